@@ -1,0 +1,260 @@
+// The ANSI code page setting and the conversions between it and UTF-8, done with iconv.
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+
+std::atomic<int> gCodePage{936};
+
+// Bytes that the single-byte code page leaves undefined. iconv refuses them; the system's own
+// converter passes them through as the C1 control of the same value, and so do we, so that any
+// byte string round-trips.
+bool IsUndefinedIn1252(unsigned char byte) {
+  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (IsOpen()) iconv_close(handle_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t handle() const { return handle_; }
+
+ private:
+  iconv_t handle_;
+};
+
+// Opening a converter costs far more than a conversion, and a converter may not be shared
+// between threads: keep one per thread, code page and direction.
+Converter* ConverterFor(int codePage, bool toUtf8) {
+  thread_local std::unique_ptr<Converter> slots[2][2];
+  const int page = codePage == 1252 ? 1 : 0;
+  std::unique_ptr<Converter>& slot = slots[page][toUtf8 ? 1 : 0];
+  if (!slot) {
+    const char* ansi = page == 1 ? "CP1252" : "GB18030";
+    slot = toUtf8 ? std::make_unique<Converter>("UTF-8", ansi)
+                  : std::make_unique<Converter>(ansi, "UTF-8");
+  }
+  return slot->IsOpen() ? slot.get() : nullptr;
+}
+
+// What to do with input that iconv refuses at the start of text: append a replacement to out
+// and give the number of input bytes it stands for (at least 1).
+using Refusal = size_t (*)(std::string_view text, std::string* out, bool* lossless);
+
+size_t RefuseAnsi(std::string_view text, std::string* out, bool* lossless) {
+  const unsigned char byte = static_cast<unsigned char>(text[0]);
+  if (AnsiCodePage() == 1252 && IsUndefinedIn1252(byte)) {
+    internal::AppendUtf8(byte, out);
+    return 1;
+  }
+  // One byte at a time: a lead byte with a bad trail byte keeps the trail byte when that is a
+  // character of its own.
+  out->push_back('?');
+  *lossless = false;
+  return 1;
+}
+
+size_t RefuseUtf8(std::string_view text, std::string* out, bool* lossless) {
+  const size_t length = internal::Utf8SequenceLength(text);
+  if (length == 0) {
+    out->push_back('?');
+    *lossless = false;
+    return 1;
+  }
+  if (AnsiCodePage() == 1252 && length == 2) {
+    const char32_t codePoint = internal::DecodeUtf8(text.substr(0, 2))[0];
+    if (codePoint < 0x100 && IsUndefinedIn1252(static_cast<unsigned char>(codePoint))) {
+      out->push_back(static_cast<char>(codePoint));
+      return 2;
+    }
+  }
+  // A well-formed character that the code page cannot hold: one '?' for the whole of it.
+  out->push_back('?');
+  *lossless = false;
+  return length;
+}
+
+std::string Convert(std::string_view text, bool toUtf8, Refusal refuse, bool* lossless) {
+  bool exact = true;
+  std::string out;
+  Converter* converter = ConverterFor(AnsiCodePage(), toUtf8);
+  if (converter == nullptr) {
+    // Without the converter only ASCII is known for certain.
+    for (unsigned char c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    if (lossless != nullptr) *lossless = IsAscii(text);
+    return out;
+  }
+  iconv(converter->handle(), nullptr, nullptr, nullptr, nullptr);
+  out.reserve(text.size() + text.size() / 2 + 8);
+  char buffer[1024];
+  while (!text.empty()) {
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = iconv(converter->handle(), &in, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    text.remove_prefix(text.size() - inLeft);
+    if (result != static_cast<size_t>(-1)) {
+      if (result > 0) exact = false;  // a non-reversible substitution
+      continue;
+    }
+    if (error == E2BIG) continue;
+    // EILSEQ or EINVAL (a sequence cut short at the end): replace and go on after it.
+    text.remove_prefix(std::min(text.size(), refuse(text, &out, &exact)));
+  }
+  if (lossless != nullptr) *lossless = exact;
+  return out;
+}
+
+}  // namespace
+
+int AnsiCodePage() { return gCodePage.load(std::memory_order_relaxed); }
+
+bool SetAnsiCodePage(int codePage) {
+  if (codePage != 936 && codePage != 1252) return false;
+  gCodePage.store(codePage, std::memory_order_relaxed);
+  return true;
+}
+
+bool IsLeadByte(unsigned char byte) {
+  return AnsiCodePage() == 936 && byte >= 0x81 && byte <= 0xFE;
+}
+
+std::string AnsiToUtf8(std::string_view ansi, bool* lossless) {
+  if (IsAscii(ansi)) {
+    if (lossless != nullptr) *lossless = true;
+    return std::string(ansi);
+  }
+  return Convert(ansi, true, RefuseAnsi, lossless);
+}
+
+std::string Utf8ToAnsi(std::string_view utf8, bool* lossless) {
+  if (IsAscii(utf8)) {
+    if (lossless != nullptr) *lossless = true;
+    return std::string(utf8);
+  }
+  return Convert(utf8, false, RefuseUtf8, lossless);
+}
+
+namespace internal {
+
+size_t Utf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(0);
+  if (first < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;   // overlong
+    if (first == 0xED) high = 0x9F;  // surrogates
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;   // overlong
+    if (first == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::u32string DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const size_t length = Utf8SequenceLength(utf8);
+    if (length == 0) {
+      out.push_back(U'\uFFFD');
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const auto byte = [&](size_t i) {
+      return static_cast<char32_t>(static_cast<unsigned char>(utf8[i]));
+    };
+    char32_t codePoint;
+    switch (length) {
+      case 1:
+        codePoint = byte(0);
+        break;
+      case 2:
+        codePoint = (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        break;
+      case 3:
+        codePoint = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        break;
+      default:
+        codePoint = (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+                    (byte(3) & 0x3F);
+        break;
+    }
+    out.push_back(codePoint);
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
+void AppendUtf8(char32_t codePoint, std::string* out) {
+  if (codePoint < 0x80) {
+    out->push_back(static_cast<char>(codePoint));
+  } else if (codePoint < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | codePoint >> 6));
+    out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else if (codePoint < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | codePoint >> 12));
+    out->push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | codePoint >> 18));
+    out->push_back(static_cast<char>(0x80 | (codePoint >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  }
+}
+
+bool Fail(int error) {
+  errno = error;
+  return false;
+}
+
+bool ToSystemPath(const char* ansiPath, std::string* systemPath) {
+  if (ansiPath == nullptr) return Fail(EINVAL);
+  bool lossless = true;
+  *systemPath = AnsiToUtf8(ansiPath, &lossless);
+  if (!lossless) return Fail(EILSEQ);
+  return true;
+}
+
+}  // namespace internal
+}  // namespace platform

@@ -1,0 +1,209 @@
+// Files and folders on a POSIX file system, reached through UTF-8 names. Failures leave the
+// reason in errno.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+
+using internal::Fail;
+using internal::ToSystemPath;
+
+// Seconds between 1601-01-01 and 1970-01-01, the two epochs of file times.
+constexpr int64_t kEpochDifference = 11644473600;
+constexpr int64_t kTicksPerSecond = 10000000;
+
+// Read-only means what a user would expect of the attribute: no write permission at all, or
+// none for this user. The first part matters for privileged users, whom access() lets write
+// anything.
+bool IsReadOnly(const std::string& systemPath, const struct stat& info) {
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return access(systemPath.c_str(), W_OK) != 0;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  // Closes now; false (errno set) when the close reports a failed write.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool CopyContents(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t count = read(from, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (count == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<size_t>(count))) return false;
+  }
+}
+
+// The last component of a path, trailing separators ignored; "/" for the root.
+std::string LastComponent(std::string_view path) {
+  while (path.size() > 1 && path.back() == kSeparator) path.remove_suffix(1);
+  if (path == "/") return std::string(path);
+  const size_t slash = path.rfind(kSeparator);
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+bool GetFileAttributes(const char* path, FileAttributes* attributes) {
+  std::string systemPath;
+  if (!ToSystemPath(path, &systemPath)) return false;
+  struct stat info;
+  if (stat(systemPath.c_str(), &info) != 0) return Fail(errno);
+  if (attributes != nullptr) {
+    attributes->isDirectory = S_ISDIR(info.st_mode);
+    attributes->isReadOnly = IsReadOnly(systemPath, info);
+  }
+  return true;
+}
+
+bool CreateFolder(const char* path) {
+  std::string systemPath;
+  if (!ToSystemPath(path, &systemPath)) return false;
+  if (mkdir(systemPath.c_str(), 0777) != 0) return Fail(errno);
+  return true;
+}
+
+bool CopyFileReplacing(const char* from, const char* to) {
+  std::string source, target;
+  if (!ToSystemPath(from, &source) || !ToSystemPath(to, &target)) return false;
+  FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return Fail(errno);
+  struct stat sourceInfo;
+  if (fstat(in.get(), &sourceInfo) != 0) return Fail(errno);
+  if (S_ISDIR(sourceInfo.st_mode)) return Fail(EISDIR);
+  // A read-only file is not replaced, as with the attribute it stands for.
+  struct stat targetInfo;
+  if (stat(target.c_str(), &targetInfo) == 0) {
+    if (S_ISDIR(targetInfo.st_mode)) return Fail(EISDIR);
+    if (IsReadOnly(target, targetInfo)) return Fail(EACCES);
+  }
+
+  // Write beside the target and rename over it, so that the target is either the old file or
+  // the whole copy, never a part.
+  std::string temporary = target + ".partial-XXXXXX";
+  FileDescriptor out(mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.get() < 0) return Fail(errno);
+  bool ok = CopyContents(in.get(), out.get());
+  // Like a copy on the original platform: same permissions and last-write time as the source.
+  ok = ok && fchmod(out.get(), sourceInfo.st_mode & 07777) == 0;
+  const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+  ok = ok && futimens(out.get(), times) == 0;
+  ok = out.Close() && ok;
+  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    return Fail(error);
+  }
+  return true;
+}
+
+bool DeleteFile(const char* path) {
+  std::string systemPath;
+  if (!ToSystemPath(path, &systemPath)) return false;
+  if (unlink(systemPath.c_str()) != 0) return Fail(errno);
+  return true;
+}
+
+bool FindFile(const char* path, FoundFile* found) {
+  std::string systemPath;
+  if (!ToSystemPath(path, &systemPath)) return false;
+  if (std::strpbrk(path, "*?") != nullptr) return Fail(EINVAL);
+  struct stat info;
+  if (stat(systemPath.c_str(), &info) != 0) return Fail(errno);
+  if (found != nullptr) {
+    found->name = LastComponent(path);
+    found->isDirectory = S_ISDIR(info.st_mode);
+    found->lastWrite.ticks =
+        (static_cast<int64_t>(info.st_mtim.tv_sec) + kEpochDifference) * kTicksPerSecond +
+        info.st_mtim.tv_nsec / 100;
+  }
+  return true;
+}
+
+bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDate, uint16_t* dosTime) {
+  // Floor division, so that a time just before a second belongs to that earlier second.
+  int64_t seconds = time.ticks / kTicksPerSecond;
+  if (time.ticks % kTicksPerSecond < 0) --seconds;
+  const std::time_t unixTime = static_cast<std::time_t>(seconds - kEpochDifference);
+  struct tm local;
+  if (localtime_r(&unixTime, &local) == nullptr) return Fail(EOVERFLOW);
+  const int year = local.tm_year + 1900;
+  // Seven bits of years from 1980.
+  if (year < 1980 || year > 1980 + 127) return Fail(EINVAL);
+  if (dosDate != nullptr) {
+    *dosDate = static_cast<uint16_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  }
+  if (dosTime != nullptr) {
+    // A leap second reads as 59: the field holds at most 29 two-second steps.
+    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    *dosTime = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | second / 2);
+  }
+  return true;
+}
+
+std::FILE* OpenFile(const char* path, const char* mode) {
+  std::string systemPath;
+  if (!ToSystemPath(path, &systemPath)) return nullptr;
+  if (mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::string systemMode;
+  for (const char* m = mode; *m != '\0'; ++m) {
+    if (*m != 't') systemMode.push_back(*m);
+  }
+  return std::fopen(systemPath.c_str(), systemMode.c_str());
+}
+
+std::time_t OpenFileModificationTime(std::FILE* file) {
+  if (file == nullptr) return -1;
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return -1;
+  return info.st_mtime;
+}
+
+}  // namespace platform

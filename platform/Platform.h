@@ -1,0 +1,105 @@
+// The operating-system services that the module and the host rely on, in the system's ANSI code
+// page. Every path and text that crosses this interface is ANSI bytes; the implementation
+// converts to and from UTF-8 at the file-system boundary. Not thread-safe where noted: the code
+// page setting is process-wide and is changed only by tests and at start-up.
+#ifndef VITRINE_PLATFORM_PLATFORM_H
+#define VITRINE_PLATFORM_PLATFORM_H
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#if defined(__GNUC__)
+#define VITRINE_PLATFORM_API __attribute__((visibility("default")))
+#else
+#define VITRINE_PLATFORM_API
+#endif
+
+namespace platform {
+
+// The folder separator of paths; folder paths end with it.
+inline constexpr char kSeparator = '/';
+
+// ---- The ANSI code page -------------------------------------------------------------------
+// 936 (GB18030, a superset of GBK: lead bytes 0x81-0xFE) is the default; 1252 is the
+// single-byte alternative. Other values are refused.
+VITRINE_PLATFORM_API int AnsiCodePage();
+VITRINE_PLATFORM_API bool SetAnsiCodePage(int codePage);
+
+// True when byte is the lead byte of a double-byte character in the ANSI code page.
+VITRINE_PLATFORM_API bool IsLeadByte(unsigned char byte);
+
+// Conversions at the boundary. Characters that the target cannot hold become '?' and clear
+// *lossless when it is given.
+VITRINE_PLATFORM_API std::string AnsiToUtf8(std::string_view ansi, bool* lossless = nullptr);
+VITRINE_PLATFORM_API std::string Utf8ToAnsi(std::string_view utf8, bool* lossless = nullptr);
+
+// ---- Text comparison ------------------------------------------------------------------------
+// Locale-aware ordering of two ANSI texts, as a user expects a sorted list of names: letters
+// compare alphabetically whatever their case, with case deciding only between otherwise equal
+// texts (lower case first); digits and punctuation before letters. <0, 0 or >0.
+VITRINE_PLATFORM_API int CompareText(const char* a, const char* b);
+// The same ordering with case ignored entirely: 0 for texts that differ only in case.
+VITRINE_PLATFORM_API int CompareTextIgnoringCase(const char* a, const char* b);
+
+// ---- Files and folders ----------------------------------------------------------------------
+struct FileAttributes {
+  bool isDirectory = false;
+  bool isReadOnly = false;  // the user may not write it
+};
+
+// False when nothing exists at path (a trailing separator is allowed for a folder).
+VITRINE_PLATFORM_API bool GetFileAttributes(const char* path, FileAttributes* attributes);
+
+// Creates one folder; false when it exists already or cannot be made (parents are not made).
+VITRINE_PLATFORM_API bool CreateFolder(const char* path);
+
+// Copies a file over a file of the same name; false on failure, leaving no partial target.
+VITRINE_PLATFORM_API bool CopyFileReplacing(const char* from, const char* to);
+
+// Deletes a file; false when there is none or it cannot be deleted.
+VITRINE_PLATFORM_API bool DeleteFile(const char* path);
+
+// A file time: 100-nanosecond intervals since 1601-01-01 UTC.
+struct FileTimeValue {
+  int64_t ticks = 0;
+};
+
+struct FoundFile {
+  std::string name;  // the name without folder, in the ANSI code page
+  bool isDirectory = false;
+  FileTimeValue lastWrite;
+};
+
+// Looks up the file or folder that path names (no wildcards); false when there is none.
+VITRINE_PLATFORM_API bool FindFile(const char* path, FoundFile* found);
+
+// The file time as local time in the MS-DOS date and time layout: date = (year - 1980) << 9 |
+// month << 5 | day; time = hour << 11 | minute << 5 | second / 2. False for times before 1980.
+VITRINE_PLATFORM_API bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDate,
+                                             uint16_t* dosTime);
+
+// Opens a file with an fopen mode; null on failure with errno set. Text mode ("t" or no "b")
+// means the same as binary on this platform: a line feed is one byte.
+VITRINE_PLATFORM_API std::FILE* OpenFile(const char* path, const char* mode);
+
+// Modification time of an open file, or -1.
+VITRINE_PLATFORM_API std::time_t OpenFileModificationTime(std::FILE* file);
+
+// ---- Paths ------------------------------------------------------------------------------------
+// Splits a path as a path splitter does: drive (always empty here), folder (up to and including
+// the last separator), name, and extension (from the last dot of the last component, the dot
+// included). Each part may be null when not wanted.
+VITRINE_PLATFORM_API void SplitPath(const char* path, std::string* drive, std::string* folder,
+                                    std::string* name, std::string* extension);
+
+// ---- Dates ------------------------------------------------------------------------------------
+// Today's local date in the user's short date format for the code page's locale (936: 2026/12/18,
+// 1252: 12/18/2026).
+VITRINE_PLATFORM_API std::string TodayShortDate();
+
+}  // namespace platform
+
+#endif  // VITRINE_PLATFORM_PLATFORM_H
