@@ -1,0 +1,128 @@
+#include "entry/HostLink.h"
+
+#include <cstring>
+
+#include "platform/Platform.h"
+
+HostLinkState& HostLink() {
+  static HostLinkState state;
+  return state;
+}
+
+void MakeSuiteTable(SuiteRequest* table) {
+  HostSuites& s = HostLink().suites;
+  auto slot = [](auto*& field) { return reinterpret_cast<const void**>(&field); };
+  const SuiteRequest entries[kSuiteCount] = {
+      {kLmDescriptorSuite, 2, slot(s.descriptors)},
+      {kLmListSuite, 1, slot(s.lists)},
+      {kLmReferenceSuite, 2, slot(s.references)},
+      {kLmActionControlSuite, 3, slot(s.actionControl)},
+      {kLmNuiBasicSuite, 5, slot(s.nuiBasic)},
+      {kLmNuiTrackerSuite, 1, slot(s.nuiTracker)},
+      {kLmNuiHostSuite, 2, slot(s.nuiHost)},
+      {kLmNuiDialogSuite, 5, slot(s.nuiDialog)},
+      {kLmNuiItemSuite, 4, slot(s.nuiItem)},
+      {kLmNuiNotifierSuite, 1, slot(s.nuiNotifier)},
+      {kLmNuiListSuite, 1, slot(s.nuiList)},
+      {kLmNuiEntrySuite, 2, slot(s.nuiEntry)},
+      {kLmNuiTrackerSuite, 1, slot(s.nuiTracker2)},
+      {kLmNuiDrawerSuite, 3, slot(s.nuiDrawer)},
+      {kLmNuiNotifierSuite, 1, slot(s.nuiNotifier2)},
+      {kLmUIHooksSuite, 1, slot(s.uiHooks)},
+      {kLmHandleSuite, 1, slot(s.handles1)},
+      {kLmHandleSuite, 2, slot(s.handles2)},
+      {kLmRegistrySuite, 1, slot(s.registry)},
+      {kLmGetPathSuite, 1, slot(s.paths)},
+      {kLmGetFileListSuite, 4, slot(s.fileList)},
+      {kLmZStringSuite, 1, slot(s.zstrings)},
+      {kLmColorSpaceSuite, 1, slot(s.colorSpace)},
+  };
+  for (int i = 0; i < kSuiteCount; ++i) table[i] = entries[i];
+}
+
+int16_t AcquireSuites(const LmBasicSuite* basic, SuiteRequest* table, int count) {
+  for (int i = 0; i < count; ++i) *table[i].slot = nullptr;
+  if (basic == nullptr || basic->AcquireSuite == nullptr) return kLmErrParam;
+  for (int i = 0; i < count; ++i) {
+    const void* suite = nullptr;
+    if (basic->AcquireSuite(table[i].name, table[i].version, &suite) != kLmNoError ||
+        suite == nullptr) {
+      return static_cast<int16_t>(kLmErrSuiteMissing);
+    }
+    *table[i].slot = suite;
+  }
+  return kLmNoError;
+}
+
+void ReleaseSuites(const LmBasicSuite* basic, SuiteRequest* table, int count) {
+  if (basic == nullptr || basic->ReleaseSuite == nullptr || count <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    if (*table[i].slot != nullptr) basic->ReleaseSuite(table[i].name, table[i].version);
+  }
+}
+
+int16_t HostScriptCode(int16_t* script) {
+  const LmGetFileListSuite* files = Suites().fileList;
+  if (files == nullptr || files->GetScriptCode == nullptr) return kLmErrSuiteMissing;
+  return static_cast<int16_t>(files->GetScriptCode(script));
+}
+
+int16_t HostPathText(const char* path, char* buffer, uint32_t size) {
+  const LmGetPathSuite* paths = Suites().paths;
+  if (paths == nullptr || paths->GetPathText == nullptr) return kLmErrSuiteMissing;
+  return static_cast<int16_t>(paths->GetPathText(path, buffer, size));
+}
+
+int16_t MakePathHandle(const char* path, LmHandle* out) {
+  *out = nullptr;
+  platform::FileAttributes attributes;
+  if (path == nullptr || !platform::GetFileAttributes(path, &attributes)) {
+    return kLmErrFileNotFound;
+  }
+  const LmHandleSuite1* handles = Suites().handles1;
+  if (handles == nullptr) return kLmErrParam;
+  const size_t length = std::strlen(path);
+  LmHandle handle = handles->New(static_cast<int32_t>(length + 1));
+  if (handle == nullptr) return kLmErrParam;
+  char* address = nullptr;
+  LmBool oldLock = 0;
+  handles->SetLock(handle, 1, &address, &oldLock);
+  if (address == nullptr) {
+    handles->Dispose(handle);
+    return kLmErrParam;
+  }
+  std::memcpy(address, path, length + 1);
+  handles->SetLock(handle, 0, &address, &oldLock);
+  *out = handle;
+  return kLmNoError;
+}
+
+void DisposeOwnHandle(LmHandle handle) {
+  if (handle != nullptr && Suites().handles1 != nullptr) Suites().handles1->Dispose(handle);
+}
+
+void DisposeReceivedHandle(LmHandle handle) {
+  if (handle != nullptr && Suites().handles2 != nullptr) {
+    Suites().handles2->DisposeReceived(handle);
+  }
+}
+
+bool ReadPathHandle(LmHandle handle, char* buffer, uint32_t size) {
+  const LmHandleSuite2* handles = Suites().handles2;
+  if (handle == nullptr || handles == nullptr || size == 0) return false;
+  char* address = nullptr;
+  LmBool oldLock = 0;
+  handles->SetLock(handle, 1, &address, &oldLock);
+  if (address == nullptr) return false;
+  const int32_t capacity = handles->GetSize(handle);
+  uint32_t n = 0;
+  while (n + 1 < size && static_cast<int32_t>(n) < capacity && address[n] != '\0') {
+    buffer[n] = address[n];
+    ++n;
+  }
+  // A path that does not fit is refused rather than cut: a cut path names another file.
+  const bool fits = static_cast<int32_t>(n) >= capacity || address[n] == '\0';
+  buffer[n] = '\0';
+  handles->SetLock(handle, 0, &address, &oldLock);
+  return fits;
+}

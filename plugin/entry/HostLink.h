@@ -1,0 +1,95 @@
+// The module's link to its host: the suites acquired for one call of the entry point, the
+// plug-in reference and the basic suite kept from the host's message. Valid from the common
+// start of a call to its common end; outside a call every suite pointer is null.
+//
+// Only the thin wrappers of the plug-in touch these tables: each wrapper refuses a missing suite
+// with a clear result rather than calling through a null pointer.
+#ifndef VITRINE_PLUGIN_ENTRY_HOSTLINK_H
+#define VITRINE_PLUGIN_ENTRY_HOSTLINK_H
+
+#include <cstdint>
+
+#include "sdk/LmActionSuites.h"
+#include "sdk/LmDialogSuites.h"
+#include "sdk/LmHostSuites.h"
+#include "sdk/LmMessage.h"
+
+// The 23 slots of the suite table, in the table's order.
+struct HostSuites {
+  const LmDescriptorSuite* descriptors = nullptr;
+  const LmListSuite* lists = nullptr;
+  const LmReferenceSuite* references = nullptr;
+  const LmActionControlSuite* actionControl = nullptr;
+  const LmNuiBasicSuite* nuiBasic = nullptr;
+  const LmNuiTrackerSuite* nuiTracker = nullptr;
+  const LmNuiHostSuite* nuiHost = nullptr;
+  const LmNuiDialogSuite* nuiDialog = nullptr;
+  const LmNuiItemSuite* nuiItem = nullptr;
+  const LmNuiNotifierSuite* nuiNotifier = nullptr;
+  const LmNuiListSuite* nuiList = nullptr;
+  const LmNuiEntrySuite* nuiEntry = nullptr;
+  const LmNuiTrackerSuite* nuiTracker2 = nullptr;
+  const LmNuiDrawerSuite* nuiDrawer = nullptr;
+  const LmNuiNotifierSuite* nuiNotifier2 = nullptr;
+  const LmUIHooksSuite* uiHooks = nullptr;
+  const LmHandleSuite1* handles1 = nullptr;
+  const LmHandleSuite2* handles2 = nullptr;
+  const LmRegistrySuite* registry = nullptr;
+  const LmGetPathSuite* paths = nullptr;
+  const LmGetFileListSuite* fileList = nullptr;
+  const LmZStringSuite* zstrings = nullptr;
+  const LmColorSpaceSuite* colorSpace = nullptr;
+};
+
+// One entry of a suite table: the suite's name and version and the slot it is acquired into.
+struct SuiteRequest {
+  const char* name;
+  int16_t version;
+  const void** slot;
+};
+
+inline constexpr int kSuiteCount = 23;
+
+// The process-wide link state (module instance, plug-in reference, basic suite, the 23 slots,
+// the host's main window).
+struct HostLinkState {
+  LmModuleInstance moduleInstance = nullptr;
+  LmPluginRef pluginRef = nullptr;
+  const LmBasicSuite* basic = nullptr;
+  HostSuites suites;
+  LmWindow mainWindow = nullptr;
+};
+
+HostLinkState& HostLink();
+inline const HostSuites& Suites() { return HostLink().suites; }
+
+// Fills table (kSuiteCount entries) with the suite table of the entry point over the slots of
+// HostLink().suites.
+void MakeSuiteTable(SuiteRequest* table);
+
+// REQUIRES: table has count entries. Clears every slot first; -1 without a basic suite;
+// -30900 at the first suite the host cannot give (the later slots stay clear); 0 otherwise.
+int16_t AcquireSuites(const LmBasicSuite* basic, SuiteRequest* table, int count);
+// Releases every entry whose slot holds a suite; the slots are not cleared.
+void ReleaseSuites(const LmBasicSuite* basic, SuiteRequest* table, int count);
+
+// ---- Wrappers used across subsystems ---------------------------------------------------------
+
+// The host's current script code; 0 when the host cannot say (the result is then non-zero).
+int16_t HostScriptCode(int16_t* script);
+
+// The host's form of a path (path suite, function 0); a non-zero result leaves buffer alone.
+int16_t HostPathText(const char* path, char* buffer, uint32_t size);
+
+// Makes a path handle (handle suite 1) holding path with its NUL. -43 when nothing exists at
+// path, -1 when the handle cannot be had.
+int16_t MakePathHandle(const char* path, LmHandle* out);
+// Disposes of a handle the module made (handle suite 1).
+void DisposeOwnHandle(LmHandle handle);
+// Disposes of a handle received from the host in a descriptor or list (handle suite 2).
+void DisposeReceivedHandle(LmHandle handle);
+// The NUL-terminated content of a path handle copied into buffer (at most size - 1 bytes);
+// false when it cannot be locked or does not fit.
+bool ReadPathHandle(LmHandle handle, char* buffer, uint32_t size);
+
+#endif  // VITRINE_PLUGIN_ENTRY_HOSTLINK_H

@@ -1,0 +1,125 @@
+/* The host's plug-in interface: basic types, result codes and four-character codes.
+ * Plain C, shared by the host and every module it loads. */
+#ifndef LM_SDK_TYPES_H
+#define LM_SDK_TYPES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t LmErr; /* a host result: 0 success; the values below */
+typedef uint8_t LmBool; /* 0 or 1 */
+typedef uint32_t LmCode; /* a four-character code, first character in the most significant byte */
+
+/* Result codes. Base codes first; each has a one-line meaning, and LmResultText names them all. */
+enum {
+  kLmNoError = 0,                 /* success */
+  kLmErrParam = -1,               /* a missing argument or a failed small allocation */
+  kLmErrIO = -36,                 /* reading or writing a file failed */
+  kLmErrFileNotFound = -43,       /* no file or folder at a path */
+  kLmErrHostLink = -50,           /* a failure of the host link was caught */
+  kLmErrOutOfMemory = -108,       /* out of memory */
+  kLmErrUserCanceled = -128,      /* the user cancelled */
+  kLmErrCoercion = -1700,         /* a value cannot be given as the type asked for */
+  kLmErrWrongType = -1703,        /* a value of another type is stored under the key */
+  kLmErrNotHandled = -1708,       /* the host does not know the event or a key it needs */
+  kLmErrKeyMissing = -1715,       /* no value is stored under the key */
+  kLmErrIndexRange = -1719,       /* an index outside the list */
+  kLmErrNotImage = -20001,        /* the file is no image the host can read, or is damaged */
+  kLmErrImageTooLarge = -20002,   /* the image is larger than the host's pixel limit */
+  kLmErrImageEngine = -20003,     /* the image engine failed on a document */
+  kLmErrNoDocument = -20006,      /* the host opened no document, or there is none to act on */
+  kLmErrPathTooLong = -20010,     /* a path does not fit its fixed field */
+  kLmErrSuiteMissing = -30900,    /* the host lacks a required suite */
+  kLmAlreadyReported = 999        /* the user has been told already; the entry point gives 0 */
+};
+
+/* The colour picker's answer when the user cancels: the code "STOP". */
+#define kLmPickerCanceled ((LmErr)0x53544F50)
+
+#define LM_FOURCC(a, b, c, d)                                                         \
+  ((LmCode)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) |         \
+            ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d)))
+
+/* Opaque host objects. Whoever makes or receives one frees it. */
+typedef struct LmPluginRec* LmPluginRef;       /* identifies a loaded module to the host */
+typedef const void* LmModuleInstance;          /* an address inside the loaded module */
+typedef void* LmWindow;                        /* a host window */
+typedef struct LmDescriptorRec* LmDescriptor;  /* a keyed set of typed values */
+typedef struct LmListRec* LmList;              /* an indexed list of typed values */
+typedef struct LmReferenceRec* LmReference;    /* a chain of elements naming a host object */
+typedef struct LmHandleRec* LmHandle;          /* a block of memory that the host owns */
+typedef struct LmZStringRec* LmZString;        /* a host text */
+typedef struct LmColorRec* LmColor;            /* a colour of the colour space suite */
+
+/* Value types held in descriptors and lists. */
+#define kLmTypeInteger LM_FOURCC('l', 'o', 'n', 'g')
+#define kLmTypeFloat LM_FOURCC('d', 'o', 'u', 'b')
+#define kLmTypeUnitFloat LM_FOURCC('U', 'n', 't', 'F')
+#define kLmTypeText LM_FOURCC('T', 'E', 'X', 'T')
+#define kLmTypeBoolean LM_FOURCC('b', 'o', 'o', 'l')
+#define kLmTypeList LM_FOURCC('V', 'l', 'L', 's')
+#define kLmTypeObject LM_FOURCC('O', 'b', 'j', 'c')
+#define kLmTypeEnumerated LM_FOURCC('e', 'n', 'u', 'm')
+#define kLmTypeReference LM_FOURCC('o', 'b', 'j', ' ')
+#define kLmTypeClass LM_FOURCC('t', 'y', 'p', 'e')
+#define kLmTypePath LM_FOURCC('P', 't', 'h', ' ')
+#define kLmTypeData LM_FOURCC('t', 'd', 't', 'a')
+#define kLmTypeZString LM_FOURCC('Z', 'S', 't', 'r')
+
+/* The folder record of the file list suite: 264 bytes, little-endian. path[0] is the path's
+ * length in bytes (its low 8 bits), followed by the path, ending with the separator, and a NUL;
+ * at most 254 characters fit. */
+typedef struct LmFolderSpec {
+  int16_t volume;
+  int16_t gap; /* alignment, not written */
+  int32_t parentId;
+  unsigned char path[256];
+} LmFolderSpec;
+
+typedef struct LmRect {
+  int32_t left, top, right, bottom;
+} LmRect;
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+constexpr LmCode LmFourCC(const char (&code)[5]) {
+  return (LmCode(uint8_t(code[0])) << 24) | (LmCode(uint8_t(code[1])) << 16) |
+         (LmCode(uint8_t(code[2])) << 8) | LmCode(uint8_t(code[3]));
+}
+static_assert(LmFourCC("Opn ") == 0x4F706E20, "first character is the most significant byte");
+static_assert(sizeof(LmFolderSpec) == 264, "the folder record has the host's layout");
+
+/* The meaning of a result code, for messages; "unknown result" for codes not listed above. */
+inline const char* LmResultText(LmErr code) {
+  switch (code) {
+    case kLmNoError: return "success";
+    case kLmErrParam: return "a missing argument or a failed small allocation";
+    case kLmErrIO: return "reading or writing a file failed";
+    case kLmErrFileNotFound: return "no file or folder at the path";
+    case kLmErrHostLink: return "a failure of the host link";
+    case kLmErrOutOfMemory: return "out of memory";
+    case kLmErrUserCanceled: return "cancelled by the user";
+    case kLmErrCoercion: return "the value cannot be given as the type asked for";
+    case kLmErrWrongType: return "a value of another type is stored under the key";
+    case kLmErrNotHandled: return "the host does not know the event or a key it needs";
+    case kLmErrKeyMissing: return "no value is stored under the key";
+    case kLmErrIndexRange: return "an index outside the list";
+    case kLmErrNotImage: return "the file is no image the host can read, or is damaged";
+    case kLmErrImageTooLarge: return "the image is larger than the pixel limit";
+    case kLmErrImageEngine: return "the image engine failed";
+    case kLmErrNoDocument: return "no document was opened";
+    case kLmErrPathTooLong: return "a path does not fit its field";
+    case kLmErrSuiteMissing: return "the host lacks a required suite";
+    case kLmAlreadyReported: return "the user has been told already";
+    case kLmPickerCanceled: return "the colour picker was cancelled";
+    default: return "unknown result";
+  }
+}
+#endif
+
+#endif /* LM_SDK_TYPES_H */
