@@ -22,6 +22,27 @@ bool IsUndefinedIn1252(unsigned char byte) {
   return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
+// Private-use code points whose two-byte codes the current GB18030 mapping gives to standard
+// characters. iconv no longer encodes them; the four-byte codes that those standard characters
+// used to have are free, and carry them so that a name using them still round-trips. (Six more
+// such code points map to supplementary characters that keep their four-byte codes: those
+// have no code left and become '?'.)
+struct PrivateUseCode {
+  char32_t codePoint;
+  char bytes[4];
+};
+constexpr PrivateUseCode kPrivateUseCodes[] = {
+    {0xE78D, {'\x84', '\x31', '\x82', '\x36'}}, {0xE78E, {'\x84', '\x31', '\x82', '\x38'}},
+    {0xE78F, {'\x84', '\x31', '\x82', '\x37'}}, {0xE790, {'\x84', '\x31', '\x82', '\x39'}},
+    {0xE791, {'\x84', '\x31', '\x83', '\x30'}}, {0xE792, {'\x84', '\x31', '\x83', '\x31'}},
+    {0xE793, {'\x84', '\x31', '\x83', '\x32'}}, {0xE794, {'\x84', '\x31', '\x83', '\x33'}},
+    {0xE795, {'\x84', '\x31', '\x83', '\x34'}}, {0xE796, {'\x84', '\x31', '\x83', '\x35'}},
+    {0xE81E, {'\x82', '\x35', '\x90', '\x37'}}, {0xE826, {'\x82', '\x35', '\x90', '\x38'}},
+    {0xE82B, {'\x82', '\x35', '\x90', '\x39'}}, {0xE82C, {'\x82', '\x35', '\x91', '\x30'}},
+    {0xE832, {'\x82', '\x35', '\x91', '\x31'}}, {0xE843, {'\x82', '\x35', '\x91', '\x32'}},
+    {0xE854, {'\x82', '\x35', '\x91', '\x33'}}, {0xE864, {'\x82', '\x35', '\x91', '\x34'}},
+};
+
 bool IsAscii(std::string_view text) {
   for (unsigned char c : text) {
     if (c >= 0x80) return false;
@@ -61,13 +82,21 @@ Converter* ConverterFor(int codePage, bool toUtf8) {
 
 // What to do with input that iconv refuses at the start of text: append a replacement to out
 // and give the number of input bytes it stands for (at least 1).
-using Refusal = size_t (*)(std::string_view text, std::string* out, bool* lossless);
+using Refusal = size_t (*)(int codePage, std::string_view text, std::string* out, bool* lossless);
 
-size_t RefuseAnsi(std::string_view text, std::string* out, bool* lossless) {
+size_t RefuseAnsi(int codePage, std::string_view text, std::string* out, bool* lossless) {
   const unsigned char byte = static_cast<unsigned char>(text[0]);
-  if (AnsiCodePage() == 1252 && IsUndefinedIn1252(byte)) {
+  if (codePage == 1252 && IsUndefinedIn1252(byte)) {
     internal::AppendUtf8(byte, out);
     return 1;
+  }
+  if (codePage == 936 && text.size() >= 4) {
+    for (const PrivateUseCode& code : kPrivateUseCodes) {
+      if (text.substr(0, 4) == std::string_view(code.bytes, 4)) {
+        internal::AppendUtf8(code.codePoint, out);
+        return 4;
+      }
+    }
   }
   // One byte at a time: a lead byte with a bad trail byte keeps the trail byte when that is a
   // character of its own.
@@ -76,18 +105,25 @@ size_t RefuseAnsi(std::string_view text, std::string* out, bool* lossless) {
   return 1;
 }
 
-size_t RefuseUtf8(std::string_view text, std::string* out, bool* lossless) {
+size_t RefuseUtf8(int codePage, std::string_view text, std::string* out, bool* lossless) {
   const size_t length = internal::Utf8SequenceLength(text);
   if (length == 0) {
     out->push_back('?');
     *lossless = false;
     return 1;
   }
-  if (AnsiCodePage() == 1252 && length == 2) {
-    const char32_t codePoint = internal::DecodeUtf8(text.substr(0, 2))[0];
-    if (codePoint < 0x100 && IsUndefinedIn1252(static_cast<unsigned char>(codePoint))) {
-      out->push_back(static_cast<char>(codePoint));
-      return 2;
+  const char32_t codePoint = internal::DecodeUtf8(text.substr(0, length))[0];
+  if (codePage == 1252 && codePoint < 0x100 &&
+      IsUndefinedIn1252(static_cast<unsigned char>(codePoint))) {
+    out->push_back(static_cast<char>(codePoint));
+    return length;
+  }
+  if (codePage == 936) {
+    for (const PrivateUseCode& code : kPrivateUseCodes) {
+      if (code.codePoint == codePoint) {
+        out->append(code.bytes, 4);
+        return length;
+      }
     }
   }
   // A well-formed character that the code page cannot hold: one '?' for the whole of it.
@@ -99,7 +135,8 @@ size_t RefuseUtf8(std::string_view text, std::string* out, bool* lossless) {
 std::string Convert(std::string_view text, bool toUtf8, Refusal refuse, bool* lossless) {
   bool exact = true;
   std::string out;
-  Converter* converter = ConverterFor(AnsiCodePage(), toUtf8);
+  const int codePage = AnsiCodePage();
+  Converter* converter = ConverterFor(codePage, toUtf8);
   if (converter == nullptr) {
     // Without the converter only ASCII is known for certain.
     for (unsigned char c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
@@ -124,7 +161,7 @@ std::string Convert(std::string_view text, bool toUtf8, Refusal refuse, bool* lo
     }
     if (error == E2BIG) continue;
     // EILSEQ or EINVAL (a sequence cut short at the end): replace and go on after it.
-    text.remove_prefix(std::min(text.size(), refuse(text, &out, &exact)));
+    text.remove_prefix(std::min(text.size(), refuse(codePage, text, &out, &exact)));
   }
   if (lossless != nullptr) *lossless = exact;
   return out;
