@@ -1,0 +1,73 @@
+// Numbers that the resource script uses: the language of the build and the window, dialog and
+// control style bits of its templates. Our own list, holding only what the templates need; the
+// values are those the templates' consumers (the host's dialog manager) interpret.
+#ifndef VITRINE_RESOURCES_RESOURCEDEFS_H
+#define VITRINE_RESOURCES_RESOURCEDEFS_H
+
+// Language of every resource: Simplified Chinese (language id 0x0804, 2052).
+#define VITRINE_LANG_PRIMARY 0x04
+#define VITRINE_LANG_SUB 0x02
+
+// Window styles.
+#define VS_POPUP 0x80000000L
+#define VS_CHILD 0x40000000L
+#define VS_VISIBLE 0x10000000L
+#define VS_DISABLED 0x08000000L
+#define VS_CAPTION 0x00C00000L
+#define VS_BORDER 0x00800000L
+#define VS_VSCROLL 0x00200000L
+#define VS_SYSMENU 0x00080000L
+#define VS_GROUP 0x00020000L
+#define VS_TABSTOP 0x00010000L
+
+// Dialog styles.
+#define VDS_MODALFRAME 0x0080L
+#define VDS_SETFONT 0x0040L
+#define VDS_CONTROL 0x0400L
+#define VDS_CENTER 0x0800L
+
+// Button styles.
+#define VBS_PUSHBUTTON 0x0000L
+#define VBS_DEFPUSHBUTTON 0x0001L
+#define VBS_AUTOCHECKBOX 0x0003L
+#define VBS_GROUPBOX 0x0007L
+#define VBS_LEFTTEXT 0x0020L
+
+// Static styles.
+#define VSS_LEFT 0x0000L
+#define VSS_CENTER 0x0001L
+#define VSS_RIGHT 0x0002L
+#define VSS_LEFTNOWORDWRAP 0x000CL
+#define VSS_BITMAP 0x000EL
+#define VSS_NOPREFIX 0x0080L
+#define VSS_CENTERIMAGE 0x0200L
+
+// Edit and combo box styles.
+#define VES_AUTOHSCROLL 0x0080L
+#define VCBS_DROPDOWNLIST 0x0003L
+
+// Font character set of the templates: the Simplified Chinese set.
+#define VITRINE_FONT_CHARSET 0x86
+
+// Control styles as the templates use them.
+#define VITRINE_DEFAULT_BUTTON (VS_CHILD | VS_VISIBLE | VS_TABSTOP | VBS_DEFPUSHBUTTON)
+#define VITRINE_BUTTON (VS_CHILD | VS_VISIBLE | VS_TABSTOP | VBS_PUSHBUTTON)
+#define VITRINE_CHECK_BOX (VS_CHILD | VS_VISIBLE | VS_TABSTOP | VBS_AUTOCHECKBOX)
+#define VITRINE_CHECK_BOX_LEFT (VITRINE_CHECK_BOX | VBS_LEFTTEXT)
+#define VITRINE_GROUP_BOX (VS_CHILD | VS_VISIBLE | VBS_GROUPBOX)
+#define VITRINE_LABEL (VS_CHILD | VS_VISIBLE | VSS_LEFT)
+#define VITRINE_LABEL_RIGHT (VS_CHILD | VS_VISIBLE | VSS_RIGHT)
+#define VITRINE_LABEL_CENTER (VS_CHILD | VS_VISIBLE | VSS_CENTER)
+#define VITRINE_PATH_TEXT (VS_CHILD | VS_VISIBLE | VSS_LEFTNOWORDWRAP | VSS_NOPREFIX)
+#define VITRINE_PICTURE (VS_CHILD | VS_VISIBLE | VSS_BITMAP | VSS_CENTERIMAGE)
+#define VITRINE_ENTRY (VS_CHILD | VS_VISIBLE | VS_TABSTOP | VS_BORDER | VES_AUTOHSCROLL)
+#define VITRINE_POPUP (VS_CHILD | VS_VISIBLE | VS_TABSTOP | VS_VSCROLL | VCBS_DROPDOWNLIST)
+#define VITRINE_CUSTOM (VS_CHILD | VS_VISIBLE | VS_TABSTOP)
+
+// Template styles: the modal dialog, its embedded panels, and the About box.
+#define VITRINE_DIALOG_STYLE \
+  (VS_POPUP | VS_CAPTION | VS_SYSMENU | VDS_MODALFRAME | VDS_SETFONT | VDS_CENTER)
+#define VITRINE_PANEL_STYLE (VS_CHILD | VDS_CONTROL | VDS_SETFONT)
+#define VITRINE_ABOUT_STYLE (VS_POPUP | VDS_MODALFRAME | VDS_SETFONT | VDS_CENTER)
+
+#endif  // VITRINE_RESOURCES_RESOURCEDEFS_H
