@@ -1,0 +1,38 @@
+// Listing folders for the module: the files or subfolders of a folder (optionally of all its
+// subfolders) and the style folders. Order is stable: within a folder, entries sorted by the
+// bytes of their UTF-8 names; a subfolder is walked, depth first, at its place in that order.
+// Symbolic links are followed; a folder reached twice (a link loop, or two links to one
+// folder) is walked once, and a subfolder that cannot be read is skipped with a warning on
+// standard error. Names that cannot be given in the ANSI code page are skipped with a warning.
+#ifndef VITRINE_HOST_FILES_FILE_LIST_H
+#define VITRINE_HOST_FILES_FILE_LIST_H
+
+#include <string>
+#include <vector>
+
+#include "core/Status.h"
+#include "sdk/LmTypes.h"
+
+namespace host {
+
+enum class ListKind { kFiles, kFolders };
+
+// Full ANSI paths under folder (ANSI, with or without its trailing separator): files, or
+// folders ending with the separator. kLmErrFileNotFound when folder is no folder, kLmErrIO
+// when it cannot be read.
+Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
+                  std::vector<std::string>* ansiPaths);
+
+// Names of the subfolders of styleRoot (ANSI), sorted as above; names starting with "." are
+// left out. kLmErrFileNotFound when styleRoot is empty or no folder.
+Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames);
+
+// The folder path of a folder record: the bytes before its NUL. kLmErrParam when the record
+// holds no NUL within its 255 path bytes.
+Status FolderSpecPath(const LmFolderSpec& spec, std::string* ansiPath);
+// Fills a folder record with path (length byte, path, NUL). kLmErrPathTooLong beyond 254 bytes.
+Status MakeFolderSpec(const std::string& ansiPath, LmFolderSpec* spec);
+
+}  // namespace host
+
+#endif  // VITRINE_HOST_FILES_FILE_LIST_H
