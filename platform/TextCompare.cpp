@@ -127,21 +127,23 @@ int CompareLevel(const std::u32string& a, const std::u32string& b, Level level) 
 
 int Compare(const char* a, const char* b, Depth depth) {
   if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
-  const std::u32string ca = internal::DecodeUtf8(AnsiToUtf8(a));
-  const std::u32string cb = internal::DecodeUtf8(AnsiToUtf8(b));
+  bool exactA = true, exactB = true;
+  const std::u32string ca = internal::DecodeUtf8(AnsiToUtf8(a, &exactA));
+  const std::u32string cb = internal::DecodeUtf8(AnsiToUtf8(b, &exactB));
   int result = CompareLevel(ca, cb, [](char32_t c) { return WeightsOf(c).primary; });
   if (result != 0) return result;
   result = CompareLevel(ca, cb, [](char32_t c) { return WeightsOf(c).accent; });
   if (result != 0) return result;
   if (depth == Depth::kIgnoringCase) {
     // Only texts that differ in case alone are equal.
-    return CompareLevel(ca, cb, [](char32_t c) { return static_cast<uint32_t>(FoldCase(c)); });
+    result = CompareLevel(ca, cb, [](char32_t c) { return static_cast<uint32_t>(FoldCase(c)); });
+  } else {
+    result = CompareLevel(ca, cb, [](char32_t c) { return WeightsOf(c).caseWeight; });
+    if (result != 0) return result;
+    result = CompareLevel(ca, cb, [](char32_t c) { return static_cast<uint32_t>(c); });
   }
-  result = CompareLevel(ca, cb, [](char32_t c) { return WeightsOf(c).caseWeight; });
-  if (result != 0) return result;
-  result = CompareLevel(ca, cb, [](char32_t c) { return static_cast<uint32_t>(c); });
-  if (result != 0) return result;
-  // Bytes that did not convert read as the same replacement character; keep them apart.
+  if (result != 0 || (depth == Depth::kIgnoringCase && exactA && exactB)) return result;
+  // Bytes that did not convert all read as '?'; keep them apart.
   result = std::strcmp(a, b);
   return result < 0 ? -1 : result > 0 ? 1 : 0;
 }

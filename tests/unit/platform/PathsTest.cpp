@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "CodePageTest.h"
+#include "platform/Platform.h"
+
+namespace {
+
+struct Split {
+  const char* path;
+  const char* folder;
+  const char* name;
+  const char* extension;
+};
+
+constexpr Split kSplits[] = {
+    {"/photos/2021/IMG_0001.JPG", "/photos/2021/", "IMG_0001", ".JPG"},
+    {"photo.JPGL", "", "photo", ".JPGL"},
+    {"archive.tar.gz", "", "archive.tar", ".gz"},
+    {"/photos.old/readme", "/photos.old/", "readme", ""},  // a dot in a folder is no extension
+    {"/photos/", "/photos/", "", ""},
+    {"/", "/", "", ""},
+    {"", "", "", ""},
+    {".hidden", "", "", ".hidden"},
+    {"/a/name.", "/a/", "name", "."},
+    {"a\\b.c", "", "a\\b", ".c"},  // a backslash is an ordinary character
+};
+
+TEST(SplitPathTest, SplitsIntoFolderNameAndExtension) {
+  for (const Split& c : kSplits) {
+    std::string drive = "x", folder, name, extension;
+    platform::SplitPath(c.path, &drive, &folder, &name, &extension);
+    EXPECT_EQ("", drive) << c.path;
+    EXPECT_EQ(c.folder, folder) << c.path;
+    EXPECT_EQ(c.name, name) << c.path;
+    EXPECT_EQ(c.extension, extension) << c.path;
+  }
+}
+
+TEST(SplitPathTest, KeepsDoubleByteCharactersWhole) {
+  ScopedCodePage scoped(936);
+  // "乗" ends in a backslash byte and "😀" is four bytes with digits inside.
+  const std::string path = platform::Utf8ToAnsi("/相册/乗😀.图.jpg");
+  std::string folder, name, extension;
+  platform::SplitPath(path.c_str(), nullptr, &folder, &name, &extension);
+  EXPECT_EQ(platform::Utf8ToAnsi("/相册/"), folder);
+  EXPECT_EQ(platform::Utf8ToAnsi("乗😀.图"), name);
+  EXPECT_EQ(".jpg", extension);
+  // Parts not asked for may be null.
+  platform::SplitPath(path.c_str(), nullptr, nullptr, &name, nullptr);
+  EXPECT_EQ(platform::Utf8ToAnsi("乗😀.图"), name);
+  platform::SplitPath(nullptr, nullptr, &folder, &name, &extension);
+  EXPECT_EQ("", folder + name + extension);
+}
+
+struct DateCase {
+  int codePage;
+  const char* format;  // printf layout of year, month, day in that order of arguments
+};
+
+TEST(TodayShortDateTest, FollowsTheLocaleOfTheCodePage) {
+  const DateCase kCases[] = {{936, "%1$d/%2$d/%3$d"}, {1252, "%2$d/%3$d/%1$d"}};
+  for (const DateCase& c : kCases) {
+    ScopedCodePage scoped(c.codePage);
+    // Read the clock on both sides, in case the day changes in between.
+    const auto expected = [&] {
+      const std::time_t now = std::time(nullptr);
+      struct tm local;
+      localtime_r(&now, &local);
+      char text[32];
+      std::snprintf(text, sizeof text, c.format, local.tm_year + 1900, local.tm_mon + 1,
+                    local.tm_mday);
+      return std::string(text);
+    };
+    const std::string before = expected();
+    const std::string today = platform::TodayShortDate();
+    const std::string after = expected();
+    EXPECT_TRUE(today == before || today == after) << c.codePage << ": " << today;
+    EXPECT_EQ(std::string::npos, today.find("/0")) << "no leading zeros: " << today;
+  }
+}
+
+}  // namespace
