@@ -123,7 +123,11 @@ bool CopyFileReplacing(const char* from, const char* to) {
 
   // Write beside the target and rename over it, so that the target is either the old file or
   // the whole copy, never a part.
-  std::string temporary = target + ".partial-XXXXXX";
+  // The temporary name is short so that a target name of the longest allowed length still works.
+  const size_t slash = target.rfind(kSeparator);
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+      ".vitrine-copy-XXXXXX";
   FileDescriptor out(mkostemp(temporary.data(), O_CLOEXEC));
   if (out.get() < 0) return Fail(errno);
   bool ok = CopyContents(in.get(), out.get());

@@ -40,6 +40,10 @@ VITRINE_PLATFORM_API std::string Utf8ToAnsi(std::string_view utf8, bool* lossles
 // Locale-aware ordering of two ANSI texts, as a user expects a sorted list of names: letters
 // compare alphabetically whatever their case, with case deciding only between otherwise equal
 // texts (lower case first); digits and punctuation before letters. <0, 0 or >0.
+// In detail: space and punctuation, then digits, then Latin letters (an accented letter with
+// its base letter, after the plain one), then other scripts by code point; texts equal but for
+// accents or case are ordered plain before accented, then lower before upper. Only identical
+// texts give 0. The ordering is the same on every machine, whatever locales it has.
 VITRINE_PLATFORM_API int CompareText(const char* a, const char* b);
 // The same ordering with case ignored entirely: 0 for texts that differ only in case.
 VITRINE_PLATFORM_API int CompareTextIgnoringCase(const char* a, const char* b);

@@ -117,6 +117,11 @@ TEST_F(FilesTest, CopyReplacesTheWholeTargetAndKeepsTheSourceTime) {
   EXPECT_EQ(1600000000, info.st_mtime);
   EXPECT_EQ((std::vector<std::string>{"home.gif", "new.gif", "old.gif"}), List())
       << "no temporary file is left behind";
+  // A name of the longest length the file system allows still copies.
+  const std::string longest(255 - 4, 'x');
+  ASSERT_TRUE(
+      platform::CopyFileReplacing(Path("home.gif").c_str(), Path(longest + ".gif").c_str()));
+  EXPECT_EQ("GIF89a-new", Read(Path(longest + ".gif")));
 }
 
 TEST_F(FilesTest, FailedCopyLeavesTargetAsItWas) {

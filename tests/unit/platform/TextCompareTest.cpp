@@ -18,11 +18,12 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 // plain letter before the accented one, then lower case before upper case; other scripts after
 // Latin, CJK ideographs by code point.
 const char* const kAscending[] = {
-    "",       " ",      "!",      "-x",     "_x",   "0",    "1",        "10",     "2",
-    "9",      "a",      "A",      "á",      "Á",    "a_b",  "a1",       "ab",     "Ab",
-    "apple",  "Apple",  "banana", "Banana", "cafe", "Cafe", "café",     "Café",   "cafes",
-    "eclair", "éclair", "Éclair", "nino",   "niño", "Niño", "photo10a", "photo2", "Photo3",
-    "Zebra",  "zèbre",  "α",      "Ω",      "я",    "一",   "中",       "文",
+    "",     " ",        "!",      "-x",     "_x",     "0",      "1",    "10",
+    "2",    "9",        "a",      "A",      "á",      "Á",      "a_b",  "a1",
+    "ab",   "Ab",       "apple",  "Apple",  "banana", "Banana", "cafe", "Cafe",
+    "café", "Café",     "cafes",  "eclair", "éclair", "Éclair", "nino", "niño",
+    "Niño", "photo10a", "photo2", "Photo3", "Zebra",  "zèbre",  "α",    "ω",
+    "Ω",    "я",        "Я",      "一",     "中",     "文",
 };
 
 class TextCompareTest : public ::testing::TestWithParam<int> {};
