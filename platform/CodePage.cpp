@@ -15,9 +15,9 @@ namespace {
 
 std::atomic<int> gCodePage{936};
 
-// Bytes that the single-byte code page leaves undefined. iconv refuses them; the system's own
-// converter passes them through as the C1 control of the same value, and so do we, so that any
-// byte string round-trips.
+// Bytes that the single-byte code page leaves undefined. iconv refuses them; the original
+// platform's converter passes them through as the C1 control of the same value, and so do we,
+// so that any byte string round-trips.
 bool IsUndefinedIn1252(unsigned char byte) {
   return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
