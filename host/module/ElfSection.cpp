@@ -1,0 +1,141 @@
+#include "module/ElfSection.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "module/ByteReader.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+constexpr uint8_t kClass32 = 1, kClass64 = 2, kLittleEndian = 1;
+constexpr uint32_t kSectionNoBits = 8;  // a section that occupies no bytes in the file
+constexpr uint16_t kExtendedIndex = 0xFFFF;
+
+struct SectionHeader {
+  uint32_t name = 0;
+  uint32_t type = 0;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  uint32_t link = 0;
+};
+
+// Reads exactly count bytes at offset; false when the file is shorter.
+bool ReadAt(std::ifstream& file, uint64_t offset, size_t count, std::vector<uint8_t>* out) {
+  out->resize(count);
+  file.clear();
+  file.seekg(std::streamoff(offset));
+  file.read(reinterpret_cast<char*>(out->data()), std::streamsize(count));
+  return file.good() || (count == 0 && !file.bad());
+}
+
+uint64_t Word(resource::ByteReader& r, bool is64) {
+  if (!is64) return r.U32();
+  uint64_t low = r.U32();
+  return low | uint64_t(r.U32()) << 32;
+}
+
+SectionHeader ParseSectionHeader(const std::vector<uint8_t>& bytes, bool is64) {
+  resource::ByteReader r(bytes);
+  SectionHeader h;
+  h.name = r.U32();
+  h.type = r.U32();
+  Word(r, is64);  // flags
+  Word(r, is64);  // address
+  h.offset = Word(r, is64);
+  h.size = Word(r, is64);
+  h.link = r.U32();
+  return h;
+}
+
+}  // namespace
+
+bool LooksLikeElf(const uint8_t* bytes, size_t size) {
+  return size >= sizeof kElfMagic && std::memcmp(bytes, kElfMagic, sizeof kElfMagic) == 0;
+}
+
+ModuleStatus ReadElfSection(const std::string& path, std::string_view name,
+                            std::vector<uint8_t>* contents) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return ModuleStatus::NotFound(path);
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return ModuleStatus::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
+  file.seekg(0, std::ios::end);
+  const uint64_t fileSize = uint64_t(file.tellg());
+
+  std::vector<uint8_t> header;
+  if (fileSize < 52) return ModuleStatus::Damaged(path, "too short for an ELF file");
+  if (!ReadAt(file, 0, size_t(std::min<uint64_t>(64, fileSize)), &header))
+    return ModuleStatus::Damaged(path, "cannot be read");
+  if (!LooksLikeElf(header.data(), header.size()))
+    return ModuleStatus::Damaged(path, "not an ELF file");
+  const uint8_t elfClass = header[4];
+  if (elfClass != kClass32 && elfClass != kClass64)
+    return ModuleStatus::Damaged(path, "unknown ELF class");
+  if (header[5] != kLittleEndian)
+    return ModuleStatus::Damaged(path, "not a little-endian ELF file");
+  const bool is64 = elfClass == kClass64;
+
+  resource::ByteReader r(header);
+  r.Seek(is64 ? 0x28 : 0x20);
+  const uint64_t sectionsAt = Word(r, is64);
+  r.Seek(is64 ? 0x3A : 0x2E);
+  const uint16_t entrySize = r.U16();
+  uint64_t count = r.U16();
+  uint32_t namesIndex = r.U16();
+  if (!r.ok()) return ModuleStatus::Damaged(path, "ELF header cut short");
+  const uint16_t minimumEntry = is64 ? 64 : 40;
+  if (sectionsAt == 0) return ModuleStatus::Missing("section " + std::string(name) + " of " + path);
+  if (entrySize < minimumEntry) return ModuleStatus::Damaged(path, "bad section header size");
+
+  std::vector<uint8_t> entry;
+  auto readSection = [&](uint64_t index, SectionHeader* out) {
+    const uint64_t at = sectionsAt + index * entrySize;
+    if (at > fileSize || entrySize > fileSize - at || !ReadAt(file, at, entrySize, &entry))
+      return false;
+    *out = ParseSectionHeader(entry, is64);
+    return true;
+  };
+  // Files with very many sections keep the real counts in the first section header.
+  SectionHeader first;
+  if (!readSection(0, &first))
+    return ModuleStatus::Damaged(path, "section headers outside the file");
+  if (count == 0) count = first.size;
+  if (namesIndex == kExtendedIndex) namesIndex = first.link;
+  if (count > (fileSize - sectionsAt) / entrySize)
+    return ModuleStatus::Damaged(path, "section headers outside the file");
+
+  SectionHeader names;
+  if (namesIndex >= count || !readSection(namesIndex, &names))
+    return ModuleStatus::Damaged(path, "no section name table");
+  if (names.offset > fileSize || names.size > fileSize - names.offset)
+    return ModuleStatus::Damaged(path, "section name table outside the file");
+  std::vector<uint8_t> nameTable;
+  if (!ReadAt(file, names.offset, size_t(names.size), &nameTable))
+    return ModuleStatus::Damaged(path, "section name table cannot be read");
+
+  for (uint64_t i = 0; i < count; ++i) {
+    SectionHeader section;
+    if (!readSection(i, &section))
+      return ModuleStatus::Damaged(path, "section header cannot be read");
+    if (section.name >= nameTable.size()) continue;
+    const char* begin = reinterpret_cast<const char*>(nameTable.data()) + section.name;
+    const size_t length = strnlen(begin, nameTable.size() - section.name);
+    if (std::string_view(begin, length) != name) continue;
+    if (section.type == kSectionNoBits) break;
+    if (section.offset > fileSize || section.size > fileSize - section.offset)
+      return ModuleStatus::Damaged(path, "section " + std::string(name) + " lies outside the file");
+    if (!ReadAt(file, section.offset, size_t(section.size), contents))
+      return ModuleStatus::Damaged(path, "section " + std::string(name) + " cannot be read");
+    return ModuleStatus::Ok();
+  }
+  return ModuleStatus::Missing("section " + std::string(name) + " of " + path);
+}
+
+}  // namespace host

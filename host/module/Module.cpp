@@ -1,0 +1,141 @@
+#include "module/Module.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kPropertyType = "PIPL";
+
+struct LoadedModules {
+  std::mutex mutex;
+  // Keyed by canonical path. Never erased: modules stay loaded for the process.
+  std::map<std::string, std::unique_ptr<Module>> byPath;
+};
+
+LoadedModules& Table() {
+  static LoadedModules* table = new LoadedModules;  // outlives every static destructor
+  return *table;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+}  // namespace
+
+ModuleStatus InspectModule(const std::string& path, ModuleInfo* info) {
+  ModuleInfo result;
+  result.path = CanonicalPath(path);
+  ModuleStatus s = ResourceFile::Open(path, &result.resources);
+  if (!s.IsOk()) return s;
+  const ResourceEntry* list = nullptr;
+  for (const ResourceEntry& entry : result.resources.entries()) {
+    if (entry.type.Matches(ResourceName::Text(kPropertyType))) {
+      list = &entry;
+      break;
+    }
+  }
+  if (!list) return ModuleStatus::Missing(path + ": the plug-in property list");
+  s = ParsePluginProperties(list->data, path + ": plug-in property list " + list->name.ToString(),
+                            &result.properties);
+  if (!s.IsOk()) return s;
+  *info = std::move(result);
+  return ModuleStatus::Ok();
+}
+
+ModuleStatus FindModules(const std::string& folder, std::vector<ModuleInfo>* modules) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return ModuleStatus::NotFound(folder);
+  std::vector<std::string> paths;
+  for (const auto& entry : it) {
+    if (entry.path().extension() == ".so" && entry.is_regular_file(error))
+      paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  modules->clear();
+  for (const std::string& path : paths) {
+    ModuleInfo info;
+    if (InspectModule(path, &info).IsOk() && info.properties.isAutomation())
+      modules->push_back(std::move(info));
+  }
+  return ModuleStatus::Ok();
+}
+
+ModuleStatus FindModule(const std::string& folder, std::string_view name, ModuleInfo* module) {
+  std::vector<ModuleInfo> modules;
+  ModuleStatus s = FindModules(folder, &modules);
+  if (!s.IsOk()) return s;
+  for (ModuleInfo& info : modules) {
+    std::string menuName = info.properties.name;
+    if (menuName.size() >= 3 && menuName.compare(menuName.size() - 3, 3, "...") == 0)
+      menuName.resize(menuName.size() - 3);
+    const std::string stem = std::filesystem::path(info.path).stem().string();
+    if (EqualsIgnoringAsciiCase(stem, name) || EqualsIgnoringAsciiCase(menuName, name)) {
+      *module = std::move(info);
+      return ModuleStatus::Ok();
+    }
+  }
+  return ModuleStatus::Missing("module " + std::string(name) + " in " + folder);
+}
+
+ModuleStatus Module::Load(const std::string& path, const Module** module) {
+  const std::string key = CanonicalPath(path);
+  LoadedModules& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  if (auto found = table.byPath.find(key); found != table.byPath.end()) {
+    *module = found->second.get();
+    return ModuleStatus::Ok();
+  }
+
+  ModuleInfo info;
+  ModuleStatus s = InspectModule(key, &info);
+  if (!s.IsOk()) return s;
+  if (!info.properties.isAutomation())
+    return ModuleStatus::Unusable(path, "not an automation module");
+
+  void* handle = dlopen(key.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    return ModuleStatus::Unusable(
+        path, std::string("cannot be loaded: ") + (reason ? reason : "unknown reason"));
+  }
+  dlerror();
+  void* symbol = dlsym(handle, info.properties.entryPoint.c_str());
+  if (!symbol) {
+    dlclose(handle);
+    return ModuleStatus::Unusable(path, "has no entry point " + info.properties.entryPoint);
+  }
+  auto entry = reinterpret_cast<LmEntryPoint>(symbol);
+  std::unique_ptr<Module> loaded(new Module(std::move(info), handle, entry));
+  *module = loaded.get();
+  table.byPath.emplace(key, std::move(loaded));
+  return ModuleStatus::Ok();
+}
+
+const Module* Module::Containing(const void* address) {
+  Dl_info found{};
+  if (address == nullptr || dladdr(address, &found) == 0 || found.dli_fname == nullptr)
+    return nullptr;
+  return Loaded(found.dli_fname);
+}
+
+const Module* Module::Loaded(const std::string& path) {
+  const std::string key = CanonicalPath(path);
+  LoadedModules& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto found = table.byPath.find(key);
+  return found == table.byPath.end() ? nullptr : found->second.get();
+}
+
+}  // namespace host
