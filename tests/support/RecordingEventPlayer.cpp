@@ -1,0 +1,276 @@
+#include "support/RecordingEventPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Platform.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr LmCode kNull = LmFourCC("null");
+constexpr LmCode kDocumentClass = LmFourCC("Dcmn");
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void RecordingEventPlayer::AddDocument(const std::string& ansiPath, FakeDocument document) {
+  described_[ansiPath] = std::move(document);
+}
+
+void RecordingEventPlayer::FailOpen(const std::string& ansiPath, LmErr code) {
+  openFailures_[ansiPath] = code;
+}
+
+void RecordingEventPlayer::FailEvent(LmCode event, LmErr code, int skip) {
+  failures_.push_back({event, code, skip});
+}
+
+void RecordingEventPlayer::PreOpen(const std::string& ansiPath, FakeDocument document) {
+  document.path = ansiPath;
+  if (document.title.empty()) document.title = ansiPath;
+  open_.push_back(std::move(document));
+}
+
+LmErr RecordingEventPlayer::Play(LmCode event, const host::Descriptor* descriptor,
+                                 int32_t dialogOption, std::optional<host::Descriptor>* result) {
+  PlayedEvent played;
+  played.event = event;
+  if (descriptor != nullptr) played.descriptor = *descriptor;
+  played.dialogOption = dialogOption;
+  played.askedForResult = result != nullptr;
+  if (const FakeDocument* inHand = DocumentInHand()) played.document = inHand->path;
+
+  LmErr answer = kLmNoError;
+  bool failed = false;
+  for (auto it = failures_.begin(); it != failures_.end(); ++it) {
+    if (it->event != event) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      continue;
+    }
+    answer = it->code;
+    failures_.erase(it);
+    failed = true;
+    break;
+  }
+  if (!failed) answer = Answer(event, descriptor, result);
+  played.result = answer;
+  events_.push_back(std::move(played));
+  return answer;
+}
+
+LmErr RecordingEventPlayer::Answer(LmCode event, const host::Descriptor* descriptor,
+                                   std::optional<host::Descriptor>* result) {
+  static const host::Descriptor kEmpty;
+  const host::Descriptor& d = descriptor != nullptr ? *descriptor : kEmpty;
+  if (event == LmFourCC("Opn ")) return Open(d, result);
+  if (event == LmFourCC("slct")) return Select(d);
+  if (open_.empty()) return kLmErrNoDocument;
+  if (event == LmFourCC("Dplc")) return Duplicate(d);
+  if (event == LmFourCC("CnvM")) return ConvertMode(d);
+  if (event == LmFourCC("ImgS")) return Resize(d);
+  if (event == LmFourCC("Rtte")) return Rotate(d);
+  if (event == LmFourCC("save")) return Save(d);
+  if (event == LmFourCC("getd")) return Get(d, result);
+  if (event == LmFourCC("FltI")) {
+    open_.back().isFlattened = true;
+    return kLmNoError;
+  }
+  if (event == LmFourCC("Cls ")) {
+    const auto saving = d.GetEnumerated(LmFourCC("Svng"));
+    if (!saving || saving->value != LmFourCC("N   ")) return kLmErrNotHandled;
+    open_.pop_back();
+    return kLmNoError;
+  }
+  return kLmErrNotHandled;
+}
+
+LmErr RecordingEventPlayer::Open(const host::Descriptor& d,
+                                 std::optional<host::Descriptor>* result) {
+  const auto path = d.GetPath(kNull);
+  if (!path) return kLmErrNotHandled;
+  const auto failure = openFailures_.find(*path);
+  if (failure != openFailures_.end()) return failure->second;
+  platform::FileAttributes attributes;
+  if (!platform::GetFileAttributes(path->c_str(), &attributes) || attributes.isDirectory) {
+    return kLmErrFileNotFound;
+  }
+  const auto described = described_.find(*path);
+  FakeDocument document = described != described_.end() ? described->second : FakeDocument{};
+  document.path = *path;
+  if (document.title.empty()) document.title = FileNameOf(*path);
+  open_.push_back(std::move(document));
+  if (result != nullptr && !openGivesNoAnswer_) {
+    *result = host::Descriptor();
+    (*result)->PutInteger(LmFourCC("DocI"), static_cast<int32_t>(open_.size()));
+  }
+  return kLmNoError;
+}
+
+LmErr RecordingEventPlayer::Select(const host::Descriptor& d) {
+  const host::Reference* reference = d.GetReference(kNull);
+  if (reference == nullptr || reference->IsEmpty()) return kLmErrNotHandled;
+  const host::ReferenceElement& target = reference->Target();
+  if (target.classCode != kDocumentClass || target.form != kLmFormName) return kLmErrNotHandled;
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if (it->title == target.name || it->path == target.name) {
+      FakeDocument selected = *it;
+      open_.erase(it);
+      open_.push_back(std::move(selected));
+      return kLmNoError;
+    }
+  }
+  return kLmErrNoDocument;
+}
+
+LmErr RecordingEventPlayer::Duplicate(const host::Descriptor& d) {
+  const host::Reference* reference = d.GetReference(kNull);
+  const auto name = d.GetText(LmFourCC("Nm  "));
+  if (reference == nullptr || reference->IsEmpty() || !name) return kLmErrNotHandled;
+  const host::ReferenceElement& target = reference->Target();
+  if (target.classCode != kDocumentClass || target.form != kLmFormEnumerated ||
+      target.enumValue != LmFourCC("Frst")) {
+    return kLmErrNotHandled;
+  }
+  FakeDocument copy = open_.back();
+  copy.title = *name;
+  open_.push_back(std::move(copy));
+  return kLmNoError;
+}
+
+LmErr RecordingEventPlayer::ConvertMode(const host::Descriptor& d) {
+  FakeDocument& document = open_.back();
+  if (const auto depth = d.GetInteger(LmFourCC("Dpth"))) {
+    document.depth = *depth;
+    return kLmNoError;
+  }
+  if (const auto target = d.GetClass(LmFourCC("T   "))) {
+    if (*target != LmFourCC("RGBM")) return kLmErrNotHandled;
+    // As a host: neither a bitmap nor a multichannel document goes to RGB directly.
+    if (document.mode == LmFourCC("Btmp") || document.mode == LmFourCC("Mlth")) {
+      return kLmErrImageEngine;
+    }
+    document.mode = *target;
+    return kLmNoError;
+  }
+  if (const host::ObjectValue* target = d.GetObject(LmFourCC("T   "))) {
+    if (target->classCode != LmFourCC("Grys")) return kLmErrNotHandled;
+    document.mode = LmFourCC("Grys");
+    return kLmNoError;
+  }
+  return kLmErrNotHandled;
+}
+
+LmErr RecordingEventPlayer::Resize(const host::Descriptor& d) {
+  if (!TargetsDocumentInHand(d)) return kLmErrNotHandled;
+  const auto width = d.GetUnitFloat(LmFourCC("Wdth"));
+  const auto height = d.GetUnitFloat(LmFourCC("Hght"));
+  if (!width || !height) return kLmErrNotHandled;
+  const long w = std::lround(width->value);
+  const long h = std::lround(height->value);
+  if (w < 1 || h < 1) return kLmErrParam;  // the host makes no empty image
+  open_.back().width = static_cast<int32_t>(w);
+  open_.back().height = static_cast<int32_t>(h);
+  return kLmNoError;
+}
+
+LmErr RecordingEventPlayer::Rotate(const host::Descriptor& d) {
+  if (!TargetsDocumentInHand(d)) return kLmErrNotHandled;
+  const auto angle = d.GetUnitFloat(LmFourCC("Angl"));
+  if (!angle) return kLmErrNotHandled;
+  FakeDocument& document = open_.back();
+  document.rotation += angle->value;
+  if (std::fabs(std::fmod(angle->value, 180.0)) == 90.0) std::swap(document.width, document.height);
+  return kLmNoError;
+}
+
+LmErr RecordingEventPlayer::Save(const host::Descriptor& d) {
+  const host::ObjectValue* as = d.GetObject(LmFourCC("As  "));
+  const auto path = d.GetPath(LmFourCC("In  "));
+  if (as == nullptr || !path) return kLmErrNotHandled;
+  const auto quality = as->descriptor.GetInteger(LmFourCC("EQlt"));
+  if (as->classCode != LmFourCC("JPEG") || !quality) return kLmErrNotHandled;
+  std::FILE* file = platform::OpenFile(path->c_str(), "wb");
+  if (file == nullptr) return kLmErrIO;
+  const FakeDocument& document = open_.back();
+  std::fprintf(file, "JPEG quality %d %dx%d\n", static_cast<int>(*quality),
+               static_cast<int>(document.width), static_cast<int>(document.height));
+  std::fclose(file);
+  return kLmNoError;
+}
+
+LmErr RecordingEventPlayer::Get(const host::Descriptor& d,
+                                std::optional<host::Descriptor>* result) {
+  if (!TargetsDocumentInHand(d)) return kLmErrNotHandled;
+  if (result == nullptr) return kLmErrParam;
+  const FakeDocument& document = open_.back();
+  host::Descriptor answer;
+  answer.PutText(LmFourCC("Ttl "), document.title);
+  // Sizes in points at the document's resolution, as a host reports them.
+  answer.PutInteger(LmFourCC("Wdth"),
+                    static_cast<int32_t>(std::lround(document.width * 72.0 / document.resolution)));
+  answer.PutInteger(LmFourCC("Hght"), static_cast<int32_t>(std::lround(document.height * 72.0 /
+                                                                       document.resolution)));
+  answer.PutInteger(LmFourCC("Dpth"), document.depth);
+  answer.PutUnitFloat(LmFourCC("Rslt"), LmFourCC("#Rsl"), document.resolution);
+  answer.PutEnumerated(LmFourCC("Md  "), LmFourCC("ClrS"), document.mode);
+  host::Descriptor info;
+  if (document.caption) info.PutText(LmFourCC("Cptn"), *document.caption);
+  answer.PutObject(LmFourCC("FlIn"), LmFourCC("FlIn"), std::move(info));
+  *result = std::move(answer);
+  return kLmNoError;
+}
+
+bool RecordingEventPlayer::TargetsDocumentInHand(const host::Descriptor& d) {
+  const host::Reference* reference = d.GetReference(kNull);
+  if (reference == nullptr || reference->IsEmpty()) return false;
+  const host::ReferenceElement& target = reference->Target();
+  return target.classCode == kDocumentClass && target.form == kLmFormEnumerated &&
+         target.enumType == LmFourCC("Ordn") && target.enumValue == LmFourCC("Trgt");
+}
+
+std::vector<PlayedEvent> RecordingEventPlayer::EventsOf(LmCode event) const {
+  std::vector<PlayedEvent> found;
+  for (const PlayedEvent& played : events_) {
+    if (played.event == event) found.push_back(played);
+  }
+  return found;
+}
+
+int RecordingEventPlayer::CountOf(LmCode event) const {
+  int count = 0;
+  for (const PlayedEvent& played : events_) count += played.event == event ? 1 : 0;
+  return count;
+}
+
+std::vector<std::string> RecordingEventPlayer::OpenedPaths() const {
+  std::vector<std::string> paths;
+  for (const PlayedEvent& played : events_) {
+    if (played.event != LmFourCC("Opn ") || played.result != kLmNoError) continue;
+    if (!played.descriptor) continue;
+    if (const auto path = played.descriptor->GetPath(kNull)) paths.push_back(*path);
+  }
+  return paths;
+}
+
+std::vector<std::string> RecordingEventPlayer::SavedPaths() const {
+  std::vector<std::string> paths;
+  for (const PlayedEvent& played : events_) {
+    if (played.event != LmFourCC("save") || played.result != kLmNoError) continue;
+    if (!played.descriptor) continue;
+    if (const auto path = played.descriptor->GetPath(LmFourCC("In  "))) paths.push_back(*path);
+  }
+  return paths;
+}
+
+const FakeDocument* RecordingEventPlayer::DocumentInHand() const {
+  return open_.empty() ? nullptr : &open_.back();
+}
+
+}  // namespace testing_support
