@@ -12,9 +12,11 @@ void Property(ByteWriter& out, const std::string& vendor, const char* key, const
   out.Code(vendor);
   out.Code(key);
   out.U32(0);
-  out.U32(uint32_t((data.size() + 3) / 4 * 4));
+  // The padding belongs to the data: the list's 10-byte header leaves properties unaligned.
+  const size_t padded = (data.size() + 3) / 4 * 4;
+  out.U32(uint32_t(padded));
   out.Append(data.bytes());
-  out.PadTo4();
+  for (size_t i = data.size(); i < padded; ++i) out.U8(0);
 }
 
 std::string Name(const std::string& keyPart, const std::string& englishName) {

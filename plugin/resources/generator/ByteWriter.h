@@ -44,11 +44,6 @@ class ByteWriter {
   void Append(const std::vector<uint8_t>& more) {
     bytes_.insert(bytes_.end(), more.begin(), more.end());
   }
-  // Zero bytes up to the next multiple of four.
-  void PadTo4() {
-    while (bytes_.size() % 4 != 0) U8(0);
-  }
-
   size_t size() const { return bytes_.size(); }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
