@@ -1,0 +1,71 @@
+#include "pages/FolderSpec.h"
+
+#include <cstring>
+
+#include "entry/HostLink.h"
+#include "platform/Platform.h"
+
+namespace {
+
+bool IsScriptLeadByte(unsigned char byte, int16_t script) {
+  switch (script) {
+    case 1:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 2:
+    case 25:
+      return byte >= 0xA1 && byte <= 0xFE;
+    case 3:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool FillFolderSpec(LmFolderSpec* spec, const char* path) {
+  if (spec == nullptr || path == nullptr) return false;
+  const size_t length = std::strlen(path);
+  if (length > kFolderSpecPathLimit) return false;
+  spec->volume = 0;
+  spec->parentId = 0;
+  spec->path[0] = static_cast<unsigned char>(length & 0xFF);
+  std::memcpy(spec->path + 1, path, length + 1);
+  return true;
+}
+
+int ByteTypeAt(const char* text, int32_t index, int16_t script) {
+  if (script == -2) {
+    script = 0;
+    HostScriptCode(&script);
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  int32_t position = 0;
+  while (position < index) {
+    position += IsScriptLeadByte(bytes[position], script) ? 2 : 1;
+  }
+  if (position > index) return 1;
+  return IsScriptLeadByte(bytes[index], script) ? -1 : 0;
+}
+
+bool FolderExists(const char* path, bool mustBeWritable) {
+  if (path == nullptr || path[0] == '\0') return false;
+  std::string folder = path;
+  // The folder itself is tested, without its trailing separator, unless the path is the root
+  // or that last byte is the second half of a double-byte character.
+  const char last = folder.back();
+  if ((last == '/' || last == '\\') && folder.size() > 1 &&
+      ByteTypeAt(folder.c_str(), static_cast<int32_t>(folder.size() - 1), -2) == 0) {
+    folder.pop_back();
+  }
+  platform::FileAttributes attributes;
+  if (!platform::GetFileAttributes(folder.c_str(), &attributes)) return false;
+  if (!attributes.isDirectory) return false;
+  return !(mustBeWritable && attributes.isReadOnly);
+}
+
+std::string FileNameOf(const char* path) {
+  std::string name, extension;
+  platform::SplitPath(path, nullptr, nullptr, &name, &extension);
+  return name + extension;
+}

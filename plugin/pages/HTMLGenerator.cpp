@@ -1,0 +1,3 @@
+#include "pages/HTMLGenerator.h"
+
+IHTMLGenerator::~IHTMLGenerator() = default;

@@ -1,0 +1,162 @@
+#include "pages/SimpleTemplateHtmlGenerator.h"
+
+#include <string>
+
+#include "entry/HostLink.h"
+#include "entry/Strings.h"
+#include "pages/ArrowImages.h"
+#include "pages/FolderSpec.h"
+#include "pages/HtmlEncoding.h"
+#include "pages/PageShared.h"
+#include "platform/Platform.h"
+#include "settings/GallerySettings.h"
+
+namespace {
+
+constexpr uint32_t kStyleRootSize = 300;
+// Style image paths come from the host's list of a folder whose path fits the folder record;
+// a name of up to 255 bytes after it always fits.
+constexpr uint32_t kListedPathSize = 1024;
+
+// Frees a descriptor and a list received from the host on every way out.
+struct ListedFiles {
+  LmDescriptor descriptor = nullptr;
+  LmList list = nullptr;
+  ~ListedFiles() {
+    const HostSuites& suites = Suites();
+    if (list != nullptr && suites.lists != nullptr) suites.lists->Free(list);
+    if (descriptor != nullptr && suites.descriptors != nullptr) {
+      suites.descriptors->Free(descriptor);
+    }
+  }
+};
+
+}  // namespace
+
+int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, int32_t pageCount,
+                                           int32_t imageCount, char** imageNames,
+                                           char** imageInfos) {
+  this->columns = columns;
+  this->gridRows = gridRows;
+  this->pageCount = pageCount;
+  this->imageCount = imageCount;
+  this->imageNames = imageNames;
+  this->imageInfos = imageInfos;
+  const GallerySettings& settings = *WorkingSettings();
+  if (settings.styleName[0] == '\0') return -1;
+
+  const LmGetFileListSuite* files = Suites().fileList;
+  if (files == nullptr || files->GetStyleRoot == nullptr) {
+    return static_cast<int16_t>(kLmErrSuiteMissing);
+  }
+  char root[kStyleRootSize] = {};
+  const LmErr rootResult = files->GetStyleRoot(root, sizeof root);
+  if (rootResult != 0) return static_cast<int16_t>(rootResult);
+  root[sizeof root - 1] = '\0';
+  styleRoot = root;
+
+  const std::string style = styleRoot + settings.styleName + platform::kSeparator;
+  indexTemplatePath = style + "IndexPage.htm";
+  subPageTemplatePath = style + "SubPage.htm";
+  thumbnailTemplatePath = style + "Thumbnail.htm";
+  captionTemplatePath = style + "Caption.htm";
+  frameSetTemplatePath = style + "FrameSet.htm";
+  const int16_t result = OpenTemplates();
+  if (result == 0) initialized = 1;
+  return result;
+}
+
+int16_t CSimpleTemplateHTMLGenerator::OpenTemplates() {
+  if (!indexTemplate.Open(indexTemplatePath)) return -1;
+  if (!subPageTemplate.Open(subPageTemplatePath)) return -1;
+  if (!thumbnailTemplate.Open(thumbnailTemplatePath)) return -1;
+  if (!captionTemplate.Open(captionTemplatePath)) return -1;
+  if (frameSetTemplate.Open(frameSetTemplatePath)) isFrameSet = 1;
+  return 0;
+}
+
+void CSimpleTemplateHTMLGenerator::SetImagesFolder(const char* path) {
+  imagesFolder = path != nullptr ? path : "";
+  hasImagesFolder = 1;
+}
+
+int16_t CSimpleTemplateHTMLGenerator::Generate() {
+  if (!initialized) return -1;
+  const int16_t pagesResult = WriteImagePages();
+  if (pagesResult != 0) return pagesResult;
+
+  // A frame-set style shows every image on its one index page.
+  const int32_t indexPages = isFrameSet ? 1 : pageCount;
+  int32_t cursor = 0;
+  int16_t result = 0;
+  std::string firstIndexPage;
+  for (int32_t page = 1; page <= indexPages; ++page) {
+    const std::string path = WorkingSettings()->destinationFolder + IndexPageFileName(page);
+    if (page == 1) firstIndexPage = path;
+    result = WriteIndexPage(page, &cursor, path.c_str());
+  }
+  if (isFrameSet) result = WriteFrameSet(firstIndexPage.c_str());
+  if (result != 0) return result;
+
+  // The pages are complete; missing arrow or style images only cost their pictures.
+  if (hasImagesFolder) {
+    WriteArrowImage(PageString(strings::kPreviousArrow).c_str(), kPreviousArrowImage,
+                    imagesFolder.c_str());
+    WriteArrowImage(PageString(strings::kHomeArrow).c_str(), kHomeArrowImage, imagesFolder.c_str());
+    WriteArrowImage(PageString(strings::kNextArrow).c_str(), kNextArrowImage, imagesFolder.c_str());
+    LmFolderSpec spec{};
+    if (FindStyleImagesFolder(&spec)) CopyStyleImages(&spec);
+  }
+  OpenInBrowser(isFrameSet ? frameSetPagePath.c_str() : firstIndexPage.c_str());
+  return 0;
+}
+
+int16_t CSimpleTemplateHTMLGenerator::WriteFrameSet(const char* firstIndexPagePath) {
+  frameSetPagePath = WorkingSettings()->destinationFolder + PageString(strings::kFrameSetTemplate);
+  std::FILE* file = platform::OpenFile(frameSetPagePath.c_str(), "w");
+  if (file == nullptr) return -1;
+  context.frameIndexName = FileNameOf(firstIndexPagePath);
+  // The page's file name goes into an address: escaped like every other name there.
+  context.firstPageName = UrlEscape(FileNameOf(firstImagePagePath.c_str()).c_str());
+  frameSetTemplate.Rewind();
+  std::string piece;
+  while (frameSetTemplate.ReadPiece(&piece)) {
+    TokenText text(piece);
+    if (ApplyPieceRule(&text, 0)) WriteText(file, text.bytes.c_str());
+  }
+  std::fclose(file);
+  return 0;
+}
+
+bool CSimpleTemplateHTMLGenerator::FindStyleImagesFolder(LmFolderSpec* spec) {
+  const std::string path = styleRoot + WorkingSettings()->styleName + platform::kSeparator +
+                           "images" + platform::kSeparator;
+  if (!FillFolderSpec(spec, path.c_str())) return false;
+  return FolderExists(path.c_str(), false);
+}
+
+int16_t CSimpleTemplateHTMLGenerator::CopyStyleImages(const LmFolderSpec* spec) {
+  const HostSuites& suites = Suites();
+  if (suites.fileList == nullptr || suites.fileList->ListFiles == nullptr ||
+      suites.descriptors == nullptr || suites.lists == nullptr) {
+    return static_cast<int16_t>(kLmErrSuiteMissing);
+  }
+  ListedFiles listed;
+  const LmErr listResult = suites.fileList->ListFiles(&listed.descriptor, spec, 0);
+  if (listResult != 0) return static_cast<int16_t>(listResult);
+  LmErr result = suites.descriptors->GetList(listed.descriptor, LmFourCC("InpD"), &listed.list);
+  uint32_t count = 0;
+  if (result == 0) result = suites.lists->GetCount(listed.list, &count);
+  for (uint32_t i = 0; result == 0 && i < count; ++i) {
+    LmHandle handle = nullptr;
+    if (suites.lists->GetPath(listed.list, i, &handle) != 0) continue;
+    char path[kListedPathSize];
+    if (ReadPathHandle(handle, path, sizeof path)) {
+      std::string name, extension;
+      platform::SplitPath(path, nullptr, nullptr, &name, &extension);
+      platform::CopyFileReplacing(path, (imagesFolder + name + extension).c_str());
+    }
+    DisposeReceivedHandle(handle);
+  }
+  return static_cast<int16_t>(result);
+}

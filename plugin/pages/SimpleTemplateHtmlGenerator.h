@@ -1,0 +1,123 @@
+// CSimpleTemplateHTMLGenerator: the pages of a gallery built from the chosen style's template
+// files ("IndexPage.htm", "SubPage.htm", "Thumbnail.htm", "Caption.htm", and "FrameSet.htm" for
+// a frame-set style) in the folder the host names for styles. Every piece of template text
+// passes through token substitution before it is written. The templates stay open from Init to
+// destruction. Reads the working settings; borrows the build run's grids.
+#ifndef VITRINE_PLUGIN_PAGES_SIMPLETEMPLATEHTMLGENERATOR_H
+#define VITRINE_PLUGIN_PAGES_SIMPLETEMPLATEHTMLGENERATOR_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pages/HTMLGenerator.h"
+#include "pages/TemplateFile.h"
+#include "sdk/LmTypes.h"
+
+// The values the page writers leave for token substitution. A field keeps its value until a
+// writer sets it again.
+struct TokenContext {
+  std::string previousIndexName;  // file name of the previous index page
+  std::string nextIndexName;      // file name of the next index page
+  std::string pageLabel;          // "page n of m", empty on a one-page gallery
+  std::string imageName;          // the image of the page or cell, unchanged
+  std::string imageNameUrl;       // the page's image, URL-escaped
+  std::string previousImageUrl;   // the previous image, URL-escaped; empty for the first
+  std::string nextImageUrl;       // the next image, URL-escaped; empty for the last
+  std::string cellNameUrl;        // the cell's image, URL-escaped
+  std::string fileInfo;           // the image's file information text
+  std::string frameIndexName;     // file name of index page 1 (frame-set styles)
+  std::string firstPageName;      // file name of the page of image 0, URL-escaped (frame sets)
+};
+
+// A piece of template text under substitution. Beside each byte it keeps the set of tokens
+// whose values brought it in, so that a value holding its own token (directly or through
+// other values) does not make the passes go on for ever: such an occurrence stays as text.
+struct TokenText {
+  explicit TokenText(std::string text = {});
+  std::string bytes;
+  std::vector<uint64_t> origins;
+};
+
+class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
+ public:
+  CSimpleTemplateHTMLGenerator() = default;
+
+  // Stores the six values, asks the host for the style root and opens the templates of the
+  // working settings' styleName. -1 without a style name or when one of the four required
+  // templates cannot be opened; the host's result when it cannot name the style root.
+  int16_t Init(int16_t columns, int16_t gridRows, int32_t pageCount, int32_t imageCount,
+               char** imageNames, char** imageInfos) override;
+  // Image pages, index pages (one in a frame-set style), the frame set page, the arrow and
+  // style images, then the browser. -1 without Init; the first failing image page's result;
+  // -1 when the last index page or the frame set page cannot be written.
+  int16_t Generate() override;
+  ~CSimpleTemplateHTMLGenerator() override = default;
+
+  // The gallery's images folder (ending with the separator): the arrow images and the style's
+  // own images are written there by Generate.
+  virtual void SetImagesFolder(const char* path);
+
+  // One substitution pass over text: the first occurrence of each token, in the fixed token
+  // order, is replaced by its value, or, when the token's drop condition holds, left in place
+  // with *dropLine set. True when something was replaced.
+  virtual bool SubstituteTokens(TokenText* text, int32_t pageNumber, bool* dropLine);
+  // Passes until nothing more is replaced; true when the piece is to be written.
+  bool ApplyPieceRule(TokenText* text, int32_t pageNumber);
+
+  TokenContext& Context() { return context; }
+  bool IsFrameSet() const { return isFrameSet != 0; }
+
+ protected:
+  virtual int16_t WriteImagePages();
+  virtual int16_t WriteImagePage(const char* name, const char* prevName, const char* nextName,
+                                 const char* pagesFolder, int32_t imageIndex);
+  virtual int16_t WriteIndexPage(int32_t pageNumber, int32_t* imageCursor, const char* filePath);
+  virtual int16_t OpenTemplates();
+  // True when the style has an "images" subfolder; spec is filled for it. False too when its
+  // path does not fit the record.
+  virtual bool FindStyleImagesFolder(LmFolderSpec* spec);
+  // Copies every file of the folder into the images folder, replacing files of the same
+  // names; a file that cannot be copied is skipped. The host's result.
+  virtual int16_t CopyStyleImages(const LmFolderSpec* spec);
+  virtual int16_t WriteFrameSet(const char* firstIndexPagePath);
+  // The thumbnail table of an index page from image *imageCursor on (always 0). asRows: the
+  // table writes the row tags and filler cells, the templates bring the cells.
+  virtual int16_t WriteThumbnailTable(std::FILE* file, int32_t* imageCursor, bool asRows);
+
+  int16_t columns = 0;
+  int16_t gridRows = 0;
+  int32_t pageCount = 0;
+  int32_t imageCount = 0;
+  uint8_t initialized = 0;
+  uint8_t hasImagesFolder = 0;
+  uint8_t isFrameSet = 0;
+  char** imageNames = nullptr;
+  char** imageInfos = nullptr;
+  std::string styleRoot;
+  std::string indexTemplatePath;
+  std::string subPageTemplatePath;
+  std::string thumbnailTemplatePath;
+  std::string captionTemplatePath;
+  std::string imagesFolder;
+  std::string firstImagePagePath;
+  std::string frameSetTemplatePath;
+  std::string frameSetPagePath;
+  TemplateFile indexTemplate;
+  TemplateFile subPageTemplate;
+  TemplateFile thumbnailTemplate;
+  TemplateFile captionTemplate;
+  TemplateFile frameSetTemplate;
+  TokenContext context;
+
+ private:
+  // The value of token (its position in the pass order) for this pass; fileNameMark is the
+  // pass's mark, set by "%FILENAME%" and read by "%FILEINFO%".
+  std::string TokenValue(int token, int32_t pageNumber, bool* fileNameMark);
+  bool DropConditionHolds(int token, int32_t pageNumber) const;
+  // The file info of image i for the context ("" when there is none).
+  std::string FileInfoOf(int32_t i) const;
+};
+
+#endif  // VITRINE_PLUGIN_PAGES_SIMPLETEMPLATEHTMLGENERATOR_H

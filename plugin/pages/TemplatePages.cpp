@@ -1,0 +1,175 @@
+// Page assembly of the template generator: the image pages, the index pages and the thumbnail
+// table that takes the place of "%THUMBNAILS%" or "%THUMBNAILSROWS%".
+
+#include <cstdio>
+#include <string>
+
+#include "entry/Strings.h"
+#include "pages/HtmlEncoding.h"
+#include "pages/PageShared.h"
+#include "pages/SimpleTemplateHtmlGenerator.h"
+#include "platform/Platform.h"
+#include "settings/GallerySettings.h"
+
+namespace {
+
+constexpr const char* kThumbnailsToken = "%THUMBNAILS%";
+constexpr const char* kThumbnailRowsToken = "%THUMBNAILSROWS%";
+constexpr const char* kFillerCell = "\t\t<TD align=\"center\" valign=\"center\">\t&nbsp;</TD>\n";
+
+class PageFile {
+ public:
+  explicit PageFile(const std::string& path) : file_(platform::OpenFile(path.c_str(), "w")) {}
+  ~PageFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+std::string CSimpleTemplateHTMLGenerator::FileInfoOf(int32_t i) const {
+  if (imageInfos == nullptr || imageInfos[i] == nullptr) return std::string();
+  return imageInfos[i];
+}
+
+int16_t CSimpleTemplateHTMLGenerator::WriteImagePages() {
+  char pagesFolder[kOutputFolderSize];
+  const int16_t folderResult = MakeOutputFolder(
+      WorkingSettings()->destinationFolder, PageString(strings::kPagesFolder).c_str(), pagesFolder);
+  if (folderResult != 0) return folderResult;
+  if (imageNames == nullptr) return 0;
+  const int32_t slots = static_cast<int32_t>(gridRows) * columns;
+  for (int32_t i = 0; i < slots; ++i) {
+    if (imageNames[i] == nullptr) continue;
+    const char* prevName = i > 0 ? imageNames[i - 1] : nullptr;
+    const char* nextName = i + 1 < slots ? imageNames[i + 1] : nullptr;
+    const int16_t result = WriteImagePage(imageNames[i], prevName, nextName, pagesFolder, i);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int16_t CSimpleTemplateHTMLGenerator::WriteImagePage(const char* name, const char* prevName,
+                                                     const char* nextName, const char* pagesFolder,
+                                                     int32_t imageIndex) {
+  const std::string path = std::string(pagesFolder) + name + PageString(strings::kPageExtension);
+  if (imageIndex == 0) firstImagePagePath = path;
+  PageFile page(path);
+  if (page.get() == nullptr) return -1;
+
+  context.imageName = name;
+  context.imageNameUrl = UrlEscape(name);
+  context.previousImageUrl = prevName != nullptr ? UrlEscape(prevName) : std::string();
+  context.nextImageUrl = nextName != nullptr ? UrlEscape(nextName) : std::string();
+  if (WorkingSettings()->fileInfoCaption) context.fileInfo = FileInfoOf(imageIndex);
+  const int32_t pageNumber = PageOfImage(imageIndex, pageCount);
+
+  subPageTemplate.Rewind();
+  std::string piece;
+  while (subPageTemplate.ReadPiece(&piece)) {
+    TokenText text(piece);
+    if (ApplyPieceRule(&text, pageNumber)) WriteText(page.get(), text.bytes.c_str());
+  }
+  return 0;
+}
+
+int16_t CSimpleTemplateHTMLGenerator::WriteIndexPage(int32_t pageNumber, int32_t* imageCursor,
+                                                     const char* filePath) {
+  PageFile page(filePath);
+  std::FILE* file = page.get();
+  if (file == nullptr) return -1;
+  indexTemplate.Rewind();
+
+  const std::string previousIndex = IndexPageFileName(pageNumber == 1 ? pageCount : pageNumber - 1);
+  const std::string nextIndex = IndexPageFileName(pageNumber >= pageCount ? 1 : pageNumber + 1);
+  std::string label;
+  if (pageCount != 1) {
+    char text[kStringBufferSize] = {};
+    std::snprintf(text, sizeof text, PageString(strings::kPageLabelFormat).c_str(), pageNumber,
+                  pageCount);
+    label = text;
+  }
+
+  int32_t cursor = *imageCursor;
+  std::string piece;
+  while (indexTemplate.ReadPiece(&piece)) {
+    context.previousIndexName = previousIndex;
+    context.nextIndexName = nextIndex;
+    context.pageLabel = label;
+    TokenText text(piece);
+    const bool keep = ApplyPieceRule(&text, pageNumber);
+    // The table takes the place of the whole piece that holds its token.
+    const bool hasThumbnails = text.bytes.find(kThumbnailsToken) != std::string::npos;
+    const bool hasRows = text.bytes.find(kThumbnailRowsToken) != std::string::npos;
+    if (hasThumbnails) WriteThumbnailTable(file, &cursor, false);
+    if (hasRows) WriteThumbnailTable(file, &cursor, true);
+    if (!hasThumbnails && !hasRows && keep) WriteText(file, text.bytes.c_str());
+  }
+  *imageCursor = cursor;
+  return 0;
+}
+
+int16_t CSimpleTemplateHTMLGenerator::WriteThumbnailTable(std::FILE* file, int32_t* imageCursor,
+                                                          bool asRows) {
+  const GallerySettings& settings = *WorkingSettings();
+  const int32_t rowCount = isFrameSet ? imageCount : settings.rows;
+  const int32_t cellCount = isFrameSet ? 1 : settings.columns;
+  int32_t& cursor = *imageCursor;
+  int32_t captionCursor = cursor;
+
+  // Fills the context for the cell of image i and writes the cell made from its template.
+  auto writeCell = [&](const std::string& cellTemplate, int32_t i) {
+    const char* name = imageNames[i];
+    if (name == nullptr) return;
+    context.imageName = name;
+    context.cellNameUrl = UrlEscape(name);
+    TokenText text(cellTemplate);
+    if (ApplyPieceRule(&text, 0) && !text.bytes.empty()) WriteText(file, text.bytes.c_str());
+  };
+
+  for (int32_t row = 0; row < rowCount; ++row) {
+    thumbnailTemplate.Rewind();
+    captionTemplate.Rewind();
+    if (cursor >= imageCount) return 0;
+    const std::string thumbnail = thumbnailTemplate.ReadAll();
+    bool rowOpen = false;
+    for (int32_t c = 0; c < cellCount; ++c) {
+      if (asRows && c == 0 && !thumbnail.empty() && cursor < imageCount) {
+        WriteText(file, "\n<TR>\n");
+        rowOpen = true;
+      }
+      if (cursor >= imageCount) {
+        // Only the later rows of a table are filled out to full width.
+        if (asRows && row != 0) {
+          WriteText(file, kFillerCell);
+          continue;
+        }
+        break;
+      }
+      if (settings.fileInfoCaption) context.fileInfo = FileInfoOf(cursor);
+      writeCell(thumbnail, cursor++);
+    }
+    if (rowOpen) WriteText(file, "\n</TR>\n");
+
+    if (!settings.filenameCaption && !settings.fileInfoCaption) continue;
+    const std::string caption = captionTemplate.ReadAll();
+    rowOpen = false;
+    for (int32_t c = 0; c < cellCount; ++c) {
+      if (asRows && c == 0 && !caption.empty()) {
+        WriteText(file, "\n<TR>\n");
+        rowOpen = true;
+      }
+      if (captionCursor >= imageCount || caption.empty()) break;
+      context.fileInfo = settings.fileInfoCaption ? FileInfoOf(captionCursor) : std::string();
+      writeCell(caption, captionCursor++);
+    }
+    if (rowOpen) WriteText(file, "\n</TR>\n");
+  }
+  return 0;
+}
