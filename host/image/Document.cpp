@@ -1,0 +1,179 @@
+// The document's state and its replay at save time. The operations live in one file each
+// (OpenDocument.cpp, ModeChange.cpp, Flatten.cpp, Resize.cpp, Rotate.cpp, SaveJpeg.cpp).
+#include "image/Document.h"
+
+#include <algorithm>
+
+#include "image/FileMetadata.h"
+#include "image/VipsSupport.h"
+
+namespace host::image {
+
+LmCode ModeCode(ColorMode mode) {
+  switch (mode) {
+    case ColorMode::kBitmap:
+      return LmFourCC("Btmp");
+    case ColorMode::kGrayscale:
+      return LmFourCC("Grys");
+    case ColorMode::kIndexed:
+      return LmFourCC("Indx");
+    case ColorMode::kRGB:
+      return LmFourCC("RGBM");
+    case ColorMode::kCMYK:
+      return LmFourCC("CMYM");
+    case ColorMode::kLab:
+      return LmFourCC("LbCM");
+    case ColorMode::kMultichannel:
+      return LmFourCC("Mlth");
+  }
+  return LmFourCC("Mlth");
+}
+
+const char* ModeName(ColorMode mode) {
+  switch (mode) {
+    case ColorMode::kBitmap:
+      return "bitmap";
+    case ColorMode::kGrayscale:
+      return "grayscale";
+    case ColorMode::kIndexed:
+      return "indexed colour";
+    case ColorMode::kRGB:
+      return "RGB";
+    case ColorMode::kCMYK:
+      return "CMYK";
+    case ColorMode::kLab:
+      return "Lab";
+    case ColorMode::kMultichannel:
+      return "multichannel";
+  }
+  return "unknown";
+}
+
+Document::~Document() = default;
+
+std::unique_ptr<Document> Document::Duplicate(std::string title) const {
+  std::unique_ptr<Document> copy(new Document());
+  copy->path_ = path_;
+  copy->title_ = std::move(title);
+  copy->loader_ = loader_;
+  copy->options_ = options_;
+  copy->resolution_ = resolution_;
+  copy->mode_ = mode_;
+  // libvips images are immutable once built, so both documents may share them.
+  copy->startsFromFile_ = startsFromFile_;
+  copy->origin_ = origin_;
+  copy->steps_ = steps_;
+  copy->preview_ = preview_;
+  copy->captionRead_ = captionRead_;
+  copy->caption_ = caption_;
+  return copy;
+}
+
+int Document::width() const { return preview_.width(); }
+int Document::height() const { return preview_.height(); }
+bool Document::hasAlpha() const {
+  // Packed Lab has four bands and a multichannel document any number, none of them alpha.
+  return mode_ != ColorMode::kMultichannel && preview_.coding() == VIPS_CODING_NONE &&
+         preview_.has_alpha();
+}
+
+int Document::depth() const {
+  if (mode_ == ColorMode::kBitmap) return 1;
+  switch (preview_.format()) {
+    case VIPS_FORMAT_UCHAR:
+    case VIPS_FORMAT_CHAR:
+      return 8;
+    case VIPS_FORMAT_USHORT:
+    case VIPS_FORMAT_SHORT:
+      return 16;
+    default:
+      return 32;
+  }
+}
+
+std::string Document::Describe(const char* operation) const {
+  return std::string("could not ") + operation + " " + title_ + ": ";
+}
+
+ImageStatus Document::AddStep(const char* operation, Step step) {
+  try {
+    vips::VImage next = step.apply(preview_);
+    preview_ = next;
+  } catch (const vips::VError& error) {
+    return ImageStatus::Engine(Describe(operation) + VipsReason(error));
+  }
+  steps_.push_back(std::move(step));
+  return ImageStatus::Ok();
+}
+
+int Document::PlanShrink() const {
+  if (!startsFromFile_ || loader_ != "jpegload") return 1;
+  for (const Step& step : steps_) {
+    if (!step.isResize) continue;
+    double factor =
+        std::min(double(step.fromWidth) / step.toWidth, double(step.fromHeight) / step.toHeight);
+    // The DCT shrink is a box filter and adds sharpness: stop at twice the target and leave
+    // the last factor of two or more to the bicubic resize.
+    if (factor >= 16) return 8;
+    if (factor >= 8) return 4;
+    if (factor >= 4) return 2;
+    return 1;
+  }
+  return 1;
+}
+
+ImageStatus Document::Render(vips::VImage* out) {
+  vips::VImage image = origin_;
+  bool isSequential = false;
+  lastLoadShrink_ = 0;
+  if (startsFromFile_) {
+    int shrink = PlanShrink();
+    try {
+      vips::VOption* options = vips::VImage::option()
+                                   ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                   ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+      if (shrink > 1) options->set("shrink", shrink);
+      image = vips::VImage::new_from_file(path_.c_str(), options);
+    } catch (const vips::VError& error) {
+      return ImageStatus::NotImage(Describe("read") + VipsReason(error));
+    }
+    uint64_t pixels = uint64_t(image.width()) * uint64_t(image.height());
+    if (pixels > options_.pixelLimit) {
+      return ImageStatus::TooLarge(
+          Describe("read") + std::to_string(image.width()) + " x " +
+          std::to_string(image.height()) + " pixels are more than the host's limit of " +
+          std::to_string(options_.pixelLimit) + "; resize the image to a smaller size first");
+    }
+    lastLoadShrink_ = shrink;
+    isSequential = true;
+  }
+  try {
+    if (startsFromFile_ && image.get_typeof(VIPS_META_ORIENTATION) != 0 &&
+        image.get_int(VIPS_META_ORIENTATION) != 1) {
+      // Turning reads out of order, which a streaming decoder cannot serve.
+      image = image.copy_memory().autorot();
+      isSequential = false;
+    }
+    for (const Step& step : steps_) {
+      if (step.needsRandomAccess && isSequential) {
+        image = image.copy_memory();
+        isSequential = false;
+      }
+      image = step.apply(image);
+    }
+  } catch (const vips::VError& error) {
+    return ImageStatus::NotImage(Describe("read") + VipsReason(error));
+  }
+  *out = image;
+  return ImageStatus::Ok();
+}
+
+const std::optional<std::string>& Document::Caption() const {
+  if (!captionRead_) {
+    caption_ = ReadCaption(path_);
+    captionRead_ = true;
+  }
+  return caption_;
+}
+
+}  // namespace host::image

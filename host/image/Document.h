@@ -1,0 +1,145 @@
+// A document of the host's image engine: an image file opened as a lazy libvips pipeline plus the
+// metadata the module asks for (title, size, resolution, colour mode, depth, File Info caption).
+//
+// Operations only extend the pipeline and update the metadata; pixels are computed when a save
+// needs them. The first save replays the pipeline from the file, decoding a JPEG with a
+// load-time shrink when a downsizing resize comes before it, and keeps the result in memory, so
+// later operations (the thumbnail's resize) start from it and the file is decoded at most once.
+//
+// Paths and texts are UTF-8; conversion to and from the ANSI code page is the event layer's.
+// Not thread-safe: a document belongs to the host's thread.
+#ifndef VITRINE_HOST_IMAGE_DOCUMENT_H
+#define VITRINE_HOST_IMAGE_DOCUMENT_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <vips/vips8>
+
+#include "image/ImageStatus.h"
+#include "sdk/LmTypes.h"
+
+namespace host::image {
+
+// The colour modes a document can be in, with the codes the module reads from "Md  ".
+enum class ColorMode { kBitmap, kGrayscale, kIndexed, kRGB, kCMYK, kLab, kMultichannel };
+LmCode ModeCode(ColorMode mode);       // "Btmp", "Grys", "Indx", "RGBM", "CMYM", "LbCM", "Mlth"
+const char* ModeName(ColorMode mode);  // "bitmap", "grayscale", ... for messages
+
+struct OpenOptions {
+  // Largest image, in pixels, that the engine decodes: a file is refused when even its smallest
+  // possible decode (after a JPEG's load-time shrink) is larger, and a save fails when the decode
+  // it needs is larger.
+  uint64_t pixelLimit = 100'000'000;
+};
+
+class Document {
+ public:
+  // Opens the image file at path: reads its header and the EXIF orientation (applied to the
+  // reported size), checks that the file is whole and within the pixel limit. No pixels are
+  // decoded for JPEG files; other formats, which have no load-time shrink, are decoded here once
+  // so that damage is found now and not half way through a save.
+  // Fails with kLmErrFileNotFound (nothing at path), kLmErrNotImage (no image, or damaged:
+  // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit).
+  static ImageStatus Open(const std::string& path, const OpenOptions& options,
+                          std::unique_ptr<Document>* out);
+
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document();
+
+  // A copy of this document under another title; it shares no state that either may change, and
+  // keeps the file it came from for the caption and a load-time shrink.
+  std::unique_ptr<Document> Duplicate(std::string title) const;
+
+  // The file's name with its extension, or the name given to a duplicate.
+  const std::string& title() const { return title_; }
+  // The file the document was opened from.
+  const std::string& path() const { return path_; }
+  int width() const;   // pixels, after orientation and every operation so far
+  int height() const;  // pixels
+  double resolution() const { return resolution_; }  // pixels per inch; 72 when the file has none
+  ColorMode mode() const { return mode_; }
+  int depth() const;  // bits per channel: 1 (bitmap), 8, 16 or 32 (floating point)
+  bool hasAlpha() const;
+
+  // The File Info caption: IPTC Caption-Abstract, else XMP dc:description (x-default), else EXIF
+  // ImageDescription, in UTF-8. nullopt when the file has none (or its metadata is unreadable).
+  // Read from the file on the first call.
+  const std::optional<std::string>& Caption() const;
+
+  // Mode and depth changes. Converting to RGB goes through the embedded ICC profile to sRGB where
+  // there is one; flatten also flattens transparency onto white. A multichannel document cannot
+  // become RGB directly (kLmErrImageEngine): convert it to grayscale first.
+  ImageStatus ConvertToEightBits();
+  ImageStatus ConvertToRGB(bool flatten);
+  ImageStatus ConvertToGrayscale();
+  // Flattens transparency onto white; a document without alpha is left as it is.
+  ImageStatus Flatten();
+  // Resizes to width x height pixels, each rounded to the nearest whole pixel (at least 1), with a
+  // bicubic kernel. Fails with kLmErrParam for sizes that are not positive and finite, and with
+  // kLmErrImageTooLarge for a result over the pixel limit.
+  ImageStatus Resize(double width, double height);
+  // Rotates clockwise by degrees. Multiples of 90 are exact; other angles enlarge the canvas to
+  // hold the rotated image and fill the corners with white.
+  ImageStatus Rotate(double degrees);
+
+  // Writes the document as a baseline sRGB JPEG at path with the host's quality 0-12
+  // (JpegQuality.h; values outside are clamped), flattened onto white, without the source's
+  // metadata (EXIF, GPS, XMP, IPTC, ICC). The file is written beside path under a temporary name
+  // and renamed over path when complete, so path never holds a partial image. Fails with
+  // kLmErrFileNotFound when path's folder does not exist, kLmErrIO when the file cannot be
+  // written, kLmErrNotImage when the source turns out damaged while decoding.
+  ImageStatus SaveJpeg(const std::string& path, int quality);
+
+  // How the last save read the source, for tests and the debug log: the JPEG load-time shrink
+  // factor (1 = full size, 0 = the save started from the image kept by an earlier save).
+  int lastLoadShrink() const { return lastLoadShrink_; }
+
+ private:
+  // One recorded operation, replayed on the decoded source at save time.
+  struct Step {
+    std::function<vips::VImage(const vips::VImage&)> apply;
+    bool needsRandomAccess = false;  // rotations read the image out of order
+    // For a resize: the size before and after, which decides the load-time shrink.
+    bool isResize = false;
+    int fromWidth = 0, fromHeight = 0, toWidth = 0, toHeight = 0;
+  };
+
+  Document() = default;
+
+  // Appends a step: applies it to the header-only preview at once (so the metadata and any
+  // libvips refusal are known now) and keeps it for the save.
+  ImageStatus AddStep(const char* operation, Step step);
+  // The document's pixels as a pipeline that a sink can evaluate.
+  ImageStatus Render(vips::VImage* out);
+  // The load-time shrink for the first resize, when it reduces the image by at least 4x.
+  int PlanShrink() const;
+  std::string Describe(const char* operation) const;
+
+  std::string path_;
+  std::string title_;
+  std::string loader_;  // libvips loader of the file ("jpegload", ...)
+  OpenOptions options_;
+  double resolution_ = 72;
+  ColorMode mode_ = ColorMode::kRGB;
+
+  // Where a save starts: the file itself (a JPEG, decoded at save time), or an image in memory
+  // (a non-JPEG decoded at open, or the result of the last save).
+  bool startsFromFile_ = false;
+  vips::VImage origin_;
+  std::vector<Step> steps_;
+  // origin_ (or the file's header) with every step applied, never evaluated: the metadata.
+  vips::VImage preview_;
+  int lastLoadShrink_ = 0;
+
+  mutable bool captionRead_ = false;
+  mutable std::optional<std::string> caption_;
+};
+
+}  // namespace host::image
+
+#endif  // VITRINE_HOST_IMAGE_DOCUMENT_H

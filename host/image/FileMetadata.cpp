@@ -1,0 +1,130 @@
+#include "image/FileMetadata.h"
+
+// exiv2 0.27 hands images out as std::auto_ptr, deprecated in the language we build with.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#include <mutex>
+
+namespace host::image {
+
+namespace {
+
+void StartExiv2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // exiv2 prints warnings about odd metadata to standard error; a damaged caption is simply
+    // no caption here.
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize();
+  });
+}
+
+bool IsValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t follow;
+    if (c < 0x80) {
+      follow = 0;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      follow = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      follow = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      follow = 3;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= follow) return false;
+    for (size_t k = 1; k <= follow; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += follow + 1;
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The text without trailing NULs and blanks (EXIF pads fields), as UTF-8; nullopt when blank.
+std::optional<std::string> Clean(std::string text) {
+  while (!text.empty() && (text.back() == '\0' || text.back() == ' ' || text.back() == '\t' ||
+                           text.back() == '\r' || text.back() == '\n')) {
+    text.pop_back();
+  }
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::nullopt;
+  text.erase(0, first);
+  return IsValidUtf8(text) ? text : Latin1ToUtf8(text);
+}
+
+std::optional<std::string> XmpDescription(const Exiv2::XmpData& xmp) {
+  auto it = xmp.findKey(Exiv2::XmpKey("Xmp.dc.description"));
+  if (it == xmp.end()) return std::nullopt;
+  if (const auto* alt = dynamic_cast<const Exiv2::LangAltValue*>(&it->value())) {
+    auto entry = alt->value_.find("x-default");
+    if (entry == alt->value_.end()) entry = alt->value_.begin();
+    if (entry == alt->value_.end()) return std::nullopt;
+    return Clean(entry->second);
+  }
+  return Clean(it->toString());
+}
+
+Exiv2::Image::AutoPtr OpenForMetadata(const std::string& path) {
+  StartExiv2();
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+  if (image.get() == nullptr) return image;
+  image->readMetadata();
+  return image;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadCaption(const std::string& path) {
+  try {
+    Exiv2::Image::AutoPtr image = OpenForMetadata(path);
+    if (image.get() == nullptr) return std::nullopt;
+
+    const Exiv2::IptcData& iptc = image->iptcData();
+    auto caption = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.Caption"));
+    if (caption != iptc.end()) {
+      if (auto text = Clean(caption->toString())) return text;
+    }
+    if (auto text = XmpDescription(image->xmpData())) return text;
+    const Exiv2::ExifData& exif = image->exifData();
+    auto description = exif.findKey(Exiv2::ExifKey("Exif.Image.ImageDescription"));
+    if (description != exif.end()) return Clean(description->toString());
+    return std::nullopt;
+  } catch (const std::exception&) {
+    // Unreadable metadata is no caption; the pixels are the loader's concern.
+    return std::nullopt;
+  }
+}
+
+int ReadTiffBitsPerSample(const std::string& path) {
+  try {
+    Exiv2::Image::AutoPtr image = OpenForMetadata(path);
+    if (image.get() == nullptr) return 0;
+    const Exiv2::ExifData& exif = image->exifData();
+    auto bits = exif.findKey(Exiv2::ExifKey("Exif.Image.BitsPerSample"));
+    if (bits == exif.end() || bits->count() == 0) return 0;
+    return static_cast<int>(bits->toLong(0));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace host::image
+
+#pragma GCC diagnostic pop

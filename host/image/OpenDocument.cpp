@@ -1,0 +1,142 @@
+// Opening a file: accepts any image libvips reads; produces a document whose size already has the
+// EXIF orientation applied. Fails for a missing or unreadable file, a file that is no image or is
+// damaged, and an image over the pixel limit; nothing stays open after a failure.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "image/Document.h"
+#include "image/FileChecks.h"
+#include "image/FileMetadata.h"
+#include "image/VipsSupport.h"
+
+namespace host::image {
+
+namespace {
+
+// The largest load-time shrink a loader offers: JPEG decodes at 1/8 scale at best.
+constexpr uint64_t kBestJpegShrinkArea = 8 * 8;
+
+std::string FileName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ColorMode ModeOf(const vips::VImage& image, const std::string& path, const std::string& loader) {
+  const int bands = image.bands();
+  switch (image.interpretation()) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+      if (bands > 2) return ColorMode::kMultichannel;
+      if (bands == 1 && image.format() == VIPS_FORMAT_UCHAR &&
+          ((loader == "pngload" && IsBilevelPng(path)) ||
+           (loader == "tiffload" && ReadTiffBitsPerSample(path) == 1))) {
+        return ColorMode::kBitmap;
+      }
+      return ColorMode::kGrayscale;
+    case VIPS_INTERPRETATION_CMYK:
+      return bands == 4 || bands == 5 ? ColorMode::kCMYK : ColorMode::kMultichannel;
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+      return ColorMode::kLab;
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_RGB16:
+    case VIPS_INTERPRETATION_scRGB:
+      if (bands != 3 && bands != 4) return ColorMode::kMultichannel;
+      return image.get_typeof("palette-bit-depth") != 0 ? ColorMode::kIndexed : ColorMode::kRGB;
+    default:
+      return ColorMode::kMultichannel;
+  }
+}
+
+double ResolutionOf(const vips::VImage& image) {
+  // libvips stores pixels per millimetre and gives 1 when the file names no resolution.
+  double perMillimetre = image.xres();
+  if (!(perMillimetre > 0) || perMillimetre == 1.0) return 72;
+  return perMillimetre * 25.4;
+}
+
+std::string TooLargeMessage(const std::string& name, int width, int height, uint64_t limit) {
+  return "could not open " + name + ": " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels are more than the host's limit of " + std::to_string(limit) + " pixels";
+}
+
+}  // namespace
+
+ImageStatus Document::Open(const std::string& path, const OpenOptions& options,
+                           std::unique_ptr<Document>* out) {
+  StartVips();
+  vips_error_clear();
+  const std::string name = FileName(path);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    LmErr code = errno == ENOENT || errno == ENOTDIR ? kLmErrFileNotFound : kLmErrIO;
+    return ImageStatus::Error(code, "could not open " + path + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return ImageStatus::NotImage("could not open " + path + ": it is a folder, not an image");
+  }
+  if (::access(path.c_str(), R_OK) != 0) {
+    return ImageStatus::Error(kLmErrIO, "could not open " + path + ": " + std::strerror(errno));
+  }
+
+  vips::VImage header;
+  std::string loader;
+  try {
+    // Reads the header only; pixels come later, through the access mode that suits the use.
+    header = vips::VImage::new_from_file(
+        path.c_str(), vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    loader = header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
+  } catch (const vips::VError& error) {
+    return ImageStatus::NotImage("could not open " + name + ": it is no image the host can read (" +
+                                 VipsReason(error) + ")");
+  }
+
+  const uint64_t pixels = uint64_t(header.width()) * uint64_t(header.height());
+  const bool canShrinkOnLoad = loader == "jpegload";
+  const uint64_t smallestDecode = canShrinkOnLoad ? pixels / kBestJpegShrinkArea : pixels;
+  if (smallestDecode > options.pixelLimit) {
+    return ImageStatus::TooLarge(
+        TooLargeMessage(name, header.width(), header.height(), options.pixelLimit));
+  }
+
+  std::unique_ptr<Document> document(new Document());
+  document->path_ = path;
+  document->title_ = name;
+  document->loader_ = loader;
+  document->options_ = options;
+  document->resolution_ = ResolutionOf(header);
+  document->mode_ = ModeOf(header, path, loader);
+
+  try {
+    if (canShrinkOnLoad) {
+      std::string damage = FindJpegDamage(path);
+      if (!damage.empty()) {
+        return ImageStatus::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
+      }
+      // Decoded at save time, when the size it is wanted at is known.
+      document->startsFromFile_ = true;
+      document->preview_ = header.autorot();
+    } else {
+      // No load-time shrink to wait for: decode once now, so that damage shows here.
+      vips::VImage decoded =
+          vips::VImage::new_from_file(path.c_str(), vips::VImage::option()
+                                                        ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                        ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+              .copy_memory();
+      document->origin_ = decoded.autorot().copy_memory();
+      document->preview_ = document->origin_;
+    }
+  } catch (const vips::VError& error) {
+    return ImageStatus::NotImage("could not open " + name + ": it is damaged (" +
+                                 VipsReason(error) + ")");
+  }
+  *out = std::move(document);
+  return ImageStatus::Ok();
+}
+
+}  // namespace host::image

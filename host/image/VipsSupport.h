@@ -1,0 +1,27 @@
+// Small helpers over libvips shared by the document operations. Internal to host/image.
+#ifndef VITRINE_HOST_IMAGE_VIPSSUPPORT_H
+#define VITRINE_HOST_IMAGE_VIPSSUPPORT_H
+
+#include <string>
+#include <vector>
+#include <vips/vips8>
+
+namespace host::image {
+
+// Starts libvips once per process (thread-safe). The operation cache is turned off: documents
+// never repeat an operation, and a cached load could outlive a file that was replaced on disk.
+void StartVips();
+
+// The first line of a libvips error, without the trailing newline. Clears libvips' error
+// buffer, so call it in every handler of a VError.
+std::string VipsReason(const vips::VError& error);
+
+// White in the image's colour space, one value per band (alpha bands opaque).
+std::vector<double> WhiteFor(const vips::VImage& image);
+
+// True when the image holds an embedded ICC profile.
+bool HasIccProfile(const vips::VImage& image);
+
+}  // namespace host::image
+
+#endif  // VITRINE_HOST_IMAGE_VIPSSUPPORT_H

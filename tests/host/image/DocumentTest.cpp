@@ -1,0 +1,467 @@
+// The document layer on generated files: what opening reports, each operation's effect on the
+// pixels that a save writes, the load-time shrink and the in-memory reuse, and the failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "image/Document.h"
+#include "image/JpegQuality.h"
+#include "support/ImageFixtures.h"
+
+namespace host::image {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::CaptionField;
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::StartImages(); }
+
+  std::unique_ptr<Document> OpenOk(const std::string& path, OpenOptions options = {}) {
+    std::unique_ptr<Document> document;
+    ImageStatus status = Document::Open(path, options, &document);
+    EXPECT_TRUE(status.ok()) << path << ": " << status.message();
+    return document;
+  }
+
+  // Saves the document and reads the JPEG back.
+  vips::VImage SaveAndRead(Document& document, const std::string& name, int quality = 8) {
+    std::string path = folder_.File(name);
+    ImageStatus status = document.SaveJpeg(path, quality);
+    EXPECT_TRUE(status.ok()) << status.message();
+    return vips::VImage::new_from_file(path.c_str()).copy_memory();
+  }
+
+  fixtures::TempFolder folder_;
+};
+
+void ExpectColour(const std::vector<double>& want, const std::vector<double>& got, double tolerance,
+                  const std::string& where) {
+  ASSERT_EQ(want.size(), got.size()) << where;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(want[i], got[i], tolerance) << where << ", band " << i;
+  }
+}
+
+// The colour of each quadrant of a saved image, sampled away from the edges.
+void ExpectQuadrants(const vips::VImage& image, const std::vector<double>& topLeft,
+                     const std::vector<double>& topRight, const std::vector<double>& bottomLeft,
+                     const std::vector<double>& bottomRight, double tolerance) {
+  int w = image.width() / 4, h = image.height() / 4;
+  ExpectColour(topLeft, fixtures::MeanColour(image, w / 2, h / 2, w, h), tolerance, "top left");
+  ExpectColour(topRight, fixtures::MeanColour(image, 5 * w / 2, h / 2, w, h), tolerance,
+               "top right");
+  ExpectColour(bottomLeft, fixtures::MeanColour(image, w / 2, 5 * h / 2, w, h), tolerance,
+               "bottom left");
+  ExpectColour(bottomRight, fixtures::MeanColour(image, 5 * w / 2, 5 * h / 2, w, h), tolerance,
+               "bottom right");
+}
+
+const std::vector<double> kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
+    kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+TEST_F(DocumentTest, OpenReportsModeDepthSizeAndTitle) {
+  struct Case {
+    std::string path;
+    ColorMode mode;
+    int depth;
+    bool hasAlpha;
+  };
+  const Case cases[] = {
+      {fixtures::WriteJpeg(folder_.File("rgb.jpg"), 64, 48), ColorMode::kRGB, 8, false},
+      {fixtures::WriteGrayJpeg(folder_.File("gray.jpg"), 64, 48), ColorMode::kGrayscale, 8, false},
+      {fixtures::WriteCmykJpeg(folder_.File("cmyk.jpg"), 64, 48, true), ColorMode::kCMYK, 8, false},
+      {fixtures::WriteRgbaPng(folder_.File("alpha.png"), 64, 48, 128), ColorMode::kRGB, 8, true},
+      {fixtures::WriteTiff16(folder_.File("deep.tif"), 64, 48), ColorMode::kRGB, 16, false},
+      {fixtures::WriteBitmap(folder_.File("bits.png"), 64, 48), ColorMode::kBitmap, 1, false},
+      {fixtures::WriteBitmap(folder_.File("bits.tif"), 64, 48), ColorMode::kBitmap, 1, false},
+      {fixtures::WriteMultichannelTiff(folder_.File("five.tif"), 64, 48), ColorMode::kMultichannel,
+       8, false},
+  };
+  for (const Case& c : cases) {
+    auto document = OpenOk(c.path);
+    ASSERT_TRUE(document) << c.path;
+    EXPECT_EQ(fs::path(c.path).filename().string(), document->title());
+    EXPECT_EQ(64, document->width()) << c.path;
+    EXPECT_EQ(48, document->height()) << c.path;
+    EXPECT_EQ(ModeName(c.mode), std::string(ModeName(document->mode()))) << c.path;
+    EXPECT_EQ(c.depth, document->depth()) << c.path;
+    EXPECT_EQ(c.hasAlpha, document->hasAlpha()) << c.path;
+  }
+}
+
+TEST_F(DocumentTest, ResolutionComesFromTheFileElse72) {
+  vips::VImage dense = fixtures::Quadrants(32, 32).copy(
+      vips::VImage::option()->set("xres", 300 / 25.4)->set("yres", 300 / 25.4));
+  auto printed = OpenOk(fixtures::WriteJpeg(folder_.File("300.jpg"), dense));
+  EXPECT_NEAR(300, printed->resolution(), 0.5);
+  fixtures::Quadrants(32, 32).pngsave(folder_.File("none.png").c_str());
+  EXPECT_EQ(72, OpenOk(folder_.File("none.png"))->resolution());
+}
+
+TEST_F(DocumentTest, OrientationIsAppliedToSizeAndPixels) {
+  // Stored 80 x 40 with orientation 6: shown turned clockwise, 40 x 80, red at the top right.
+  auto document =
+      OpenOk(fixtures::WriteJpeg(folder_.File("turned.jpg"), 80, 40, {.orientation = 6}));
+  EXPECT_EQ(40, document->width());
+  EXPECT_EQ(80, document->height());
+  vips::VImage saved = SaveAndRead(*document, "out.jpg");
+  ASSERT_EQ(40, saved.width());
+  ASSERT_EQ(80, saved.height());
+  ExpectQuadrants(saved, kBlue, kRed, kWhite, kGreen, 30);
+}
+
+TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
+  fs::create_directory(folder_.path() / "folder.jpg");
+  struct Case {
+    std::string path;
+    LmErr code;
+    const char* reasonPart;
+  };
+  const Case cases[] = {
+      {folder_.File("missing.jpg"), kLmErrFileNotFound, "missing.jpg"},
+      {fixtures::WriteText(folder_.File("notes.jpg"), "not a picture\n"), kLmErrNotImage,
+       "no image"},
+      {fixtures::WriteText(folder_.File("empty.png"), ""), kLmErrNotImage, "no image"},
+      {fixtures::WriteTruncatedJpeg(folder_.File("cut.jpg"), 256, 256, 0.6), kLmErrNotImage,
+       "damaged"},
+      {folder_.File("folder.jpg"), kLmErrNotImage, "folder"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Document> document;
+    ImageStatus status = Document::Open(c.path, {}, &document);
+    EXPECT_EQ(c.code, status.code()) << c.path << ": " << status.message();
+    EXPECT_NE(std::string::npos, status.message().find(c.reasonPart)) << status.message();
+    EXPECT_EQ(nullptr, document);
+  }
+  // A truncated PNG is decoded at open and fails there too.
+  fixtures::Quadrants(256, 256).pngsave(folder_.File("cut.png").c_str());
+  fs::resize_file(folder_.File("cut.png"), fs::file_size(folder_.File("cut.png")) / 2);
+  std::unique_ptr<Document> document;
+  EXPECT_EQ(kLmErrNotImage, Document::Open(folder_.File("cut.png"), {}, &document).code());
+  // The engine goes on working after the failures.
+  EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(folder_.File("fine.jpg"), 16, 16)));
+}
+
+TEST_F(DocumentTest, PixelLimitRefusesWhatWouldBeDecodedOverIt) {
+  const OpenOptions small{.pixelLimit = 3000};
+  std::unique_ptr<Document> document;
+  // A PNG decodes at full size: 1600 x 1600 is over the limit at once.
+  fixtures::Quadrants(60, 60).pngsave(folder_.File("big.png").c_str());
+  ImageStatus status = Document::Open(folder_.File("big.png"), small, &document);
+  EXPECT_EQ(kLmErrImageTooLarge, status.code());
+  EXPECT_NE(std::string::npos, status.message().find("60 x 60")) << status.message();
+  // A JPEG whose 1/8 decode is still over it.
+  EXPECT_EQ(
+      kLmErrImageTooLarge,
+      Document::Open(fixtures::WriteJpeg(folder_.File("huge.jpg"), 480, 480), small, &document)
+          .code());
+
+  // 200 x 200 opens (25 x 25 at 1/8); at full size it is refused, shrunk on load it is not.
+  std::string path = fixtures::WriteJpeg(folder_.File("mid.jpg"), 200, 200);
+  auto full = OpenOk(path, small);
+  EXPECT_EQ(kLmErrImageTooLarge, full->SaveJpeg(folder_.File("full.jpg"), 5).code());
+  EXPECT_FALSE(fs::exists(folder_.File("full.jpg")));
+  auto thumb = OpenOk(path, small);
+  ASSERT_TRUE(thumb->Resize(20, 20).ok());
+  EXPECT_TRUE(thumb->SaveJpeg(folder_.File("thumb.jpg"), 5).ok());
+  // And a resize whose result is over the limit is refused before any work.
+  EXPECT_EQ(kLmErrImageTooLarge, thumb->Resize(100, 100).code());
+}
+
+TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
+  std::string path = fixtures::WriteJpeg(folder_.File("src.jpg"), 1000, 750);
+  const std::pair<double, double> sizes[] = {
+      {350, 262.5}, {262.5, 350}, {75, 56},   {56, 75},        {1, 1},
+      {999, 1},     {1, 749},     {333, 250}, {349.5, 262.49}, {101, 76},
+      {1500, 1125}, {1001, 751},  {640, 480}, {17, 13},        {0.4, 0.6}};
+  for (auto [w, h] : sizes) {
+    auto document = OpenOk(path);
+    ASSERT_TRUE(document->Resize(w, h).ok());
+    int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));
+    EXPECT_EQ(wantW, document->width()) << w << " x " << h;
+    EXPECT_EQ(wantH, document->height()) << w << " x " << h;
+    vips::VImage saved = SaveAndRead(*document, "sized.jpg");
+    EXPECT_EQ(wantW, saved.width()) << w << " x " << h;
+    EXPECT_EQ(wantH, saved.height()) << w << " x " << h;
+  }
+  auto document = OpenOk(path);
+  for (double bad : {0.0, -5.0, double(NAN), double(INFINITY)}) {
+    EXPECT_EQ(kLmErrParam, document->Resize(bad, 10).code()) << bad;
+  }
+  EXPECT_EQ(1000, document->width());
+}
+
+TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
+  std::string plain = fixtures::WriteJpeg(folder_.File("plain.jpg"), 1600, 1200);
+  std::string turned =
+      fixtures::WriteJpeg(folder_.File("turned.jpg"), 1600, 1200, {.orientation = 6});
+  struct Case {
+    std::string path;
+    double w, h;
+    int shrink;
+  };
+  const Case cases[] = {
+      {plain, 100, 75, 8},   // 16x
+      {plain, 101, 76, 4},   // just under 16x
+      {plain, 200, 150, 4},  // 8x
+      {plain, 400, 300, 2},  // 4x
+      {plain, 401, 301, 1},  // under 4x: a 2x shrink would leave less than 2x
+      {plain, 2000, 1500, 1}, {turned, 75, 100, 8},  // the turn is taken into account
+  };
+  for (const Case& c : cases) {
+    auto document = OpenOk(c.path);
+    ASSERT_TRUE(document->Resize(c.w, c.h).ok());
+    vips::VImage saved = SaveAndRead(*document, "small.jpg");
+    EXPECT_EQ(c.shrink, document->lastLoadShrink()) << c.path << " to " << c.w;
+    EXPECT_EQ(std::lround(c.w), saved.width());
+    EXPECT_EQ(std::lround(c.h), saved.height());
+  }
+  // The picture survives the shrink: the turned one has red at the top right.
+  auto document = OpenOk(turned);
+  ASSERT_TRUE(document->Resize(75, 100).ok());
+  ExpectQuadrants(SaveAndRead(*document, "t.jpg"), kBlue, kRed, kWhite, kGreen, 40);
+}
+
+TEST_F(DocumentTest, ThumbnailAfterSaveStartsFromTheSavedImage) {
+  std::string path = fixtures::WriteJpeg(folder_.File("photo.jpg"), 1200, 900);
+  auto document = OpenOk(path);
+  ASSERT_TRUE(document->Resize(350, 262.5).ok());
+  SaveAndRead(*document, "image.jpg");
+  // The source is gone: the thumbnail can only come from the image kept by the first save.
+  fs::remove(path);
+  ASSERT_TRUE(document->Resize(75, 56).ok());
+  vips::VImage thumb = SaveAndRead(*document, "thumb.jpg");
+  EXPECT_EQ(0, document->lastLoadShrink());
+  EXPECT_EQ(75, thumb.width());
+  EXPECT_EQ(56, thumb.height());
+  ExpectQuadrants(thumb, kRed, kGreen, kBlue, kWhite, 40);
+}
+
+TEST_F(DocumentTest, RotationTurnsClockwise) {
+  struct Case {
+    double degrees;
+    int width, height;
+    std::vector<double> topLeft, topRight, bottomLeft, bottomRight;
+  };
+  const Case cases[] = {
+      {90, 60, 80, kBlue, kRed, kWhite, kGreen},   {-90, 60, 80, kGreen, kWhite, kRed, kBlue},
+      {270, 60, 80, kGreen, kWhite, kRed, kBlue},  {180, 80, 60, kWhite, kBlue, kGreen, kRed},
+      {-360, 80, 60, kRed, kGreen, kBlue, kWhite},
+  };
+  std::string path = fixtures::WriteJpeg(folder_.File("q.jpg"), 80, 60);
+  for (const Case& c : cases) {
+    auto document = OpenOk(path);
+    ASSERT_TRUE(document->Rotate(c.degrees).ok());
+    EXPECT_EQ(c.width, document->width()) << c.degrees;
+    EXPECT_EQ(c.height, document->height()) << c.degrees;
+    SCOPED_TRACE(c.degrees);
+    ExpectQuadrants(SaveAndRead(*document, "r.jpg"), c.topLeft, c.topRight, c.bottomLeft,
+                    c.bottomRight, 30);
+  }
+}
+
+TEST_F(DocumentTest, FreeAngleEnlargesTheCanvasWithWhiteCorners) {
+  auto document = OpenOk(fixtures::WriteJpeg(folder_.File("q.jpg"), 100, 100));
+  ASSERT_TRUE(document->Rotate(45).ok());
+  EXPECT_NEAR(141, document->width(), 2);
+  EXPECT_NEAR(141, document->height(), 2);
+  vips::VImage saved = SaveAndRead(*document, "r.jpg");
+  ExpectColour(kWhite, fixtures::MeanColour(saved, 0, 0, 12, 12), 10, "corner");
+  // Clockwise: the red top left quadrant now points up.
+  ExpectColour(kRed, fixtures::MeanColour(saved, 66, 25, 8, 8), 40, "top");
+}
+
+TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
+  {
+    auto deep = OpenOk(fixtures::WriteTiff16(folder_.File("deep.tif"), 64, 48));
+    ASSERT_TRUE(deep->ConvertToEightBits().ok());
+    EXPECT_EQ(8, deep->depth());
+    ExpectQuadrants(SaveAndRead(*deep, "deep.jpg"), kRed, kGreen, kBlue, kWhite, 30);
+  }
+  for (bool withProfile : {true, false}) {
+    SCOPED_TRACE(withProfile ? "CMYK with profile" : "CMYK without profile");
+    auto cmyk = OpenOk(fixtures::WriteCmykJpeg(folder_.File("cmyk.jpg"), 64, 48, withProfile));
+    ASSERT_TRUE(cmyk->ConvertToRGB(true).ok());
+    EXPECT_EQ(ColorMode::kRGB, cmyk->mode());
+    // Printed colours are duller than the screen's primaries: each quadrant is led by its own
+    // channel, and no ink is white.
+    vips::VImage saved = SaveAndRead(*cmyk, "cmyk-out.jpg");
+    ASSERT_EQ(3, saved.bands());
+    int w = saved.width() / 2, h = saved.height() / 2;
+    const int corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    for (int leading = 0; leading < 3; ++leading) {
+      std::vector<double> colour =
+          fixtures::MeanColour(saved, corners[leading][0] + 4, corners[leading][1] + 4, 8, 8);
+      for (int other = 0; other < 3; ++other) {
+        if (other != leading) {
+          EXPECT_GT(colour[leading], colour[other] + 60) << leading;
+        }
+      }
+    }
+    ExpectColour(kWhite, fixtures::MeanColour(saved, w + 4, h + 4, 8, 8), 8, "no ink");
+  }
+  {
+    auto bits = OpenOk(fixtures::WriteBitmap(folder_.File("bits.png"), 64, 48));
+    ASSERT_TRUE(bits->ConvertToGrayscale().ok());
+    EXPECT_EQ(ColorMode::kGrayscale, bits->mode());
+    EXPECT_EQ(8, bits->depth());
+    ASSERT_TRUE(bits->ConvertToRGB(true).ok());
+    vips::VImage saved = SaveAndRead(*bits, "bits.jpg");
+    EXPECT_EQ(3, saved.bands());
+    ExpectQuadrants(saved, kBlack, kWhite, kBlack, kWhite, 10);
+  }
+  {
+    auto gray = OpenOk(fixtures::WriteJpeg(folder_.File("colour.jpg"), 64, 48));
+    ASSERT_TRUE(gray->ConvertToGrayscale().ok());
+    EXPECT_EQ(ColorMode::kGrayscale, gray->mode());
+    vips::VImage saved = SaveAndRead(*gray, "gray.jpg");
+    std::vector<double> topLeft = fixtures::MeanColour(saved, 8, 6, 16, 12);
+    EXPECT_NEAR(topLeft[0], topLeft[1], 3);  // no colour left
+    EXPECT_NEAR(topLeft[1], topLeft[2], 3);
+  }
+}
+
+TEST_F(DocumentTest, MultichannelBecomesRgbOnlyThroughGrayscale) {
+  auto document = OpenOk(fixtures::WriteMultichannelTiff(folder_.File("five.tif"), 64, 48));
+  EXPECT_EQ(kLmErrImageEngine, document->ConvertToRGB(true).code());
+  EXPECT_EQ(ColorMode::kMultichannel, document->mode());
+  ASSERT_TRUE(document->ConvertToGrayscale().ok());
+  ASSERT_TRUE(document->ConvertToRGB(true).ok());
+  EXPECT_EQ(ColorMode::kRGB, document->mode());
+  // The first channel is the quadrants' red.
+  ExpectQuadrants(SaveAndRead(*document, "five.jpg"), kWhite, kBlack, kBlack, kWhite, 10);
+}
+
+TEST_F(DocumentTest, FlattenComposesOntoWhite) {
+  struct Case {
+    int alpha;
+    std::vector<double> colour;
+  };
+  const Case cases[] = {{0, kWhite}, {128, {255, 127, 127}}, {255, kRed}};
+  for (const Case& c : cases) {
+    auto document = OpenOk(fixtures::WriteRgbaPng(folder_.File("a.png"), 32, 32, c.alpha));
+    ASSERT_TRUE(document->Flatten().ok());
+    EXPECT_FALSE(document->hasAlpha());
+    vips::VImage saved = SaveAndRead(*document, "a.jpg");
+    EXPECT_EQ(3, saved.bands());
+    ExpectColour(c.colour, fixtures::MeanColour(saved, 4, 4, 24, 24), 6,
+                 "alpha " + std::to_string(c.alpha));
+  }
+  // Saving without flattening first still writes white behind transparency.
+  auto unflattened = OpenOk(fixtures::WriteRgbaPng(folder_.File("b.png"), 32, 32, 0));
+  ExpectColour(kWhite, fixtures::MeanColour(SaveAndRead(*unflattened, "b.jpg"), 4, 4, 24, 24), 6,
+               "unflattened");
+}
+
+TEST_F(DocumentTest, CaptionComesFromIptcThenXmpThenExif) {
+  struct Case {
+    std::vector<std::pair<CaptionField, std::string>> fields;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {{{CaptionField::kIptc, "From IPTC"}}, "From IPTC"},
+      {{{CaptionField::kXmp, "海边的日落"}}, "海边的日落"},
+      {{{CaptionField::kExif, "From EXIF"}}, "From EXIF"},
+      {{{CaptionField::kExif, "exif"}, {CaptionField::kXmp, "xmp"}, {CaptionField::kIptc, "iptc"}},
+       "iptc"},
+      {{{CaptionField::kExif, "exif"}, {CaptionField::kXmp, "xmp"}}, "xmp"},
+      {{{CaptionField::kExif, "    "}}, std::nullopt},  // cameras pad an empty field
+      {{}, std::nullopt},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string path =
+        fixtures::WriteJpeg(folder_.File("c" + std::to_string(n++) + ".jpg"), 16, 16);
+    for (const auto& [field, text] : c.fields) fixtures::EmbedCaption(path, field, text);
+    auto document = OpenOk(path);
+    EXPECT_EQ(c.want, document->Caption()) << path;
+    // A duplicate reads the same caption.
+    EXPECT_EQ(c.want, document->Duplicate("copy")->Caption()) << path;
+  }
+}
+
+TEST_F(DocumentTest, SavedJpegIsBaselineSrgbWithoutPrivateMetadata) {
+  std::string path = fixtures::WriteJpeg(folder_.File("phone.jpg"), 64, 48);
+  fixtures::EmbedGps(path);
+  fixtures::EmbedCaption(path, CaptionField::kXmp, "home address");
+  fixtures::EmbedCaption(path, CaptionField::kIptc, "home address");
+  ASSERT_TRUE(fixtures::HasPrivateMetadata(path));
+  auto document = OpenOk(path);
+  vips::VImage saved = SaveAndRead(*document, "public.jpg");
+  EXPECT_FALSE(fixtures::HasPrivateMetadata(folder_.File("public.jpg")));
+  EXPECT_EQ(0, saved.get_typeof(VIPS_META_EXIF_NAME));
+  EXPECT_EQ(VIPS_INTERPRETATION_sRGB, saved.interpretation());
+  EXPECT_EQ(0, saved.get_typeof("interlaced"));
+}
+
+TEST_F(DocumentTest, SaveReplacesAtomicallyAndLeavesNoTemporaryFile) {
+  auto document = OpenOk(fixtures::WriteJpeg(folder_.File("src.jpg"), 64, 48));
+  fs::create_directory(folder_.path() / "out");
+  std::string target = (folder_.path() / "out" / "image.jpg").string();
+  fixtures::WriteText(target, "");  // the module creates the file before the save
+  ASSERT_TRUE(document->SaveJpeg(target, 5).ok());
+  EXPECT_GT(fs::file_size(target), 100u);
+  ASSERT_TRUE(document->SaveJpeg(target, 5).ok());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_.path() / "out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::vector<std::string>{"image.jpg"}, names);
+
+  // A folder that is not there: nothing is written.
+  ImageStatus missing = document->SaveJpeg(folder_.File("nowhere/image.jpg"), 5);
+  EXPECT_EQ(kLmErrFileNotFound, missing.code());
+  EXPECT_NE(std::string::npos, missing.message().find("nowhere")) << missing.message();
+  // A path that cannot be replaced (a folder): the save fails and its temporary file goes.
+  fs::create_directory(folder_.path() / "out" / "taken.jpg");
+  EXPECT_EQ(kLmErrIO,
+            document->SaveJpeg((folder_.path() / "out" / "taken.jpg").string(), 5).code());
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(folder_.path() / "out"), {}));
+}
+
+TEST_F(DocumentTest, HigherQualityNeverGivesASmallerFile) {
+  std::string path =
+      fixtures::WriteJpeg(folder_.File("photo.jpg"), fixtures::PhotoLike(320, 240, 1), 98);
+  auto document = OpenOk(path);
+  uintmax_t previous = 0, lowest = 0;
+  for (int quality = kLowestJpegQuality; quality <= kHighestJpegQuality; ++quality) {
+    std::string out = folder_.File("q" + std::to_string(quality) + ".jpg");
+    ASSERT_TRUE(document->SaveJpeg(out, quality).ok());
+    uintmax_t size = fs::file_size(out);
+    EXPECT_GE(size, previous) << "quality " << quality;
+    previous = size;
+    if (quality == kLowestJpegQuality) lowest = size;
+  }
+  EXPECT_GT(previous, 3 * lowest);
+  // Outside the scale the ends are used.
+  ASSERT_TRUE(document->SaveJpeg(folder_.File("over.jpg"), 40).ok());
+  EXPECT_EQ(previous, fs::file_size(folder_.File("over.jpg")));
+}
+
+TEST_F(DocumentTest, DuplicateIsIndependent) {
+  auto original = OpenOk(fixtures::WriteJpeg(folder_.File("o.jpg"), 64, 48));
+  auto copy = original->Duplicate("o copy.jpg");
+  ASSERT_TRUE(copy->Resize(32, 24).ok());
+  ASSERT_TRUE(copy->Rotate(90).ok());
+  EXPECT_EQ("o copy.jpg", copy->title());
+  EXPECT_EQ(24, copy->width());
+  EXPECT_EQ(64, original->width());
+  EXPECT_EQ(48, SaveAndRead(*original, "o-out.jpg").height());
+  EXPECT_EQ(32, SaveAndRead(*copy, "c-out.jpg").height());
+}
+
+TEST_F(DocumentTest, AwkwardFileNamesOpenAndSave) {
+  for (const std::string& name : fixtures::AwkwardNames()) {
+    auto document = OpenOk(fixtures::WriteJpeg(folder_.File(name), 20, 10));
+    ASSERT_TRUE(document) << name;
+    EXPECT_EQ(name, document->title());
+    ASSERT_TRUE(document->SaveJpeg(folder_.File("out " + name), 5).ok()) << name;
+    EXPECT_TRUE(fs::exists(folder_.File("out " + name))) << name;
+  }
+}
+
+}  // namespace
+}  // namespace host::image
