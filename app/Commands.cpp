@@ -1,0 +1,543 @@
+#include "Commands.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vips/vips8>
+
+#include "ActionFile.h"
+#include "DemoPhotos.h"
+#include "Folders.h"
+#include "GalleryOptions.h"
+#include "HostSession.h"
+#include "core/AnsiText.h"
+#include "platform/Platform.h"
+#include "sdk/LmMessage.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+// The module's own title: the site name the settings record starts with.
+constexpr int32_t kSiteNameString = 17025;
+
+const std::map<std::string, std::string> kUsage = {
+    {"build", "vitrine build SOURCE DEST [options]"},
+    {"dialog", "vitrine dialog [options]"},
+    {"play", "vitrine play ACTION [--dialog] [options]"},
+    {"styles", "vitrine styles [options]"},
+    {"about", "vitrine about [options]"},
+    {"demo", "vitrine demo [DIR] [options]"},
+};
+
+void Error(const std::string& message) { std::fprintf(stderr, "vitrine: %s\n", message.c_str()); }
+
+int UsageError(const std::string& command, const std::string& message) {
+  Error(message);
+  auto it = kUsage.find(command);
+  if (it != kUsage.end()) {
+    std::fprintf(stderr, "usage: %s\nRun 'vitrine %s --help' for the options.\n",
+                 it->second.c_str(), command.c_str());
+  } else {
+    std::fprintf(stderr, "Run 'vitrine --help' for the commands.\n");
+  }
+  return kExitUsage;
+}
+
+// ---- The host options, on every command ---------------------------------------------------
+
+struct HostFlags {
+  std::string styles;
+  std::string config;
+  bool open = false;
+  bool yes = false;
+  bool no = false;
+  bool quiet = false;
+};
+
+void AddHostOptions(CLI::App* command, HostFlags& flags) {
+  command
+      ->add_option("--styles", flags.styles,
+                   "The folder of style folders (default: the styles installed with vitrine)")
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
+  command
+      ->add_option("--config", flags.config,
+                   "Where the last used settings are kept (default: $XDG_CONFIG_HOME/vitrine)")
+      ->type_name("DIR");
+  command->add_flag("--open", flags.open, "Open the finished gallery in the web browser");
+  CLI::Option* yes = command->add_flag(
+      "--yes", flags.yes,
+      "Answer yes to the plug-in's question (write the built-in pages when a style fails)");
+  CLI::Option* no = command->add_flag("--no", flags.no, "Answer no to the plug-in's question");
+  yes->excludes(no);
+  command->add_flag("--quiet", flags.quiet,
+                    "Print only errors and questions: no progress, notes or summary");
+}
+
+fs::path InstallRoot() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path();
+  return exe.parent_path().parent_path();
+}
+
+bool HasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+HostOptions ToHostOptions(const HostFlags& flags) {
+  HostOptions options;
+  const fs::path root = InstallRoot();
+  options.modulePath = root / "plugins" / "Vitrine.so";
+  options.styleRoot =
+      flags.styles.empty() ? root / "share" / "vitrine" / "styles" : AbsoluteFolder(flags.styles);
+  if (!flags.config.empty()) options.configFolder = AbsoluteFolder(flags.config);
+  options.openInBrowser = flags.open;
+  options.isQuiet = flags.quiet;
+  options.useDisplay = HasDisplay();
+  if (flags.yes) options.answer = true;
+  if (flags.no) options.answer = false;
+  return options;
+}
+
+bool StartSession(HostSession& session, const HostFlags& flags) {
+  std::string error;
+  if (session.Start(ToHostOptions(flags), &error)) return true;
+  Error(error);
+  return false;
+}
+
+// ---- Outcome of a run ----------------------------------------------------------------------
+
+std::string Plural(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Prints what the run came to and gives the exit status.
+int Report(const RunOutcome& outcome, bool isQuiet) {
+  if (outcome.result == kLmErrUserCanceled) {
+    Error("cancelled");
+    return kExitCancelled;
+  }
+  if (outcome.result != kLmNoError) {
+    Error("the plug-in failed with result " + std::to_string(outcome.result) + " (" +
+          LmResultText(outcome.result) + ")");
+    return kExitFailed;
+  }
+  if (outcome.addresses.empty()) {
+    Error(outcome.errorAlerts > 0 ? "no gallery was written (see the error above)"
+                                  : "no gallery was written");
+    return kExitFailed;
+  }
+  if (!isQuiet) {
+    const RunCounts& c = outcome.counts;
+    const int images = c.listed - c.failed;
+    const int upToDate = std::max(0, images - c.exported);
+    std::printf("%s\n", outcome.addresses.front().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s, %d exported, %d up to date, %d failed, %.1f s\n",
+                 Plural(images, "image", "images").c_str(), c.exported, upToDate, c.failed,
+                 outcome.seconds);
+  }
+  return outcome.errorAlerts > 0 ? kExitFailed : kExitOk;
+}
+
+// Saves the action a successful run handed back. Gives the exit status to use.
+int Record(const std::string& actionPath, const RunOutcome& outcome, int32_t playOption,
+           int status) {
+  if (actionPath.empty() || status != kExitOk) return status;
+  if (!outcome.handedBack) {
+    Error("the plug-in handed back no settings; nothing was recorded in " + actionPath);
+    return kExitFailed;
+  }
+  Action action;
+  action.playOption = playOption;
+  action.descriptor = *outcome.handedBack;
+  std::string error;
+  if (!WriteActionFile(AbsoluteFolder(actionPath), action, &error)) {
+    Error(error);
+    return kExitFailed;
+  }
+  return status;
+}
+
+// The folder for a --record file must exist; caught before the run rather than after it.
+bool CheckRecordPath(const std::string& actionPath, const std::string& command, int* status) {
+  if (actionPath.empty()) return true;
+  const fs::path folder = AbsoluteFolder(actionPath).parent_path();
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  *status = UsageError(command, "--record: the folder " + folder.string() + " does not exist");
+  return false;
+}
+
+// ---- build and demo -----------------------------------------------------------------------
+
+struct BuildRequest {
+  std::string source;
+  std::string destination;
+  GalleryOptions gallery;
+  std::string record;
+};
+
+void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
+  auto range = [](IntRange r) { return CLI::Range(r.minimum, r.maximum); };
+  command->add_option("--style", o.style, "The style of the pages (see 'vitrine styles')")
+      ->type_name("NAME")
+      ->group("Banner");
+  command->add_option("--site-name", o.siteName, "The site name in the banner")
+      ->type_name("TEXT")
+      ->group("Banner");
+  command->add_option("--photographer", o.photographer, "The photographer")
+      ->type_name("TEXT")
+      ->group("Banner");
+  command->add_option("--date", o.date, "The date in the banner")
+      ->type_name("TEXT")
+      ->group("Banner");
+  command
+      ->add_option("--banner-font", o.bannerFont, "The banner font, 0-3 (a place in the font list)")
+      ->check(range(kFontRange))
+      ->group("Banner");
+  command->add_option("--banner-font-size", o.bannerFontSize, "The banner's HTML font size, 1-7")
+      ->check(range(kFontSizeRange))
+      ->group("Banner");
+  command->add_flag("--no-subfolders", o.noSubfolders, "Leave out the source's subfolders")
+      ->group("Source");
+  command->add_option("--image-border", o.imageBorder, "Border around each image, pixels (0-99)")
+      ->check(range(kBorderRange))
+      ->group("Gallery images");
+  command->add_flag("--no-resize", o.noResize, "Keep the images at their own size")
+      ->group("Gallery images");
+  CLI::Option* size = command
+                          ->add_option("--image-size", o.imageSize,
+                                       "Pixels of an image's longer side (default 350)")
+                          ->check(range(kImageSizeRange))
+                          ->type_name("PX")
+                          ->group("Gallery images");
+  CLI::Option* percent = command
+                             ->add_option("--image-percent", o.imagePercent,
+                                          "Scale the images to this percentage instead")
+                             ->check(range(kImagePercentRange))
+                             ->type_name("P")
+                             ->group("Gallery images");
+  size->excludes(percent);
+  command->add_option("--quality", o.quality, "JPEG quality of the images, 0-12 (default 5)")
+      ->check(range(kQualityRange))
+      ->group("Gallery images");
+  command
+      ->add_flag("--no-filename-caption", o.noFilenameCaption, "No file names under the thumbnails")
+      ->group("Thumbnails");
+  command
+      ->add_flag("--info-caption", o.infoCaption,
+                 "The photos' embedded captions under the thumbnails")
+      ->group("Thumbnails");
+  command->add_option("--caption-font", o.captionFont, "The caption font, 0-3")
+      ->check(range(kFontRange))
+      ->group("Thumbnails");
+  command->add_option("--caption-font-size", o.captionFontSize, "The captions' HTML font size, 1-7")
+      ->check(range(kFontSizeRange))
+      ->group("Thumbnails");
+  command
+      ->add_option("--thumb-size", o.thumbSize,
+                   "small (50), medium (75, the default), large (100) or pixels (1-400)")
+      ->type_name("SIZE")
+      ->check([](const std::string& text) {
+        return ThumbnailPixels(text) ? std::string()
+                                     : "must be small, medium, large or pixels from 1 to 400";
+      })
+      ->group("Thumbnails");
+  command->add_option("--columns", o.columns, "Thumbnails per row (1-100, default 4)")
+      ->check(range(kGridRange))
+      ->type_name("N")
+      ->group("Thumbnails");
+  command->add_option("--rows", o.rows, "Rows per index page (1-100, default 3)")
+      ->check(range(kGridRange))
+      ->type_name("N")
+      ->group("Thumbnails");
+  command
+      ->add_option("--thumb-border", o.thumbBorder, "Border around each thumbnail, pixels (0-99)")
+      ->check(range(kBorderRange))
+      ->type_name("PX")
+      ->group("Thumbnails");
+  const struct {
+    const char* name;
+    ColorOption which;
+    const char* help;
+  } colors[] = {{"--background", kBackground, "Page background (default #FFFFFF)"},
+                {"--banner-color", kBanner, "Banner background (default #F0F0F0)"},
+                {"--text-color", kText, "Text (default #000000)"},
+                {"--link-color", kLink, "Links (default #FF0000)"},
+                {"--active-link-color", kActiveLink, "Active links (default #0000FF)"},
+                {"--visited-link-color", kVisitedLink, "Visited links (default #CCCC99)"}};
+  for (const auto& color : colors) {
+    command->add_option(color.name, o.colors[color.which], color.help)
+        ->type_name("#RRGGBB")
+        ->check([](const std::string& text) {
+          return NormalizeColor(text) ? std::string() : "must be # and six hexadecimal digits";
+        })
+        ->group("Colours");
+  }
+}
+
+// Builds source into destination without the dialog. command names the subcommand for usage.
+int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs::path& destArg,
+                 const GalleryOptions& gallery, const HostFlags& flags,
+                 const std::string& recordPath) {
+  const fs::path source = AbsoluteFolder(sourceArg);
+  const fs::path destination = AbsoluteFolder(destArg);
+  std::string error;
+  if (!CheckBuildFolders(source, destination, &error)) return UsageError(command, error);
+  std::string ansiSource, ansiDestination;
+  if (!FolderForModule(source, "source", &ansiSource, &error) ||
+      !FolderForModule(destination, "destination", &ansiDestination, &error)) {
+    return UsageError(command, error);
+  }
+  int status = kExitOk;
+  if (!CheckRecordPath(recordPath, command, &status)) return status;
+
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  if (gallery.style) {
+    std::vector<std::string> styles = session.StyleNames();
+    if (std::find(styles.begin(), styles.end(), *gallery.style) == styles.end()) {
+      std::string list;
+      for (const std::string& name : styles) list += (list.empty() ? "" : ", ") + name;
+      return UsageError(
+          command, "--style: there is no style \"" + *gallery.style + "\"; " +
+                       (styles.empty() ? "the style folder has none" : "the styles are " + list));
+    }
+  }
+  ActionContext context;
+  context.sourceFolder = ansiSource;
+  context.destinationFolder = ansiDestination;
+  context.defaultSiteName = session.ModuleString(kSiteNameString).value_or("");
+  host::Descriptor descriptor;
+  if (!MakeActionDescriptor(gallery, context, &descriptor, &error)) {
+    return UsageError(command, error);
+  }
+
+  // The module takes only folders that exist; a refused run leaves nothing of them behind.
+  CreatedFolders created;
+  if (!created.Create(destination, &error)) {
+    Error(error);
+    return kExitFailed;
+  }
+  RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
+  created.RemoveThoseWithoutFiles();
+  status = Report(outcome, flags.quiet);
+  return Record(recordPath, outcome, kLmDialogSilent, status);
+}
+
+int RunDemo(const std::string& folderArg, const HostFlags& flags) {
+  const fs::path folder = AbsoluteFolder(folderArg.empty() ? "vitrine-demo" : folderArg);
+  const fs::path photos = folder / "photos";
+  std::string error;
+  if (!flags.quiet) std::fprintf(stderr, "Making sample photos in %s\n", photos.c_str());
+  if (!MakeDemoPhotos(photos, &error)) {
+    Error(error);
+    return kExitFailed;
+  }
+  return BuildGallery("demo", photos, folder / "gallery", GalleryOptions{}, flags, "");
+}
+
+// ---- play and dialog -----------------------------------------------------------------------
+
+// The folders an action names that no longer exist, described for a message.
+std::vector<std::string> MissingFolders(const host::Descriptor& descriptor) {
+  std::vector<std::string> missing;
+  const struct {
+    LmCode key;
+    const char* role;
+  } folders[] = {{LmFourCC("InpD"), "source"}, {LmFourCC("OutD"), "destination"}};
+  for (const auto& folder : folders) {
+    std::optional<std::string> ansi = descriptor.GetPath(folder.key);
+    if (!ansi) continue;
+    std::error_code ec;
+    if (!fs::is_directory(host::AnsiToNative(*ansi), ec)) {
+      missing.push_back(std::string("the ") + folder.role + " folder " +
+                        platform::AnsiToUtf8(*ansi));
+    }
+  }
+  return missing;
+}
+
+int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& flags,
+               const std::string& recordPath) {
+  Action action;
+  std::string error;
+  if (!ReadActionFile(AbsoluteFolder(actionPath), &action, &error)) {
+    Error(error);
+    return kExitFailed;
+  }
+  if (!CheckActionDescriptor(action.descriptor, &error)) {
+    Error(actionPath + ": " + error);
+    return kExitFailed;
+  }
+  int status = kExitOk;
+  if (!CheckRecordPath(recordPath, "play", &status)) return status;
+  // The plug-in shows its dialog for an action whose folders are gone; without a display the
+  // user learns here which one.
+  std::vector<std::string> missing = MissingFolders(action.descriptor);
+  if (!showDialog && !missing.empty() && !HasDisplay()) {
+    for (const std::string& what : missing) {
+      Error("the action names " + what +
+            ", which no longer exists; the settings dialog would "
+            "be needed to choose another, and there is no display");
+    }
+    return kExitFailed;
+  }
+  if (showDialog && !HasDisplay()) {
+    Error("--dialog needs a display (DISPLAY is not set)");
+    return kExitFailed;
+  }
+  // Silent unless asked; a silent option the action was recorded with (2 or 3) is kept.
+  int32_t playOption = showDialog                              ? kLmDialogDisplay
+                       : action.playOption == kLmDialogDisplay ? kLmDialogSilent
+                                                               : action.playOption;
+  if (playOption == kLmDialogDontDisplay) playOption = kLmDialogSilent;
+
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  RunOutcome outcome = session.Run(playOption, action.descriptor);
+  status = Report(outcome, flags.quiet);
+  return Record(recordPath, outcome, playOption, status);
+}
+
+int RunDialog(const HostFlags& flags, const std::string& recordPath) {
+  if (!HasDisplay()) {
+    Error(
+        "the settings dialog needs a display (DISPLAY is not set); use 'vitrine build' "
+        "without one");
+    return kExitFailed;
+  }
+  int status = kExitOk;
+  if (!CheckRecordPath(recordPath, "dialog", &status)) return status;
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  // Action parameters without a descriptor: the module shows its dialog and hands the chosen
+  // settings back, which --record keeps.
+  RunOutcome outcome = session.Run(kLmDialogDisplay, std::nullopt);
+  status = Report(outcome, flags.quiet);
+  return Record(recordPath, outcome, kLmDialogDisplay, status);
+}
+
+// ---- styles and about ------------------------------------------------------------------------
+
+int ListStyles(const HostFlags& flags) {
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  std::vector<std::string> styles = session.StyleNames();
+  if (styles.empty()) {
+    Error("the style folder " + ToHostOptions(flags).styleRoot.string() + " holds no styles");
+    return kExitFailed;
+  }
+  const std::string defaultStyle = session.DefaultStyle();
+  for (const std::string& name : styles) {
+    std::printf("%s%s\n", name.c_str(), name == defaultStyle ? " (default)" : "");
+  }
+  return kExitOk;
+}
+
+int ShowAbout(const HostFlags& flags) {
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  int32_t result = session.About();
+  if (result != kLmNoError) {
+    Error("the About request failed with result " + std::to_string(result));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  CLI::App cli{
+      "Builds web galleries of photos: thumbnails, image pages and index pages in a "
+      "choice of styles.",
+      "vitrine"};
+  cli.require_subcommand(1);
+  cli.set_help_all_flag("--help-all", "Show the help of every command");
+
+  HostFlags flags;
+  BuildRequest build;
+  CLI::App* buildCommand = cli.add_subcommand("build", "Build a gallery without the dialog");
+  buildCommand->add_option("SOURCE", build.source, "The folder of photos")->required();
+  buildCommand->add_option("DEST", build.destination, "The gallery's folder (made when missing)")
+      ->required();
+  AddGalleryOptions(buildCommand, build.gallery);
+  buildCommand
+      ->add_option("--record", build.record,
+                   "Save the settings of the run as an action to play later")
+      ->type_name("ACTION");
+  AddHostOptions(buildCommand, flags);
+
+  std::string dialogRecord;
+  CLI::App* dialogCommand = cli.add_subcommand(
+      "dialog", "Choose the settings in the dialog, then build (needs a display)");
+  dialogCommand->add_option("--record", dialogRecord, "Save the chosen settings as an action")
+      ->type_name("ACTION");
+  AddHostOptions(dialogCommand, flags);
+
+  std::string playAction, playRecord;
+  bool playDialog = false;
+  CLI::App* playCommand =
+      cli.add_subcommand("play", "Play a recorded action, silently unless --dialog");
+  playCommand->add_option("ACTION", playAction, "The action file")
+      ->required()
+      ->check(CLI::ExistingFile);
+  playCommand->add_flag("--dialog", playDialog,
+                        "Show the dialog first, with the last used settings over the action's");
+  playCommand->add_option("--record", playRecord, "Save the settings of the run as an action")
+      ->type_name("ACTION");
+  AddHostOptions(playCommand, flags);
+
+  CLI::App* stylesCommand = cli.add_subcommand("styles", "List the styles the host offers");
+  AddHostOptions(stylesCommand, flags);
+
+  CLI::App* aboutCommand = cli.add_subcommand("about", "Show the About box");
+  AddHostOptions(aboutCommand, flags);
+
+  std::string demoFolder;
+  CLI::App* demoCommand = cli.add_subcommand(
+      "demo", "Make sample photos and build a gallery of them (default folder: vitrine-demo)");
+  demoCommand->add_option("DIR", demoFolder, "Where the photos and the gallery go");
+  AddHostOptions(demoCommand, flags);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::string command;
+    for (CLI::App* sub : cli.get_subcommands()) command = sub->get_name();
+    return UsageError(command, e.what());
+  }
+
+  if (buildCommand->parsed()) {
+    return BuildGallery("build", build.source, build.destination, build.gallery, flags,
+                        build.record);
+  }
+  if (dialogCommand->parsed()) return RunDialog(flags, dialogRecord);
+  if (playCommand->parsed()) return PlayAction(playAction, playDialog, flags, playRecord);
+  if (stylesCommand->parsed()) return ListStyles(flags);
+  if (aboutCommand->parsed()) return ShowAbout(flags);
+  if (demoCommand->parsed()) {
+    if (VIPS_INIT(argv[0]) != 0) {
+      Error("could not start the image library");
+      return kExitFailed;
+    }
+    return RunDemo(demoFolder, flags);
+  }
+  return UsageError("", "no command given");
+}
+
+}  // namespace app

@@ -1,0 +1,136 @@
+#include "Folders.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "core/AnsiText.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+std::string WithSeparator(const fs::path& path) {
+  std::string text = path.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+bool HoldsFiles(const fs::path& folder) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
+  // A folder that cannot be looked into may hold anything: keep it.
+  if (ec) return true;
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) return true;
+    std::error_code typeError;
+    if (!it->is_directory(typeError) || typeError) return true;
+  }
+  return ec.operator bool();
+}
+
+}  // namespace
+
+fs::path AbsoluteFolder(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) absolute = fs::absolute(path).lexically_normal();
+  std::string text = absolute.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return fs::path(text);
+}
+
+bool FolderForModule(const fs::path& folder, const char* role, std::string* ansi,
+                     std::string* error) {
+  std::optional<std::string> converted = host::NativeToAnsi(folder);
+  if (!converted) {
+    *error = std::string("the ") + role + " folder " + folder.string() +
+             " has characters that the host's code page cannot hold; rename it or choose "
+             "another folder";
+    return false;
+  }
+  std::string text = host::WithTrailingSeparator(*converted);
+  if (text.size() > kMaxFolderBytes) {
+    *error = std::string("the ") + role + " folder " + folder.string() + " is " +
+             std::to_string(text.size()) + " bytes long in the host's code page; at most " +
+             std::to_string(kMaxFolderBytes) + " fit, so choose a shorter path";
+    return false;
+  }
+  *ansi = std::move(text);
+  return true;
+}
+
+bool CheckBuildFolders(const fs::path& source, const fs::path& destination, std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(source, ec)) {
+    *error = "the source folder " + source.string() + " does not exist";
+    return false;
+  }
+  if (!fs::is_directory(source, ec)) {
+    *error = "the source " + source.string() + " is not a folder";
+    return false;
+  }
+  if (fs::exists(destination, ec) && !fs::is_directory(destination, ec)) {
+    *error = "the destination " + destination.string() + " exists and is not a folder";
+    return false;
+  }
+  const std::string s = WithSeparator(source);
+  const std::string d = WithSeparator(destination);
+  if (s == d) {
+    *error = "the source and the destination are the same folder; choose different folders";
+    return false;
+  }
+  if (d.compare(0, s.size(), s) == 0) {
+    *error = "the destination " + destination.string() + " lies inside the source " +
+             source.string() + "; choose a destination outside the source folder";
+    return false;
+  }
+  for (const char* name : {"images", "pages", "thumbnails"}) {
+    if (EqualIgnoringAsciiCase(s, d + name + "/")) {
+      *error = "the source " + source.string() + " is the gallery's own \"" + name +
+               "\" folder; choose different folders for source and destination";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CreatedFolders::Create(const fs::path& folder, std::string* error) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!fs::create_directory(*it, ec) && ec) {
+      *error = "could not create the folder " + it->string() + ": " + ec.message();
+      RemoveThoseWithoutFiles();
+      return false;
+    }
+    made_.push_back(*it);
+  }
+  if (!fs::is_directory(folder, ec)) {
+    *error = folder.string() + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+void CreatedFolders::RemoveThoseWithoutFiles() {
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+    std::error_code ec;
+    if (!fs::exists(*it, ec) || HoldsFiles(*it)) continue;
+    fs::remove_all(*it, ec);
+  }
+  made_.clear();
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// The folders of a build as the command takes them: absolute native paths, the checks that keep
+// a silent build from harming the source, their ANSI form for the module, and the destination
+// folders the command creates and takes away again when the run leaves them empty.
+#ifndef VITRINE_APP_FOLDERS_H
+#define VITRINE_APP_FOLDERS_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The longest folder path (ANSI bytes, separator included) that the module's folder records
+// hold.
+inline constexpr size_t kMaxFolderBytes = 254;
+
+// path made absolute against the current folder, "." and ".." resolved, symbolic links resolved
+// where the path exists, and without a trailing separator.
+std::filesystem::path AbsoluteFolder(const std::filesystem::path& path);
+
+// The folder in the ANSI code page, ending with the separator. False and a message naming the
+// role ("source", "destination") when a character cannot be held in the code page or the path
+// is longer than kMaxFolderBytes.
+bool FolderForModule(const std::filesystem::path& folder, const char* role, std::string* ansi,
+                     std::string* error);
+
+// The checks the settings dialog makes on OK, which a silent run would skip: the source is an
+// existing folder, the destination differs from it, does not lie inside it, and the source is
+// not one of the gallery's own folders (images, pages, thumbnails; in any letter case). Both
+// paths are AbsoluteFolder results; the destination need not exist.
+bool CheckBuildFolders(const std::filesystem::path& source,
+                       const std::filesystem::path& destination, std::string* error);
+
+// Creates a folder and its missing parents, remembering which it made, so that a run that
+// writes nothing leaves nothing behind.
+class CreatedFolders {
+ public:
+  // False and a message when a folder cannot be made or a file is in the way; the folders made
+  // before the failure are removed again.
+  bool Create(const std::filesystem::path& folder, std::string* error);
+
+  // Removes, deepest first, each folder made by Create that holds no file at any depth (empty
+  // subfolders, such as those a refused run made, go with it). Folders that hold files stay.
+  void RemoveThoseWithoutFiles();
+
+  const std::vector<std::filesystem::path>& Made() const { return made_; }
+
+ private:
+  std::vector<std::filesystem::path> made_;  // outermost first
+};
+
+}  // namespace app
+
+#endif  // VITRINE_APP_FOLDERS_H

@@ -1,0 +1,105 @@
+// The options of `vitrine build` as the user gave them, and their translation into the action
+// descriptor of the scripting parameters that the module reads in a silent run. Options left
+// unset keep the settings record's defaults: optional keys are left out of the descriptor, and
+// the keys the module requires carry the record's default values. Texts arrive as UTF-8 and
+// leave as ANSI bytes of the host's code page.
+#ifndef VITRINE_APP_GALLERY_OPTIONS_H
+#define VITRINE_APP_GALLERY_OPTIONS_H
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/Value.h"
+
+namespace app {
+
+// Positions of the six page colours, in the order of the command's options.
+enum ColorOption {
+  kBackground = 0,
+  kBanner,
+  kText,
+  kLink,
+  kActiveLink,
+  kVisitedLink,
+  kColorOptionCount
+};
+
+struct GalleryOptions {
+  // ---- Banner (texts in UTF-8)
+  std::optional<std::string> style;
+  std::optional<std::string> siteName;
+  std::optional<std::string> photographer;
+  std::optional<std::string> date;
+  std::optional<int> bannerFont;       // 0-3, a position in the font list
+  std::optional<int> bannerFontSize;   // HTML size 1-7
+  std::optional<int> captionFont;      // 0-3
+  std::optional<int> captionFontSize;  // HTML size 1-7
+
+  // ---- Source
+  bool noSubfolders = false;
+
+  // ---- Gallery images
+  std::optional<int> imageBorder;
+  bool noResize = false;
+  std::optional<int> imageSize;     // pixels of the longer side
+  std::optional<int> imagePercent;  // scale in percent; excludes imageSize
+  std::optional<int> quality;       // 0-12
+
+  // ---- Thumbnails and index pages
+  bool noFilenameCaption = false;
+  bool infoCaption = false;
+  std::optional<std::string> thumbSize;  // small, medium, large or a number of pixels
+  std::optional<int> columns;
+  std::optional<int> rows;
+  std::optional<int> thumbBorder;
+
+  // ---- Colours, "#RRGGBB"
+  std::array<std::optional<std::string>, kColorOptionCount> colors;
+};
+
+// The limits the command enforces, for its help texts and checks.
+struct IntRange {
+  int minimum;
+  int maximum;
+};
+inline constexpr IntRange kFontRange{0, 3};
+inline constexpr IntRange kFontSizeRange{1, 7};
+inline constexpr IntRange kBorderRange{0, 99};
+inline constexpr IntRange kImageSizeRange{1, 4000};
+inline constexpr IntRange kImagePercentRange{1, 200};
+inline constexpr IntRange kQualityRange{0, 12};
+inline constexpr IntRange kThumbSizeRange{1, 400};
+inline constexpr IntRange kGridRange{1, 100};
+
+// Pixels of a thumbnail size given as "small", "medium", "large" or a number; nullopt for
+// anything else or a number outside kThumbSizeRange.
+std::optional<int> ThumbnailPixels(const std::string& text);
+
+// A colour option normalised to "#RRGGBB" with upper-case digits; nullopt unless the text is a
+// number sign and exactly six hexadecimal digits.
+std::optional<std::string> NormalizeColor(const std::string& text);
+
+// A UTF-8 text option as ANSI bytes. Gives false and a message naming the option when the
+// text is not valid UTF-8, has a character the code page cannot hold, or needs more than
+// maxBytes bytes there (the module's text fields hold 255).
+bool ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
+                std::string* ansi, std::string* error);
+
+// What the descriptor needs besides the options: the folders as the module sees them (ANSI,
+// absolute, ending with the separator) and the site name the settings record starts with (the
+// module's own title, ANSI).
+struct ActionContext {
+  std::string sourceFolder;
+  std::string destinationFolder;
+  std::string defaultSiteName;
+};
+
+// Builds the action descriptor. Gives false and a message naming the bad option when a value
+// is out of range or cannot be given to the module; *out is then untouched.
+bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
+                          host::Descriptor* out, std::string* error);
+
+}  // namespace app
+
+#endif  // VITRINE_APP_GALLERY_OPTIONS_H

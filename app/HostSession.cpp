@@ -1,0 +1,191 @@
+#include "HostSession.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/AnsiText.h"
+#include "core/HeadlessDialogs.h"
+#include "core/HostObjects.h"
+#include "core/Suites.h"
+#include "files/FileList.h"
+#include "files/FileListSuite.h"
+#include "module/Module.h"
+#include "module/ModuleResourceSource.h"
+#include "platform/Platform.h"
+#include "registry/DescriptorRegistry.h"
+#include "sdk/LmMessage.h"
+
+extern char** environ;
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+// The name of the simple style, the module's choice when a run names none.
+constexpr int32_t kSimpleStyleString = 17031;
+
+// Hands an address to the desktop's opener without waiting for the browser.
+void OpenWithDesktop(const std::string& utf8Address) {
+  const char* argv[] = {"xdg-open", utf8Address.c_str(), nullptr};
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The opener's chatter would mix with ours.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  int error = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    std::fprintf(stderr, "vitrine: could not open %s in the browser (xdg-open: %s)\n",
+                 utf8Address.c_str(), std::strerror(error));
+  }
+}
+
+}  // namespace
+
+struct HostSession::Engine {
+  explicit Engine(const host::ResourceFile& resources, ProgressBar* progress)
+      : resourceSource(resources), monitor(imagePlayer.get(), progress) {}
+
+  host::ModuleResourceSource resourceSource;
+  // The image engine's event player; the monitor passes every event on to it.
+  std::unique_ptr<host::EventPlayer> imagePlayer;
+  RunMonitor monitor;
+};
+
+HostSession::HostSession() : alerts_(stdin, stderr), progress_(stderr, false) {}
+
+HostSession::~HostSession() = default;
+
+bool HostSession::Start(const HostOptions& options, std::string* error) {
+  options_ = options;
+  progress_ = ProgressBar(stderr, !options.isQuiet && isatty(STDERR_FILENO));
+  alerts_.SetAnswer(options.answer);
+  alerts_.SetQuiet(options.isQuiet);
+  alerts_.SetBeforePrint([this] { progress_.Clear(); });
+
+  const host::Module* module = nullptr;
+  host::ModuleStatus loaded = host::Module::Load(options.modulePath.string(), &module);
+  if (!loaded.IsOk()) {
+    *error = "could not load the plug-in module: " + loaded.Message();
+    return false;
+  }
+  module_ = module;
+
+  std::error_code ec;
+  if (!fs::is_directory(options.styleRoot, ec)) {
+    *error = "the style folder " + options.styleRoot.string() +
+             " does not exist; name the folder of styles with --styles DIR";
+    return false;
+  }
+  std::optional<std::string> ansiStyleRoot = host::NativeToAnsi(options.styleRoot);
+  if (!ansiStyleRoot) {
+    *error = "the style folder " + options.styleRoot.string() +
+             " has characters that the host's code page cannot hold";
+    return false;
+  }
+
+  host_ = std::make_unique<host::Host>();
+  host_->MakeCurrent();
+  host::HostSettings& settings = host_->Settings();
+  settings.styleRoot = host::WithTrailingSeparator(*ansiStyleRoot);
+  settings.configFolder =
+      options.configFolder.empty() ? host::DefaultConfigFolder() : options.configFolder;
+
+  host::BasicSuite& suites = host_->Suites();
+  host::RegisterCoreSuites(suites);
+  host::RegisterHeadlessDialogSuites(suites);
+  host::RegisterFileSuites(suites);
+  host::InstallRegistry(*host_);
+  host_->SetAlertSink(&alerts_);
+  host_->SetBrowserOpener([this](const std::string& ansiAddress) {
+    if (options_.openInBrowser) OpenWithDesktop(platform::AnsiToUtf8(ansiAddress));
+    return LmErr(kLmNoError);
+  });
+
+  engine_ = std::make_unique<Engine>(module->resources(), &progress_);
+  engine_->monitor.Watch(suites);
+  host_->SetEventPlayer(&engine_->monitor);
+
+  host::PluginRecord& plugin = host_->Plugin();
+  plugin.name = "Vitrine";
+  plugin.modulePath = module->path();
+  plugin.resources = &engine_->resourceSource;
+  return true;
+}
+
+std::vector<std::string> HostSession::StyleNames() const {
+  std::vector<std::string> ansiNames;
+  std::vector<std::string> names;
+  if (!host::ListStyleNames(host_->Settings().styleRoot, &ansiNames).IsOk()) return names;
+  for (const std::string& name : ansiNames) names.push_back(platform::AnsiToUtf8(name));
+  return names;
+}
+
+std::string HostSession::DefaultStyle() const {
+  std::vector<std::string> names = StyleNames();
+  if (names.empty()) return "";
+  std::optional<std::string> simple = ModuleString(kSimpleStyleString);
+  if (simple) {
+    const std::string utf8 = platform::AnsiToUtf8(*simple);
+    for (const std::string& name : names) {
+      if (name == utf8) return name;
+    }
+  }
+  return names.front();
+}
+
+std::optional<std::string> HostSession::ModuleString(int32_t id) const {
+  return engine_->resourceSource.String(id);
+}
+
+RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descriptor>& descriptor) {
+  const auto* module = static_cast<const host::Module*>(module_);
+  const int errorsBefore = alerts_.ErrorCount();
+  const size_t addressesBefore = host_->OpenedAddresses().size();
+
+  LmActionParameters parameters{};
+  parameters.playInfo = playOption;
+  parameters.descriptor = descriptor ? host::MakeDescriptorHandle(*descriptor) : nullptr;
+  LmMessage message{};
+  message.self = host_->PluginRef();
+  message.basic = host_->BasicSuiteTable();
+  message.actionParameters = &parameters;
+
+  RunOutcome outcome;
+  outcome.result = module->Call(kLmCallerHost, kLmSelectorDoIt, &message);
+  progress_.Clear();
+
+  // After a successful run the module has put the settings of the run in place of the
+  // descriptor; whatever is there now is the host's to free. (The module gives 0 also after a
+  // refusal it has reported, leaving the descriptor as it was; the caller knows that run by
+  // the missing gallery.)
+  if (parameters.descriptor != nullptr) {
+    const host::Descriptor* handedBack = host::ToDescriptor(parameters.descriptor);
+    if (handedBack != nullptr && outcome.result == kLmNoError) outcome.handedBack = *handedBack;
+    host::FreeDescriptorHandle(parameters.descriptor);
+  }
+  const std::vector<std::string>& opened = host_->OpenedAddresses();
+  for (size_t i = addressesBefore; i < opened.size(); ++i) {
+    outcome.addresses.push_back(platform::AnsiToUtf8(opened[i]));
+  }
+  outcome.counts = engine_->monitor.Counts();
+  outcome.seconds = engine_->monitor.Seconds();
+  outcome.errorAlerts = alerts_.ErrorCount() - errorsBefore;
+  return outcome;
+}
+
+int32_t HostSession::About() {
+  const auto* module = static_cast<const host::Module*>(module_);
+  LmMessage message{};
+  message.self = host_->PluginRef();
+  message.basic = host_->BasicSuiteTable();
+  return module->Call(kLmCallerInterface, kLmSelectorAbout, &message);
+}
+
+}  // namespace app

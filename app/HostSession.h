@@ -1,0 +1,82 @@
+// One host for one command: the host context with every suite, the module loaded from its file,
+// the image engine behind a RunMonitor, the registry in the config folder, alerts on the
+// terminal, and the calls of the module's two requests. One session per process (the host is
+// the process's current host).
+#ifndef VITRINE_APP_HOST_SESSION_H
+#define VITRINE_APP_HOST_SESSION_H
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RunMonitor.h"
+#include "TerminalAlerts.h"
+#include "core/Host.h"
+#include "core/Value.h"
+
+namespace app {
+
+struct HostOptions {
+  std::filesystem::path modulePath;    // the module file
+  std::filesystem::path styleRoot;     // the folder of style folders
+  std::filesystem::path configFolder;  // the registry's folder; empty: the default
+  bool openInBrowser = false;          // open the finished gallery
+  bool isQuiet = false;                // no progress bar and no messages
+  bool useDisplay = false;             // dialogs in windows (needs a display)
+  std::optional<bool> answer;          // --yes / --no
+};
+
+// What a run request came to.
+struct RunOutcome {
+  int32_t result = 0;  // the module's result
+  // The descriptor the module handed back with the action parameters, if it did.
+  std::optional<host::Descriptor> handedBack;
+  // The addresses the module asked the host to open (UTF-8); the first is the gallery's.
+  std::vector<std::string> addresses;
+  RunCounts counts;
+  double seconds = 0;
+  int errorAlerts = 0;
+};
+
+class HostSession {
+ public:
+  HostSession();
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // Sets the host up and loads the module. False and a message saying what is missing.
+  bool Start(const HostOptions& options, std::string* error);
+
+  // The style names the host offers (UTF-8, in the host's order); empty when the style root
+  // has none.
+  std::vector<std::string> StyleNames() const;
+  // The style a run takes when none is asked for, as the module chooses it.
+  std::string DefaultStyle() const;
+  // A string of the module's resources in ANSI; nullopt when there is none.
+  std::optional<std::string> ModuleString(int32_t id) const;
+
+  // The run request with action parameters: playOption and the descriptor (none: nullopt).
+  RunOutcome Run(int32_t playOption, const std::optional<host::Descriptor>& descriptor);
+  // The About request; the module's result.
+  int32_t About();
+
+  host::Host& Host() { return *host_; }
+  TerminalAlerts& Alerts() { return alerts_; }
+
+ private:
+  struct Engine;
+  std::unique_ptr<host::Host> host_;
+  std::unique_ptr<Engine> engine_;
+  TerminalAlerts alerts_;
+  ProgressBar progress_;
+  HostOptions options_;
+  const void* module_ = nullptr;  // host::Module, kept loaded for the process
+};
+
+}  // namespace app
+
+#endif  // VITRINE_APP_HOST_SESSION_H

@@ -1,0 +1,121 @@
+#include "RunMonitor.h"
+
+#include <unistd.h>
+
+#include "core/HostObjects.h"
+#include "files/FileListSuite.h"
+#include "platform/Platform.h"
+#include "sdk/LmHostSuites.h"
+
+namespace app {
+namespace {
+
+RunMonitor* gWatching = nullptr;
+const LmGetFileListSuite* gFileList = nullptr;
+LmGetFileListSuite gWatchedFileList;
+bool gHasListing = false;
+
+// The file list suite's listing, passed through; the first listing of a run is the source's
+// (the build lists its source before anything else).
+LmErr WatchedListFiles(LmDescriptor* out, const LmFolderSpec* folder, LmBool recurse) {
+  LmErr result = gFileList->ListFiles(out, folder, recurse);
+  if (result != kLmNoError || gWatching == nullptr || gHasListing || out == nullptr) return result;
+  gHasListing = true;
+  if (const host::Descriptor* listing = host::ToDescriptor(*out)) {
+    std::vector<std::string> paths;
+    if (const host::List* list = listing->GetList(LmFourCC("InpD"))) {
+      for (const host::Value& item : list->Items()) {
+        if (const auto* path = item.If<host::PathValue>()) paths.push_back(path->ansiPath);
+      }
+    }
+    gWatching->OnListed(paths);
+  }
+  return result;
+}
+
+std::string NameOf(const std::string& ansiPath) {
+  std::string name, extension;
+  platform::SplitPath(ansiPath.c_str(), nullptr, nullptr, &name, &extension);
+  return platform::AnsiToUtf8(name + extension);
+}
+
+}  // namespace
+
+void ProgressBar::Show(int done, int total, const std::string& name) {
+  if (!isEnabled_ || total <= 0) return;
+  constexpr int kWidth = 30;
+  const int filled = done * kWidth / total;
+  std::string bar(filled, '#');
+  bar.append(kWidth - filled, '-');
+  std::string shownName = name;
+  // Keep the line short enough for a narrow terminal; cut on a character boundary.
+  constexpr size_t kNameBytes = 36;
+  if (shownName.size() > kNameBytes) {
+    size_t cut = kNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(shownName[cut]) & 0xC0) == 0x80) --cut;
+    shownName = shownName.substr(0, cut) + "...";
+  }
+  std::fprintf(out_, "\r\x1b[K[%s] %d/%d %s", bar.c_str(), done, total, shownName.c_str());
+  std::fflush(out_);
+  isShown_ = true;
+}
+
+void ProgressBar::Clear() {
+  if (!isShown_) return;
+  std::fputs("\r\x1b[K", out_);
+  std::fflush(out_);
+  isShown_ = false;
+}
+
+RunMonitor::RunMonitor(host::EventPlayer* engine, ProgressBar* progress)
+    : engine_(engine), progress_(progress), start_(std::chrono::steady_clock::now()) {}
+
+RunMonitor::~RunMonitor() {
+  if (gWatching == this) gWatching = nullptr;
+}
+
+void RunMonitor::Watch(host::BasicSuite& suites) {
+  gFileList = &host::GetFileListSuite();
+  gWatchedFileList = *gFileList;
+  gWatchedFileList.ListFiles = WatchedListFiles;
+  gHasListing = false;
+  suites.Register(kLmGetFileListSuite, kLmGetFileListSuiteVersion, &gWatchedFileList);
+  gWatching = this;
+  start_ = std::chrono::steady_clock::now();
+}
+
+void RunMonitor::OnListed(const std::vector<std::string>& ansiPaths) {
+  counts_.listed = static_cast<int>(ansiPaths.size());
+  for (size_t i = 0; i < ansiPaths.size(); ++i) listIndex_.emplace(ansiPaths[i], int(i));
+}
+
+LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
+                       std::optional<host::Descriptor>* result) {
+  const bool isOpen = event == LmFourCC("Opn ");
+  if (isOpen && descriptor != nullptr) {
+    current_ = descriptor->GetPath(LmFourCC("null")).value_or("");
+    auto it = listIndex_.find(current_);
+    if (progress_ != nullptr && it != listIndex_.end()) {
+      progress_->Show(it->second, counts_.listed, NameOf(current_));
+    }
+  }
+  LmErr played =
+      engine_ ? engine_->Play(event, descriptor, dialogOption, result) : kLmErrNotHandled;
+  if (isOpen) {
+    if (played == kLmNoError) {
+      ++counts_.opened;
+    } else if (played != kLmErrUserCanceled) {
+      ++counts_.failed;
+    }
+  } else if (event == LmFourCC("save") && played == kLmNoError && !current_.empty() &&
+             exportedFiles_.insert(current_).second) {
+    ++counts_.exported;
+  }
+  return played;
+}
+
+double RunMonitor::Seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+// Watches a module's run from the host's side, for the progress bar and the summary: the files
+// the module listed, the documents it opened (or failed to open) and the copies it saved. It
+// sits between the action control suite and the image engine as an event player, and behind
+// the file list suite's listing slot. One monitor watches at a time (the C slot has no context).
+#ifndef VITRINE_APP_RUN_MONITOR_H
+#define VITRINE_APP_RUN_MONITOR_H
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/BasicSuite.h"
+#include "core/EventPlayer.h"
+
+namespace app {
+
+struct RunCounts {
+  int listed = 0;    // files the module listed in the source
+  int opened = 0;    // documents opened
+  int failed = 0;    // files the host could not open
+  int exported = 0;  // files of which an image or thumbnail was saved
+};
+
+// A one-line bar on a terminal: "[#####-----] 12/40 name". Does nothing when disabled.
+class ProgressBar {
+ public:
+  ProgressBar(std::FILE* out, bool isEnabled) : out_(out), isEnabled_(isEnabled) {}
+  ~ProgressBar() { Clear(); }
+
+  bool IsEnabled() const { return isEnabled_; }
+  // done of total files handled, now at name (UTF-8).
+  void Show(int done, int total, const std::string& name);
+  // Takes the bar off the line, so other output starts on a clean line.
+  void Clear();
+
+ private:
+  std::FILE* out_;
+  bool isEnabled_;
+  bool isShown_ = false;
+};
+
+class RunMonitor : public host::EventPlayer {
+ public:
+  // engine plays the events (not owned; null: every event is refused as the core would).
+  RunMonitor(host::EventPlayer* engine, ProgressBar* progress);
+  ~RunMonitor() override;
+
+  // Puts the monitor's listing slot in place of the file list suite's (which must be
+  // registered already) and makes this the watching monitor.
+  void Watch(host::BasicSuite& suites);
+
+  LmErr Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
+             std::optional<host::Descriptor>* result) override;
+
+  // The listing the module received (full ANSI paths).
+  void OnListed(const std::vector<std::string>& ansiPaths);
+
+  const RunCounts& Counts() const { return counts_; }
+  double Seconds() const;
+
+ private:
+  host::EventPlayer* engine_;
+  ProgressBar* progress_;
+  std::chrono::steady_clock::time_point start_;
+  RunCounts counts_;
+  std::unordered_map<std::string, int> listIndex_;  // ANSI path to its place in the listing
+  std::string current_;                             // the file of the open document
+  std::set<std::string> exportedFiles_;
+};
+
+}  // namespace app
+
+#endif  // VITRINE_APP_RUN_MONITOR_H
