@@ -1,0 +1,196 @@
+#include "ui/DialogManager.h"
+
+#include "module/BitmapResource.h"
+#include "module/ResourceName.h"
+#include "ui/Events.h"
+#include "ui/NuiSuites.h"
+#include "ui/ResourceTemplates.h"
+
+namespace host::ui {
+namespace {
+
+DialogManager* current = nullptr;
+
+// Dialog units to pixels as the module's platform converts them, rounding to nearest.
+int32_t Scale(int32_t units, int32_t base, int32_t divisor) {
+  return (units * base + divisor / 2) / divisor;
+}
+
+// Base units of the templates' font (8-point sans serif) when nothing measured them.
+constexpr int32_t kBaseX = 6;
+constexpr int32_t kBaseY = 13;
+
+std::optional<std::vector<uint8_t>> ReadResource(LmPluginRef plugin, uint16_t type, int32_t id,
+                                                 const std::string& what, std::string* error) {
+  if (plugin == nullptr || plugin->resources == nullptr) {
+    *error = what + ": the module has no resources";
+    return std::nullopt;
+  }
+  auto bytes = plugin->resources->Resource(ResourceType::Numbered(type), id);
+  if (!bytes) *error = what + " is not among the module's resources";
+  return bytes;
+}
+
+// Pops the running dialog on every way out.
+class RunningGuard {
+ public:
+  RunningGuard(std::vector<Dialog*>& running, Dialog* dialog) : running_(running) {
+    running_.push_back(dialog);
+  }
+  ~RunningGuard() { running_.pop_back(); }
+  RunningGuard(const RunningGuard&) = delete;
+  RunningGuard& operator=(const RunningGuard&) = delete;
+
+ private:
+  std::vector<Dialog*>& running_;
+};
+
+}  // namespace
+
+LmRect DefaultBounds(const Item& item) {
+  int32_t left = Scale(item.rect.x, kBaseX, 4);
+  int32_t top = Scale(item.rect.y, kBaseY, 8);
+  return LmRect{left, top, left + Scale(item.rect.width, kBaseX, 4),
+                top + Scale(item.rect.height, kBaseY, 8)};
+}
+
+bool Frontend::ApplyKey(Item& item, const Key& key) { return ApplyKeyToText(item, key); }
+
+LmRect Frontend::Bounds(const Item& item) const { return DefaultBounds(item); }
+
+DialogManager::DialogManager(Host& host) : host_(host) {}
+
+DialogManager::~DialogManager() { Uninstall(); }
+
+DialogManager* DialogManager::Current() { return current; }
+
+void DialogManager::Install() {
+  RegisterNuiSuites(host_.Suites());
+  isInstalled_ = true;
+  current = this;
+}
+
+void DialogManager::Uninstall() {
+  if (!isInstalled_) return;
+  UnregisterNuiSuites(host_.Suites());
+  isInstalled_ = false;
+  if (current == this) current = nullptr;
+}
+
+std::optional<DialogSpec> DialogManager::LoadDialog(LmPluginRef plugin, int32_t templateId) {
+  std::string what = "dialog template " + std::to_string(templateId);
+  auto bytes = ReadResource(plugin, kResourceDialog, templateId, what, &lastError_);
+  if (!bytes) return std::nullopt;
+  DialogTemplate parsed;
+  ModuleStatus status = ParseDialogTemplate(*bytes, what, &parsed);
+  if (!status.IsOk()) {
+    lastError_ = status.Message();
+    return std::nullopt;
+  }
+  return ToDialogSpec(parsed, templateId);
+}
+
+std::optional<std::vector<MenuEntrySpec>> DialogManager::LoadMenu(LmPluginRef plugin,
+                                                                  int32_t menuId) {
+  std::string what = "menu " + std::to_string(menuId);
+  auto bytes = ReadResource(plugin, kResourceMenu, menuId, what, &lastError_);
+  if (!bytes) return std::nullopt;
+  MenuResource parsed;
+  ModuleStatus status = ParseMenu(*bytes, what, &parsed);
+  if (!status.IsOk()) {
+    lastError_ = status.Message();
+    return std::nullopt;
+  }
+  return ToMenuEntries(parsed);
+}
+
+std::optional<RgbPicture> DialogManager::LoadPicture(LmPluginRef plugin, int32_t bitmapId) {
+  std::string what = "bitmap " + std::to_string(bitmapId);
+  auto bytes = ReadResource(plugin, kResourceBitmap, bitmapId, what, &lastError_);
+  if (!bytes) return std::nullopt;
+  BitmapResource bitmap;
+  RgbPicture picture;
+  ModuleStatus status = ParseBitmap(*bytes, what, &bitmap);
+  if (status.IsOk()) status = bitmap.ToRgb(&picture.rgb);
+  if (!status.IsOk()) {
+    lastError_ = status.Message();
+    return std::nullopt;
+  }
+  picture.width = bitmap.width;
+  picture.height = bitmap.height;
+  return picture;
+}
+
+std::unique_ptr<Dialog> DialogManager::MakeDialog(const DialogSpec& spec, LmPluginRef plugin) {
+  auto dialog = std::make_unique<Dialog>();
+  dialog->manager = this;
+  dialog->plugin = plugin;
+  dialog->templateId = spec.id;
+  dialog->title = spec.title;
+  dialog->font = spec.font;
+  dialog->width = spec.width;
+  dialog->height = spec.height;
+  dialog->AddControls(spec, 0, false, 0);
+  return dialog;
+}
+
+int32_t DialogManager::RunModal(LmPluginRef plugin, const char* name, int32_t templateId,
+                                int32_t style, LmNuiDialogInitProc init, void* userData,
+                                int32_t options) {
+  std::optional<DialogSpec> spec = LoadDialog(plugin, templateId);
+  if (!spec) return -1;
+  std::unique_ptr<Dialog> dialog = MakeDialog(*spec, plugin);
+  dialog->style = style;
+  dialog->userData = userData;
+  RunningGuard guard(running_, dialog.get());
+  if (init != nullptr) {
+    int32_t result = init(dialog.get());
+    if (result != 0) return result;
+  }
+  if (frontend_ == nullptr) {
+    lastError_ = "no window can show dialog " + std::to_string(templateId);
+    return -1;
+  }
+  if (!dialog->isClosed) frontend_->RunModal(*dialog);
+  return dialog->isClosed ? dialog->result : -1;
+}
+
+intptr_t DialogManager::RunTemplate(Dialog& dialog, LmDialogProc proc, intptr_t param) {
+  if (frontend_ == nullptr) return -1;
+  RunningGuard guard(running_, &dialog);
+  frontend_->RunTemplate(dialog, proc, param);
+  return dialog.isClosed ? dialog.result : -1;
+}
+
+Item* DialogManager::CreateItemGroup(Dialog& dialog, LmPluginRef plugin, int32_t templateId) {
+  std::optional<DialogSpec> spec = LoadDialog(plugin, templateId);
+  if (!spec) return nullptr;
+  return dialog.AddControls(*spec, templateId, true, templateId);
+}
+
+LmErr DialogManager::FillFromMenu(List& list, LmPluginRef plugin, int32_t menuId) {
+  auto entries = LoadMenu(plugin, menuId);
+  if (!entries) return kLmErrKeyMissing;
+  list.Clear();
+  for (const MenuEntrySpec& spec : *entries) {
+    Entry* entry = list.Insert(-1);
+    entry->id = spec.id;
+    entry->text = spec.text;
+  }
+  return kLmNoError;
+}
+
+bool DialogManager::ApplyKey(Item& item, const Key& key) {
+  return frontend_ != nullptr ? frontend_->ApplyKey(item, key) : ApplyKeyToText(item, key);
+}
+
+void DialogManager::RedrawNow(Dialog& dialog, Item* item) {
+  if (frontend_ != nullptr) frontend_->RedrawNow(dialog, item);
+}
+
+LmRect DialogManager::Bounds(const Item& item) const {
+  if (frontend_ != nullptr) return frontend_->Bounds(item);
+  return DefaultBounds(item);
+}
+
+}  // namespace host::ui
