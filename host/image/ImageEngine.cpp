@@ -1,0 +1,404 @@
+#include "image/ImageEngine.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <new>
+
+#include "core/AnsiText.h"
+#include "platform/Platform.h"
+
+namespace host::image {
+
+namespace {
+
+constexpr LmCode kNull = LmFourCC("null");
+constexpr LmCode kDocumentClass = LmFourCC("Dcmn");
+constexpr LmCode kOrdinal = LmFourCC("Ordn");
+
+std::string Quoted(LmCode code) { return "\"" + CodeText(code) + "\""; }
+
+std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
+std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
+
+}  // namespace
+
+ImageEngine::ImageEngine(EngineSettings settings) : settings_(std::move(settings)) {}
+ImageEngine::~ImageEngine() = default;
+
+LmErr ImageEngine::Play(LmCode event, const Descriptor* descriptor, int32_t dialogOption,
+                        std::optional<Descriptor>* result) {
+  event_ = event;
+  lastError_.clear();
+  try {
+    return Dispatch(event, descriptor, result);
+  } catch (const vips::VError& error) {
+    // Document operations catch their own; this is the last guard of the edge.
+    return Refuse(kLmErrImageEngine, "event " + Quoted(event) + ": " + error.what());
+  } catch (const std::bad_alloc&) {
+    return Refuse(kLmErrOutOfMemory, "event " + Quoted(event) + ": out of memory");
+  } catch (const std::exception& error) {
+    return Refuse(kLmErrImageEngine, "event " + Quoted(event) + ": " + error.what());
+  }
+}
+
+LmErr ImageEngine::Dispatch(LmCode event, const Descriptor* descriptor,
+                            std::optional<Descriptor>* result) {
+  static const Descriptor kNone;
+  const Descriptor& in = descriptor ? *descriptor : kNone;
+  switch (event) {
+    case LmFourCC("Opn "):
+      return OpenEvent(in, result);
+    case LmFourCC("slct"):
+      return SelectEvent(in);
+    case LmFourCC("Dplc"):
+      return DuplicateEvent(in);
+    case LmFourCC("Cls "):
+      return CloseEvent(in);
+    case LmFourCC("CnvM"):
+      return ConvertModeEvent(in);
+    case LmFourCC("FltI"):
+      return FlattenEvent(in);
+    case LmFourCC("ImgS"):
+      return ResizeEvent(in);
+    case LmFourCC("Rtte"):
+      return RotateEvent(in);
+    case LmFourCC("save"):
+      return SaveEvent(in);
+    case LmFourCC("getd"):
+      return GetEvent(in, result);
+    default:
+      return Refuse(kLmErrNotHandled, "the host does not know the event " + Quoted(event));
+  }
+}
+
+LmErr ImageEngine::Refuse(LmErr code, std::string message) {
+  lastError_ = std::move(message);
+  return code;
+}
+
+LmErr ImageEngine::Fail(const ImageStatus& status) {
+  lastError_ = status.message();
+  return status.code();
+}
+
+void ImageEngine::Report(EngineReport::Kind kind, const std::string& path,
+                         const std::string& message) {
+  if (kind == EngineReport::Kind::kOpened) ++counts_.opened;
+  if (kind == EngineReport::Kind::kSaved) ++counts_.saved;
+  if (kind == EngineReport::Kind::kFailed) ++counts_.failed;
+  if (progress_) progress_(EngineReport{kind, path, message, counts_});
+}
+
+namespace {
+
+// Refuses keys that the event does not know: a key the engine would silently ignore could
+// change what the caller meant.
+std::optional<LmCode> UnknownKey(const Descriptor& in, std::initializer_list<LmCode> known) {
+  for (LmCode key : in.Keys()) {
+    bool isKnown = false;
+    for (LmCode k : known) isKnown = isKnown || k == key;
+    if (!isKnown) return key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+#define VITRINE_KNOWN_KEYS(in, ...)                                                          \
+  do {                                                                                       \
+    if (auto unknown = UnknownKey(in, {__VA_ARGS__})) {                                      \
+      return Refuse(kLmErrNotHandled, "the host does not know the key " + Quoted(*unknown) + \
+                                          " of event " + Quoted(event_));                    \
+    }                                                                                        \
+  } while (0)
+
+LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
+  const Value* value = in.Find(kNull);
+  const Reference* reference = value ? value->If<Reference>() : nullptr;
+  if (value && !reference) {
+    return Refuse(kLmErrWrongType, "event " + Quoted(event_) + ": \"null\" holds no reference");
+  }
+  Document* document = nullptr;
+  if (!reference || reference->IsEmpty()) {
+    document = documents_.Front();
+  } else {
+    const ReferenceElement& element = reference->Target();
+    if (element.classCode != kDocumentClass) {
+      return Refuse(kLmErrNotHandled, "event " + Quoted(event_) +
+                                          ": the host has no object of class " +
+                                          Quoted(element.classCode));
+    }
+    if (element.form == kLmFormEnumerated && element.enumType == kOrdinal &&
+        (element.enumValue == LmFourCC("Trgt") || element.enumValue == LmFourCC("Frst"))) {
+      // The document in hand and the first document are both the frontmost.
+      document = documents_.Front();
+    } else if (element.form == kLmFormEnumerated && element.enumType == kOrdinal &&
+               element.enumValue == LmFourCC("Lst ")) {
+      document = documents_.At(documents_.Count() - 1);
+    } else if (element.form == kLmFormIndex && element.index >= 1) {
+      document = documents_.At(element.index - 1);
+    } else if (element.form == kLmFormName) {
+      document = documents_.BringToFront(Utf8(element.name));
+      if (!document) {
+        return Refuse(kLmErrNoDocument, "no open document is named " + Utf8(element.name));
+      }
+    } else {
+      return Refuse(kLmErrNotHandled,
+                    "event " + Quoted(event_) + ": the host cannot find a document that way");
+    }
+  }
+  if (!document)
+    return Refuse(kLmErrNoDocument, "event " + Quoted(event_) + ": no document is open");
+  *out = document;
+  return kLmNoError;
+}
+
+// "Opn ": "null" is the path of the file. Gives a result descriptor naming the new document.
+LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* result) {
+  VITRINE_KNOWN_KEYS(in, kNull);
+  std::optional<std::string> ansiPath = in.GetPath(kNull);
+  if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
+  const std::string path = AnsiToNative(*ansiPath).string();
+  std::unique_ptr<Document> document;
+  ImageStatus status = Document::Open(path, settings_.open, &document);
+  if (!status.ok()) {
+    Report(EngineReport::Kind::kFailed, path, status.message());
+    return Fail(status);
+  }
+  const std::string title = document->title();
+  documents_.Push(std::move(document), path);
+  Report(EngineReport::Kind::kOpened, path, "");
+  if (result) {
+    Descriptor opened;
+    opened.PutPath(kNull, *ansiPath);
+    opened.PutText(LmFourCC("Ttl "), Ansi(title));
+    *result = std::move(opened);
+  }
+  return kLmNoError;
+}
+
+// "slct": "null" names a document (by path or title); it comes to the front.
+LmErr ImageEngine::SelectEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, kNull);
+  if (!in.GetReference(kNull)) return Refuse(kLmErrParam, "select: \"null\" holds no reference");
+  Document* document = nullptr;
+  return Target(in, &document);
+}
+
+// "Dplc": duplicates the document "null" names under the title "Nm  "; the copy comes to the
+// front.
+LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("Nm  "));
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  std::optional<std::string> name = in.GetText(LmFourCC("Nm  "));
+  std::string title = name ? Utf8(*name) : document->title() + " copy";
+  documents_.Push(document->Duplicate(std::move(title)), "");
+  return kLmNoError;
+}
+
+// "Cls ": closes the frontmost document. Only closing without saving is offered: the engine
+// never writes over a source file.
+LmErr ImageEngine::CloseEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, LmFourCC("Svng"));
+  if (const Value* saving = in.Find(LmFourCC("Svng"))) {
+    const EnumeratedValue* answer = saving->If<EnumeratedValue>();
+    if (!answer || answer->type != LmFourCC("YsN ")) {
+      return Refuse(kLmErrWrongType, "close: \"Svng\" is no yes/no answer");
+    }
+    if (answer->value != LmFourCC("N   ")) {
+      return Refuse(kLmErrNotHandled,
+                    "close: the host does not save over the original file; save a copy first");
+    }
+  }
+  if (!documents_.CloseFront()) return Refuse(kLmErrNoDocument, "close: no document is open");
+  return kLmNoError;
+}
+
+// "CnvM": "Dpth" 8 converts to 8 bits per channel; "T   " converts the mode: class "RGBM" (with
+// "Fltt" to flatten) or "Grys", also as an object of that class (its "Rt  " is accepted).
+LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, LmFourCC("Dpth"), LmFourCC("T   "), LmFourCC("Fltt"));
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  if (const Value* depth = in.Find(LmFourCC("Dpth"))) {
+    const int32_t* bits = depth->If<int32_t>();
+    if (!bits) return Refuse(kLmErrWrongType, "convert: \"Dpth\" is no integer");
+    if (*bits != 8) {
+      return Refuse(
+          kLmErrNotHandled,
+          "convert: the host converts to 8 bits per channel only, not " + std::to_string(*bits));
+    }
+    if (ImageStatus status = document->ConvertToEightBits(); !status.ok()) return Fail(status);
+  }
+  if (const Value* to = in.Find(LmFourCC("T   "))) {
+    LmCode mode = 0;
+    if (const ClassValue* asClass = to->If<ClassValue>()) {
+      mode = asClass->classCode;
+    } else if (const ObjectValue* asObject = to->If<ObjectValue>()) {
+      mode = asObject->classCode;
+      if (auto unknown = UnknownKey(asObject->descriptor, {LmFourCC("Rt  ")})) {
+        return Refuse(kLmErrNotHandled, "convert: the host does not know the key " +
+                                            Quoted(*unknown) + " of mode " + Quoted(mode));
+      }
+    } else {
+      return Refuse(kLmErrWrongType, "convert: \"T   \" is no colour mode");
+    }
+    const bool flatten = in.GetBoolean(LmFourCC("Fltt")).value_or(false);
+    ImageStatus status;
+    if (mode == LmFourCC("RGBM")) {
+      status = document->ConvertToRGB(flatten);
+    } else if (mode == LmFourCC("Grys")) {
+      status = document->ConvertToGrayscale();
+      if (status.ok() && flatten) status = document->Flatten();
+    } else {
+      return Refuse(kLmErrNotHandled,
+                    "convert: the host converts to RGB or grayscale only, not " + Quoted(mode));
+    }
+    if (!status.ok()) return Fail(status);
+  }
+  return kLmNoError;
+}
+
+// "FltI": flattens the frontmost document's transparency onto white.
+LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, kNull);
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  if (ImageStatus status = document->Flatten(); !status.ok()) return Fail(status);
+  return kLmNoError;
+}
+
+// "ImgS": "Wdth"/"Hght" as unit floats: "#Pxl" pixels, "#Rlt" points at the resolution "Rslt"
+// (72 gives pixels), "#Prc" percent. A missing side keeps the proportions when "CnsP" is 1, the
+// current size otherwise. "Intr" must be bicubic, the engine's only kernel.
+LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("Wdth"), LmFourCC("Hght"), LmFourCC("CnsP"),
+                     LmFourCC("Rslt"), LmFourCC("Intr"));
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  if (const Value* kernel = in.Find(LmFourCC("Intr"))) {
+    const EnumeratedValue* value = kernel->If<EnumeratedValue>();
+    if (!value || value->value != LmFourCC("Bcbc")) {
+      return Refuse(kLmErrNotHandled, "resize: the host resamples with the bicubic kernel only");
+    }
+  }
+  const Value* resolutionValue = in.Find(LmFourCC("Rslt"));
+  double resolution = 72;
+  if (resolutionValue) {
+    if (const int32_t* asInteger = resolutionValue->If<int32_t>()) {
+      resolution = *asInteger;
+    } else if (const UnitFloatValue* asUnit = resolutionValue->If<UnitFloatValue>()) {
+      resolution = asUnit->value;
+    } else if (const double* asFloat = resolutionValue->If<double>()) {
+      resolution = *asFloat;
+    } else {
+      return Refuse(kLmErrWrongType, "resize: \"Rslt\" is no number");
+    }
+    if (!(resolution > 0)) return Refuse(kLmErrParam, "resize: the resolution is not positive");
+  }
+  // A side in pixels; nullopt when the key is missing.
+  auto side = [&](LmCode key, int current, std::optional<double>* pixels) -> LmErr {
+    const Value* value = in.Find(key);
+    if (!value) return kLmNoError;
+    const UnitFloatValue* length = value->If<UnitFloatValue>();
+    if (!length) return Refuse(kLmErrWrongType, "resize: " + Quoted(key) + " is no unit float");
+    if (length->unit == LmFourCC("#Pxl")) {
+      *pixels = length->value;
+    } else if (length->unit == LmFourCC("#Rlt")) {
+      *pixels = length->value * resolution / 72;
+    } else if (length->unit == LmFourCC("#Prc")) {
+      *pixels = length->value * current / 100;
+    } else {
+      return Refuse(kLmErrNotHandled, "resize: the host does not know the unit " +
+                                          Quoted(length->unit) + " of " + Quoted(key));
+    }
+    return kLmNoError;
+  };
+  std::optional<double> width, height;
+  if (LmErr err = side(LmFourCC("Wdth"), document->width(), &width)) return err;
+  if (LmErr err = side(LmFourCC("Hght"), document->height(), &height)) return err;
+  if (!width && !height) return Refuse(kLmErrParam, "resize: neither width nor height is given");
+  const bool keepProportions = in.GetInteger(LmFourCC("CnsP")).value_or(0) != 0 ||
+                               in.GetBoolean(LmFourCC("CnsP")).value_or(false);
+  const double aspect = double(document->width()) / document->height();
+  if (!width) width = keepProportions ? *height * aspect : document->width();
+  if (!height) height = keepProportions ? *width / aspect : document->height();
+  if (ImageStatus status = document->Resize(*width, *height); !status.ok()) return Fail(status);
+  return kLmNoError;
+}
+
+// "Rtte": "Angl" in degrees ("#Ang"), clockwise.
+LmErr ImageEngine::RotateEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("Angl"));
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  std::optional<UnitFloatValue> angle = in.GetUnitFloat(LmFourCC("Angl"));
+  if (!angle) return Refuse(kLmErrParam, "rotate: \"Angl\" holds no angle");
+  if (angle->unit != LmFourCC("#Ang")) {
+    return Refuse(kLmErrNotHandled, "rotate: the angle's unit is not degrees");
+  }
+  if (ImageStatus status = document->Rotate(angle->value); !status.ok()) return Fail(status);
+  return kLmNoError;
+}
+
+// "save": "As  " an object of class "JPEG" whose "EQlt" is the quality 0-12; "In  " the path.
+// The other keys of a copy's save ("Cpy ", "Extn", "LwCs", "Fltt", "AlpC", "NnIm", "Prvw") are
+// accepted: the engine always writes a flattened copy with a lower-case extension as given,
+// without alpha channels, preview or thumbnail.
+LmErr ImageEngine::SaveEvent(const Descriptor& in) {
+  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("As  "), LmFourCC("In  "), LmFourCC("Cpy "),
+                     LmFourCC("Extn"), LmFourCC("LwCs"), LmFourCC("Fltt"), LmFourCC("AlpC"),
+                     LmFourCC("NnIm"), LmFourCC("Prvw"));
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  const ObjectValue* as = in.GetObject(LmFourCC("As  "));
+  if (!as) return Refuse(kLmErrParam, "save: \"As  \" names no file format");
+  if (as->classCode != LmFourCC("JPEG")) {
+    return Refuse(kLmErrNotHandled,
+                  "save: the host writes JPEG files only, not " + Quoted(as->classCode));
+  }
+  if (auto unknown = UnknownKey(as->descriptor, {LmFourCC("EQlt")})) {
+    return Refuse(kLmErrNotHandled,
+                  "save: the host does not know the JPEG option " + Quoted(*unknown));
+  }
+  std::optional<std::string> ansiPath = in.GetPath(LmFourCC("In  "));
+  if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
+  const int quality = as->descriptor.GetInteger(LmFourCC("EQlt")).value_or(8);
+  const std::string path = AnsiToNative(*ansiPath).string();
+  ImageStatus status = document->SaveJpeg(path, quality);
+  if (!status.ok()) {
+    Report(EngineReport::Kind::kFailed, path, status.message());
+    return Fail(status);
+  }
+  Report(EngineReport::Kind::kSaved, path, "");
+  return kLmNoError;
+}
+
+// "getd": the properties of the document "null" names. "Wdth" and "Hght" are pixels and "Rslt"
+// 72, so that width x resolution / 72 gives the pixels exactly; "FlIn" is there only when the
+// document has a caption.
+LmErr ImageEngine::GetEvent(const Descriptor& in, std::optional<Descriptor>* result) {
+  VITRINE_KNOWN_KEYS(in, kNull);
+  Document* document = nullptr;
+  if (LmErr err = Target(in, &document)) return err;
+  if (!result) return kLmNoError;
+  Descriptor properties;
+  properties.PutText(LmFourCC("Ttl "), Ansi(document->title()));
+  properties.PutInteger(LmFourCC("Wdth"), document->width());
+  properties.PutInteger(LmFourCC("Hght"), document->height());
+  properties.PutInteger(LmFourCC("Dpth"), document->depth());
+  properties.PutUnitFloat(LmFourCC("Rslt"), LmFourCC("#Rsl"), 72);
+  properties.PutEnumerated(LmFourCC("Md  "), LmFourCC("ClrS"), ModeCode(document->mode()));
+  if (const std::optional<std::string>& caption = document->Caption()) {
+    Descriptor info;
+    info.PutText(LmFourCC("Cptn"), Ansi(*caption));
+    properties.PutObject(LmFourCC("FlIn"), LmFourCC("FlIn"), std::move(info));
+  }
+  *result = std::move(properties);
+  return kLmNoError;
+}
+
+#undef VITRINE_KNOWN_KEYS
+
+}  // namespace host::image
