@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kPropertyType = "PIPL";
 
 struct LoadedModules {
-  std::mutex mutex;
+  // Recursive: a module's load-time code on this thread may ask which modules are loaded.
+  std::recursive_mutex mutex;
   // Keyed by canonical path. Never erased: modules stay loaded for the process.
   std::map<std::string, std::unique_ptr<Module>> byPath;
 };
@@ -92,7 +93,7 @@ ModuleStatus FindModule(const std::string& folder, std::string_view name, Module
 ModuleStatus Module::Load(const std::string& path, const Module** module) {
   const std::string key = CanonicalPath(path);
   LoadedModules& table = Table();
-  std::lock_guard<std::mutex> lock(table.mutex);
+  std::lock_guard<std::recursive_mutex> lock(table.mutex);
   if (auto found = table.byPath.find(key); found != table.byPath.end()) {
     *module = found->second.get();
     return ModuleStatus::Ok();
@@ -118,8 +119,9 @@ ModuleStatus Module::Load(const std::string& path, const Module** module) {
   }
   auto entry = reinterpret_cast<LmEntryPoint>(symbol);
   std::unique_ptr<Module> loaded(new Module(std::move(info), handle, entry));
-  *module = loaded.get();
-  table.byPath.emplace(key, std::move(loaded));
+  // A load of the same file from within the dynamic loader may have come first; keep that one.
+  auto placed = table.byPath.try_emplace(key, std::move(loaded));
+  *module = placed.first->second.get();
   return ModuleStatus::Ok();
 }
 
@@ -133,7 +135,7 @@ const Module* Module::Containing(const void* address) {
 const Module* Module::Loaded(const std::string& path) {
   const std::string key = CanonicalPath(path);
   LoadedModules& table = Table();
-  std::lock_guard<std::mutex> lock(table.mutex);
+  std::lock_guard<std::recursive_mutex> lock(table.mutex);
   auto found = table.byPath.find(key);
   return found == table.byPath.end() ? nullptr : found->second.get();
 }
