@@ -7,8 +7,8 @@ namespace host {
 
 namespace {
 
+// The style bit that says a font follows the title (also part of the shell-font style).
 constexpr uint32_t kSetFont = 0x40;
-constexpr uint32_t kShellFont = 0x48;  // set-font and fixed-system bits together
 
 const char* AtomName(uint16_t atom) {
   switch (atom) {
@@ -117,7 +117,7 @@ ModuleStatus ParseDialogTemplate(std::span<const uint8_t> bytes, const std::stri
   resource::ConvertedText title = resource::Convert(r.Utf16z());
   d.title = std::move(title.ansi);
   d.titleUtf8 = std::move(title.utf8);
-  if ((d.style & kSetFont) != 0 || (d.isExtended && (d.style & kShellFont) == kShellFont)) {
+  if ((d.style & kSetFont) != 0) {
     d.hasFont = true;
     d.pointSize = r.U16();
     if (d.isExtended) {
