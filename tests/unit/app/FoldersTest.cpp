@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Folders.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FoldersTest : public ::testing::Test {
+ protected:
+  fs::path At(const char* relative) const { return app::AbsoluteFolder(temp.Path() / relative); }
+
+  testing_support::TempFolder temp;
+};
+
+TEST_F(FoldersTest, BuildFoldersAreCheckedAsTheDialogWould) {
+  temp.MakeFolder("photos/trip");
+  temp.MakeFolder("gallery/images");
+  temp.Write("notes.txt", "x");
+  struct Case {
+    const char* source;
+    const char* destination;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"photos", "gallery", nullptr},
+      {"photos", "new/deep/gallery", nullptr},
+      {"photos/trip", "photos-gallery", nullptr},
+      // A gallery beside its photos inside a parent folder is fine; the reverse is not.
+      {"gallery/../photos/trip", "photos/../gallery", nullptr},
+      {"missing", "gallery", "does not exist"},
+      {"notes.txt", "gallery", "not a folder"},
+      {"photos", "notes.txt", "not a folder"},
+      {"photos", "photos/", "same folder"},
+      {"photos", "photos/trip/../gallery", "inside the source"},
+      {"photos", "photos/trip", "inside the source"},
+      {"gallery/images", "gallery", "\"images\""},
+      {"gallery/IMAGES", "gallery", "\"images\""},
+  };
+  temp.MakeFolder("gallery/IMAGES");
+  for (const Case& c : cases) {
+    std::string error;
+    const bool accepted = app::CheckBuildFolders(At(c.source), At(c.destination), &error);
+    EXPECT_EQ(c.refusal == nullptr, accepted) << c.source << " -> " << c.destination;
+    if (c.refusal) {
+      EXPECT_NE(std::string::npos, error.find(c.refusal))
+          << c.source << " -> " << c.destination << ": " << error;
+    }
+  }
+}
+
+TEST_F(FoldersTest, TheModuleGetsFoldersThatFitItsRecords) {
+  std::string ansi, error;
+  ASSERT_TRUE(app::FolderForModule(At("相册"), "source", &ansi, &error)) << error;
+  EXPECT_EQ('/', ansi.back());
+  EXPECT_EQ(0u, ansi.find('/'));
+
+  const fs::path longest = temp.Path() / std::string(app::kMaxFolderBytes, 'a');
+  ASSERT_GT(longest.string().size() + 1, app::kMaxFolderBytes);
+  EXPECT_FALSE(app::FolderForModule(longest, "destination", &ansi, &error));
+  EXPECT_NE(std::string::npos, error.find("destination")) << error;
+  EXPECT_NE(std::string::npos, error.find("254")) << error;
+}
+
+TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
+  temp.MakeFolder("kept");
+  {
+    // A refused run: the destination with the empty folders the run made goes, the parent
+    // that existed before stays.
+    app::CreatedFolders created;
+    std::string error;
+    ASSERT_TRUE(created.Create(At("kept/a/b"), &error)) << error;
+    EXPECT_EQ(2u, created.Made().size());
+    temp.MakeFolder("kept/a/b/images");
+    temp.MakeFolder("kept/a/b/thumbnails");
+    created.RemoveThoseWithoutFiles();
+    EXPECT_FALSE(fs::exists(temp.Path() / "kept/a"));
+    EXPECT_TRUE(fs::exists(temp.Path() / "kept"));
+  }
+  {
+    // A gallery was written: everything stays.
+    app::CreatedFolders created;
+    std::string error;
+    ASSERT_TRUE(created.Create(At("kept/c/d"), &error)) << error;
+    temp.Write("kept/c/d/pages/1.htm", "<html>");
+    created.RemoveThoseWithoutFiles();
+    EXPECT_TRUE(fs::exists(temp.Path() / "kept/c/d/pages/1.htm"));
+  }
+  {
+    // A file in the way: refused, and nothing made is left.
+    temp.Write("kept/file", "x");
+    app::CreatedFolders created;
+    std::string error;
+    EXPECT_FALSE(created.Create(At("kept/e/../file/f"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() / "kept/file"));
+  }
+}
+
+}  // namespace
