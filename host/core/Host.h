@@ -30,7 +30,8 @@ struct HostSettings {
   std::string styleRoot;
   // The host's script code (0 Roman, 25 Simplified Chinese, ...).
   int16_t scriptCode = 25;
-  // The folder of presets, ANSI, ending with the separator; empty: none.
+  // The folder of presets, ANSI, ending with the separator; empty: none. Default: "presets"
+  // in the default config folder.
   std::string presetsFolder;
   // The web browser's name, ANSI.
   std::string browserName = "default web browser";

@@ -7,6 +7,7 @@
 #define VITRINE_HOST_CORE_VALUE_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,12 +1,14 @@
 // Listing folders for the module: the files or subfolders of a folder (optionally of all its
 // subfolders) and the style folders. Order is stable: within a folder, entries sorted by the
 // bytes of their UTF-8 names; a subfolder is walked, depth first, at its place in that order.
-// Symbolic links are followed; a folder reached twice (a link loop, or two links to one
-// folder) is walked once, and a subfolder that cannot be read is skipped with a warning on
-// standard error. Names that cannot be given in the ANSI code page are skipped with a warning.
+// Symbolic links are followed, except a link to a folder that is being walked already (a loop)
+// or was reached through another link; a subfolder that cannot be read is skipped with a
+// warning on standard error. Names that cannot be given in the ANSI code page are skipped with
+// a warning.
 #ifndef VITRINE_HOST_FILES_FILE_LIST_H
 #define VITRINE_HOST_FILES_FILE_LIST_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,30 @@ namespace host {
 
 enum class ListKind { kFiles, kFolders };
 
+// One entry of a folder, links followed.
+struct FolderEntry {
+  std::string name;  // UTF-8, as on disk
+  bool isFolder = false;
+  bool isLink = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+// How a listing reads folders; tests override Read to fail one folder.
+class FolderReader {
+ public:
+  virtual ~FolderReader() = default;
+  // The files and folders of nativeFolder (ending with the separator), in any order; other
+  // kinds of entry and dangling links are left out. False with an errno value on failure.
+  virtual bool Read(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
+                    int* error) const;
+};
+
 // Full ANSI paths under folder (ANSI, with or without its trailing separator): files, or
 // folders ending with the separator. kLmErrFileNotFound when folder is no folder, kLmErrIO
 // when it cannot be read.
 Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
-                  std::vector<std::string>* ansiPaths);
+                  std::vector<std::string>* ansiPaths, const FolderReader& reader = FolderReader());
 
 // Names of the subfolders of styleRoot (ANSI), sorted as above; names starting with "." are
 // left out. kLmErrFileNotFound when styleRoot is empty or no folder.

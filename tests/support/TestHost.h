@@ -36,6 +36,10 @@ class TestHost {
 
   // The style root given to the module (native; stored in ANSI with a trailing separator).
   void SetStyleRoot(const std::filesystem::path& folder);
+  // The build folder of the test run (VITRINE_BUILD_DIR, set by ctest), or empty.
+  static std::filesystem::path BuildFolder();
+  // The styles shipped with the host, as built: BuildFolder()/share/vitrine/styles.
+  static std::filesystem::path ShippedStyles();
   // Binds the plug-in record to resources (not owned). The in-memory Resources() is bound
   // by default.
   void BindResources(const host::ResourceSource& resources);

@@ -1,0 +1,55 @@
+#include "core/AnsiText.h"
+
+#include <cstring>
+
+#include "platform/Platform.h"
+
+namespace host {
+
+size_t AnsiPrefixLength(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  // Walk whole characters so that a trail byte is never taken for a lead byte.
+  size_t length = 0;
+  while (length < limit) {
+    size_t width = platform::IsLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
+    if (length + width > limit) break;
+    length += width;
+  }
+  return length;
+}
+
+size_t CopyAnsiText(std::string_view text, char* buffer, size_t size) {
+  size_t length = AnsiPrefixLength(text, size - 1);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return length;
+}
+
+bool CopyWholeText(std::string_view text, char* buffer, size_t size) {
+  if (text.size() >= size) return false;
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  return true;
+}
+
+std::filesystem::path AnsiToNative(std::string_view ansiPath) {
+  return std::filesystem::path(platform::AnsiToUtf8(ansiPath));
+}
+
+std::optional<std::string> NativeToAnsi(const std::filesystem::path& path) {
+  bool lossless = true;
+  std::string ansi = platform::Utf8ToAnsi(path.string(), &lossless);
+  if (!lossless) return std::nullopt;
+  return ansi;
+}
+
+std::string WithTrailingSeparator(std::string path) {
+  while (path.size() > 1 && path.back() == platform::kSeparator &&
+         path[path.size() - 2] == platform::kSeparator) {
+    path.pop_back();
+  }
+  if (path.empty() || path.back() != platform::kSeparator) path += platform::kSeparator;
+  return path;
+}
+
+}  // namespace host

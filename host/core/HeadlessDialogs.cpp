@@ -1,0 +1,106 @@
+#include "core/HeadlessDialogs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/AnsiText.h"
+#include "core/Host.h"
+#include "core/SuiteGuard.h"
+#include "platform/Platform.h"
+
+namespace host {
+namespace {
+
+LmErr GetIndexedString(LmPluginRef self, int32_t list, int32_t index, char* buffer, uint32_t size) {
+  return GuardSuiteCall("NuiBasic.GetIndexedString", [&]() -> LmErr {
+    if (!self || !buffer || size == 0) return kLmErrParam;
+    if (!self->resources) return kLmErrKeyMissing;
+    std::optional<std::string> text = self->resources->String(list + index);
+    if (!text) return kLmErrKeyMissing;
+    CopyAnsiText(*text, buffer, size);
+    return kLmNoError;
+  });
+}
+
+// The alerts go to the current host's sink; without a host there is nobody to tell but
+// standard error.
+AlertSink* Sink() {
+  Host* host = Host::Current();
+  return host ? &host->Alerts() : nullptr;
+}
+
+void ErrorAlert(const char* text) {
+  GuardSuiteValue<bool>("NuiBasic.ErrorAlert", false, [&] {
+    std::string t = text ? text : "";
+    if (AlertSink* sink = Sink())
+      sink->ErrorAlert(t);
+    else
+      StderrAlertSink().ErrorAlert(t);
+    return true;
+  });
+}
+
+void MessageAlert(const char* text) {
+  GuardSuiteValue<bool>("NuiBasic.MessageAlert", false, [&] {
+    std::string t = text ? text : "";
+    if (AlertSink* sink = Sink())
+      sink->MessageAlert(t);
+    else
+      StderrAlertSink().MessageAlert(t);
+    return true;
+  });
+}
+
+int32_t YesNoAlert(const char* text) {
+  return GuardSuiteValue<int32_t>("NuiBasic.YesNoAlert", 0, [&] {
+    std::string t = text ? text : "";
+    AlertSink* sink = Sink();
+    bool yes = sink ? sink->AskYesNo(t) : StderrAlertSink().AskYesNo(t);
+    return yes ? 1 : 0;
+  });
+}
+
+LmBool ChooseFolder(const char* prompt, int32_t flags, char* path, uint32_t size) {
+  return GuardSuiteValue<LmBool>("NuiBasic.ChooseFolder", 0, [&]() -> LmBool {
+    if (!path || size == 0) return 0;
+    std::string current(path, ::strnlen(path, size));
+    std::string promptText = prompt ? prompt : "";
+    AlertSink* sink = Sink();
+    std::optional<std::string> chosen = sink ? sink->ChooseFolder(promptText, current)
+                                             : StderrAlertSink().ChooseFolder(promptText, current);
+    if (!chosen) return 0;
+    // A folder is never cut short: one that does not fit is refused.
+    if (!CopyWholeText(*chosen, path, size)) {
+      std::fprintf(stderr,
+                   "%s: the chosen folder's path is longer than %u bytes; choose a "
+                   "folder with a shorter path\n",
+                   platform::AnsiToUtf8(*chosen).c_str(), size - 1);
+      return 0;
+    }
+    return 1;
+  });
+}
+
+const LmNuiBasicSuite kBasic = {GetIndexedString, ErrorAlert, MessageAlert, YesNoAlert,
+                                ChooseFolder};
+
+void SetHostName(const char* name) {
+  GuardSuiteValue<bool>("NuiHost.SetHostName", false, [&] {
+    if (Host* host = Host::Current()) host->SetHostName(name ? name : "");
+    return true;
+  });
+}
+
+const LmNuiHostSuite kHost = {SetHostName};
+
+}  // namespace
+
+const LmNuiBasicSuite& HeadlessNuiBasicSuite() { return kBasic; }
+const LmNuiHostSuite& HeadlessNuiHostSuite() { return kHost; }
+
+void RegisterHeadlessDialogSuites(BasicSuite& suites) {
+  suites.Register(kLmNuiBasicSuite, kLmNuiBasicSuiteVersion, &kBasic);
+  suites.Register(kLmNuiHostSuite, kLmNuiHostSuiteVersion, &kHost);
+}
+
+}  // namespace host

@@ -1,0 +1,189 @@
+#include "files/FileList.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "core/AnsiText.h"
+#include "platform/Platform.h"
+
+namespace host {
+
+bool FolderReader::Read(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
+                        int* error) const {
+  DIR* dir = ::opendir(nativeFolder.c_str());
+  if (!dir) {
+    *error = errno;
+    return false;
+  }
+  while (dirent* d = ::readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    std::string full = nativeFolder + d->d_name;
+    struct stat st {};
+    struct stat link {};
+    if (::stat(full.c_str(), &st) != 0 || ::lstat(full.c_str(), &link) != 0) continue;
+    bool isFolder = S_ISDIR(st.st_mode);
+    if (!isFolder && !S_ISREG(st.st_mode)) continue;
+    entries->push_back(FolderEntry{d->d_name, isFolder, S_ISLNK(link.st_mode),
+                                   static_cast<uint64_t>(st.st_dev),
+                                   static_cast<uint64_t>(st.st_ino)});
+  }
+  ::closedir(dir);
+  return true;
+}
+
+namespace {
+
+void Warn(const std::string& nativePath, const std::string& reason) {
+  std::fprintf(stderr, "vitrine: skipped %s: %s\n", nativePath.c_str(), reason.c_str());
+}
+
+using FolderId = std::pair<uint64_t, uint64_t>;
+
+bool ReadSorted(const FolderReader& reader, const std::string& nativeFolder,
+                std::vector<FolderEntry>* entries, int* error) {
+  if (!reader.Read(nativeFolder, entries, error)) return false;
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+class FolderWalker {
+ public:
+  FolderWalker(const FolderReader& reader, ListKind kind, bool recurse,
+               std::vector<std::string>* out)
+      : reader_(reader), kind_(kind), recurse_(recurse), out_(out) {}
+
+  // nativeFolder and ansiFolder end with the separator.
+  Status WalkTop(const std::string& nativeFolder, const std::string& ansiFolder) {
+    struct stat st {};
+    if (::stat(nativeFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return Status::NotFound(nativeFolder);
+    }
+    std::vector<FolderEntry> entries;
+    int error = 0;
+    if (!ReadSorted(reader_, nativeFolder, &entries, &error)) {
+      return Status::IoError("read the folder", nativeFolder, error);
+    }
+    FolderId id{st.st_dev, st.st_ino};
+    visited_.insert(id);
+    ancestors_.insert(id);
+    Emit(nativeFolder, ansiFolder, entries);
+    return Status::Ok();
+  }
+
+ private:
+  void Walk(const FolderEntry& folder, const std::string& nativeFolder,
+            const std::string& ansiFolder) {
+    std::vector<FolderEntry> entries;
+    int error = 0;
+    if (!ReadSorted(reader_, nativeFolder, &entries, &error)) {
+      Warn(nativeFolder, std::string("cannot read the folder: ") + std::strerror(error));
+      return;
+    }
+    FolderId id{folder.device, folder.inode};
+    ancestors_.insert(id);
+    Emit(nativeFolder, ansiFolder, entries);
+    ancestors_.erase(id);
+  }
+
+  void Emit(const std::string& nativeFolder, const std::string& ansiFolder,
+            const std::vector<FolderEntry>& entries) {
+    for (const FolderEntry& e : entries) {
+      std::string native = nativeFolder + e.name;
+      std::optional<std::string> ansiName = NativeToAnsi(e.name);
+      if (!ansiName) {
+        Warn(native, "the name cannot be given in the ANSI code page " +
+                         std::to_string(platform::AnsiCodePage()));
+        continue;
+      }
+      std::string ansi = ansiFolder + *ansiName;
+      if (!e.isFolder) {
+        if (kind_ == ListKind::kFiles) out_->push_back(ansi);
+        continue;
+      }
+      // A link back into the folders being walked would never end; a link to a folder that
+      // was listed already would list it twice. Real folders form a tree and are all walked.
+      FolderId id{e.device, e.inode};
+      if (ancestors_.count(id)) continue;
+      if (e.isLink && visited_.count(id)) continue;
+      visited_.insert(id);
+      if (kind_ == ListKind::kFolders) out_->push_back(ansi + platform::kSeparator);
+      if (recurse_) Walk(e, native + platform::kSeparator, ansi + platform::kSeparator);
+    }
+  }
+
+  const FolderReader& reader_;
+  ListKind kind_;
+  bool recurse_;
+  std::vector<std::string>* out_;
+  std::set<FolderId> visited_;
+  std::set<FolderId> ancestors_;
+};
+
+}  // namespace
+
+Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
+                  std::vector<std::string>* ansiPaths, const FolderReader& reader) {
+  if (ansiFolder.empty()) return Status::NotFound("(no folder given)");
+  std::string ansi = WithTrailingSeparator(ansiFolder);
+  std::string native = WithTrailingSeparator(AnsiToNative(ansi).string());
+  std::vector<std::string> found;
+  FolderWalker walker(reader, kind, recurse, &found);
+  Status s = walker.WalkTop(native, ansi);
+  if (!s.IsOk()) return s;
+  *ansiPaths = std::move(found);
+  return Status::Ok();
+}
+
+Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames) {
+  if (ansiStyleRoot.empty()) return Status::NotFound("(no style folder is set)");
+  std::string native = WithTrailingSeparator(AnsiToNative(ansiStyleRoot).string());
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Status::NotFound(native);
+  std::vector<FolderEntry> entries;
+  int error = 0;
+  if (!ReadSorted(FolderReader(), native, &entries, &error)) {
+    return Status::IoError("read the style folder", native, error);
+  }
+  std::vector<std::string> names;
+  for (const FolderEntry& e : entries) {
+    if (!e.isFolder || e.name.front() == '.') continue;
+    std::optional<std::string> ansi = NativeToAnsi(e.name);
+    if (!ansi) {
+      Warn(native + e.name, "the style's name cannot be given in the ANSI code page");
+      continue;
+    }
+    names.push_back(std::move(*ansi));
+  }
+  *ansiNames = std::move(names);
+  return Status::Ok();
+}
+
+Status FolderSpecPath(const LmFolderSpec& spec, std::string* ansiPath) {
+  const char* text = reinterpret_cast<const char*>(spec.path + 1);
+  size_t length = ::strnlen(text, sizeof spec.path - 1);
+  if (length == sizeof spec.path - 1) {
+    return Status::InvalidArgument("the folder record's path has no end");
+  }
+  ansiPath->assign(text, length);
+  return Status::Ok();
+}
+
+Status MakeFolderSpec(const std::string& ansiPath, LmFolderSpec* spec) {
+  constexpr size_t kLimit = sizeof spec->path - 2;
+  if (ansiPath.size() > kLimit) return Status::PathTooLong(ansiPath, kLimit);
+  std::memset(spec, 0, sizeof *spec);
+  spec->path[0] = static_cast<unsigned char>(ansiPath.size() & 0xFF);
+  std::memcpy(spec->path + 1, ansiPath.data(), ansiPath.size());
+  spec->path[1 + ansiPath.size()] = '\0';
+  return Status::Ok();
+}
+
+}  // namespace host
