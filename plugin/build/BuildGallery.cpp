@@ -1,0 +1,398 @@
+#include "build/BuildGallery.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "build/ImageExport.h"
+#include "build/SourceList.h"
+#include "entry/HostLink.h"
+#include "entry/Strings.h"
+#include "pages/ArrowImages.h"
+#include "pages/DefaultHtmlGenerator.h"
+#include "pages/PageShared.h"
+#include "pages/SimpleTemplateHtmlGenerator.h"
+#include "platform/Platform.h"
+#include "settings/GallerySettings.h"
+#include "settings/UserSelections.h"
+
+namespace {
+
+// A listed path is read whole, whatever its length: a cut path would name another file.
+constexpr uint32_t kListedPathSize = 4096;
+constexpr uint32_t kCaptionLimit = 256;
+constexpr LmCode kBitmapMode = LmFourCC("Btmp");
+constexpr LmCode kMultichannelMode = LmFourCC("Mlth");
+
+// Shows a message the build composes itself; the texts here are UTF-8 and the dialog manager
+// takes the ANSI code page.
+void ShowComposedError(const std::string& utf8) {
+  ShowErrorText(platform::Utf8ToAnsi(utf8).c_str());
+}
+
+// Grid and size values come unchecked from played parameters; the build divides by them and
+// a zero size makes no image. false (after the alert) when one of them cannot be used.
+bool GridValuesUsable(const GallerySettings& s) {
+  struct Check {
+    const char* label;
+    int32_t value;
+    bool used;
+  };
+  const Check checks[] = {
+      {"列数", s.columns, true},
+      {"行数", s.rows, true},
+      {"缩略图大小", s.thumbnailDimension, true},
+      {"图像大小", s.resizeDimension, s.resizeImages && !s.resizeByPercent},
+      {"图像缩放百分比", s.resizePercent, s.resizeImages && s.resizeByPercent},
+  };
+  for (const Check& check : checks) {
+    if (!check.used || check.value >= 1) continue;
+    ShowComposedError(std::string("无法生成画廊：") + check.label + "为 " +
+                      std::to_string(check.value) + "，必须至少为 1。请更正此设置后重试。");
+    return false;
+  }
+  if (s.columns > INT16_MAX) {
+    ShowComposedError("无法生成画廊：列数为 " + std::to_string(s.columns) + "，最多为 " +
+                      std::to_string(INT16_MAX) + "。请更正此设置后重试。");
+    return false;
+  }
+  return true;
+}
+
+std::string PathForm(const char* path) {
+  char form[kPathSize] = {};
+  if (HostPathText(path, form, sizeof form) != 0 || form[0] == '\0') return path;
+  return form;
+}
+
+// The folder rules the dialog applies on OK, for every build: a played action or a silent run
+// must not list its own outputs, nor delete a source image that sits at an output's path.
+// The message of the first rule broken, or null.
+const StringRef* FolderProblem(const GallerySettings& s) {
+  if (!s.hasSource && s.sourceKind == 0) return &strings::kNoSourceFolder;
+  if (!s.hasDestination && s.destinationKind == 1) return &strings::kNoDestinationFolder;
+  if (platform::CompareText(s.sourceFolder, s.destinationFolder) == 0) {
+    return &strings::kSameFolders;
+  }
+  const std::string source = PathForm(s.sourceFolder);
+  const std::string destination = PathForm(s.destinationFolder);
+  if (destination.compare(0, source.size(), source) == 0) {
+    return &strings::kDestinationInsideSource;
+  }
+  for (const StringRef& sub :
+       {strings::kImagesFolder, strings::kPagesFolder, strings::kThumbnailsFolder}) {
+    char name[kStringBufferSize] = {};
+    GetIndexedString(sub, name);
+    const std::string output = destination + name + platform::kSeparator;
+    if (platform::CompareTextIgnoringCase(source.c_str(), output.c_str()) == 0) {
+      return &strings::kSameFolders;
+    }
+  }
+  return nullptr;
+}
+
+// Owns the listing descriptor and its list.
+class CListing {
+ public:
+  CListing() = default;
+  ~CListing() {
+    if (list != nullptr && Suites().lists != nullptr) Suites().lists->Free(list);
+    if (answer != nullptr && Suites().descriptors != nullptr) Suites().descriptors->Free(answer);
+  }
+  CListing(const CListing&) = delete;
+  CListing& operator=(const CListing&) = delete;
+
+  LmDescriptor answer = nullptr;
+  LmList list = nullptr;
+};
+
+// Owns the alias of the file in hand (a handle received from the host).
+class CAlias {
+ public:
+  CAlias() = default;
+  ~CAlias() { DisposeReceivedHandle(handle); }
+  CAlias(const CAlias&) = delete;
+  CAlias& operator=(const CAlias&) = delete;
+
+  LmHandle handle = nullptr;
+};
+
+// What the build does with one listed file.
+enum class FileOutcome { kKept, kNotOpened };
+
+class CBuildRun {
+ public:
+  explicit CBuildRun(const GallerySettings& settings) : s(settings) {}
+  int16_t Run();
+
+ private:
+  int16_t ProcessFile(uint32_t index, FileOutcome* outcome);
+  int16_t ExportDocument(const std::string& name, int32_t rotation, bool imageNeeded,
+                         bool thumbnailNeeded, FileOutcome* outcome);
+  int16_t Finish();
+
+  const GallerySettings& s;
+  CDefaultHTMLGenerator builtIn;
+  CSimpleTemplateHTMLGenerator styled;
+  char imagesFolder[kOutputFolderSize] = {};
+  char thumbnailsFolder[kOutputFolderSize] = {};
+  char extension[kStringBufferSize] = {};
+  CListing listing;
+  uint32_t listed = 0;
+  int32_t gridRows = 0;
+  CImageGrids grids;
+  int32_t column = 0;
+  int32_t row = 0;
+  uint32_t notOpened = 0;
+};
+
+int16_t CBuildRun::Run() {
+  GetIndexedString(strings::kImageExtension, extension);
+  char imagesName[kStringBufferSize] = {};
+  char thumbnailsName[kStringBufferSize] = {};
+  GetIndexedString(strings::kImagesFolder, imagesName);
+  GetIndexedString(strings::kThumbnailsFolder, thumbnailsName);
+  int16_t result = MakeOutputFolder(s.destinationFolder, imagesName, imagesFolder);
+  if (result != 0) return result;
+  result = MakeOutputFolder(s.destinationFolder, thumbnailsName, thumbnailsFolder);
+  if (result != 0) return result;
+
+  char folder[kPathSize] = {};
+  if (ListSourceFiles(folder, &listing.answer, &listing.list, s.includeSubfolders != 0) != 0) {
+    ShowComposedError("无法生成画廊：源目录的路径超过 254 个字节，主机无法列出其中的文件：" +
+                      platform::AnsiToUtf8(s.sourceFolder) + "。请选择路径较短的源目录。");
+    return kLmAlreadyReported;
+  }
+  listed = ListedFileCount(listing.list);
+  const int64_t rows64 = (static_cast<int64_t>(listed) + s.columns - 1) / s.columns;
+  if (rows64 > INT16_MAX) {
+    ShowComposedError("无法生成画廊：源目录中的文件太多（" + std::to_string(listed) +
+                      " 个）。请分成几个较小的画廊。");
+    return kLmAlreadyReported;
+  }
+  gridRows = static_cast<int32_t>(rows64);
+  result = grids.Allocate(gridRows * s.columns);
+  if (result != 0) return result;
+  if (listed == 0) {
+    ShowErrorAlert(strings::kNoImageFiles);
+    return 0;
+  }
+
+  for (uint32_t i = 0; i < listed; ++i) {
+    FileOutcome outcome = FileOutcome::kKept;
+    result = ProcessFile(i, &outcome);
+    if (result != 0) return result;
+    if (outcome == FileOutcome::kNotOpened) {
+      ++notOpened;
+    } else {
+      NextCell(&column, &row, s.columns);
+    }
+  }
+  return Finish();
+}
+
+int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
+  CAlias alias;
+  char path[kListedPathSize] = {};
+  platform::FileAttributes attributes;
+  if (Suites().lists == nullptr ||
+      Suites().lists->GetPath(listing.list, index, &alias.handle) != kLmNoError ||
+      !ReadPathHandle(alias.handle, path, sizeof path) ||
+      !platform::GetFileAttributes(path, &attributes) || attributes.isDirectory) {
+    return kLmErrFileNotFound;
+  }
+
+  std::string name;
+  std::string fileExtension;
+  SplitImageName(path, &name, &fileExtension);
+  const int32_t rotation = RotationOfExtension(fileExtension);
+  const bool imageNeeded = NeedsUpdate(path, imagesFolder, name.c_str(), kImageOutput);
+  const bool thumbnailNeeded = NeedsUpdate(path, thumbnailsFolder, name.c_str(), kThumbnailOutput);
+  const int32_t cell = CellIndex(row, s.columns, column);
+  // A file that failed before left its texts in this cell; they are not this file's.
+  CImageGrids::Store(grids.infos, cell, nullptr);
+
+  if (!imageNeeded && !thumbnailNeeded) {
+    if (!CImageGrids::Store(grids.names, cell, name.c_str())) return kLmErrOutOfMemory;
+    // Up to date: open it only to read its caption.
+    if (!s.fileInfoCaption) return 0;
+  }
+
+  int16_t opened = 0;
+  if (SelectDocumentByName(path) == 0) {
+    // The user has the file open: work on a copy and leave theirs alone.
+    const int16_t result = DuplicateDocument((name + fileExtension).c_str());
+    if (result != 0) return result;
+  } else {
+    opened = OpenDocument(alias.handle, kSilentPlay);
+  }
+  if (opened == kLmErrUserCanceled) return kLmErrUserCanceled;
+  if (opened != 0) {
+    *outcome = FileOutcome::kNotOpened;
+    return 0;
+  }
+
+  if (s.fileInfoCaption) {
+    char caption[kCaptionLimit] = {};
+    if (GetFileInfoCaption(caption, kCaptionLimit) == 0 &&
+        !CImageGrids::Store(grids.infos, cell, caption)) {
+      return kLmErrOutOfMemory;
+    }
+  }
+  if (!imageNeeded && !thumbnailNeeded) return CloseDocumentWithoutSaving();
+  return ExportDocument(name, rotation, imageNeeded, thumbnailNeeded, outcome);
+}
+
+int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation, bool imageNeeded,
+                                  bool thumbnailNeeded, FileOutcome* outcome) {
+  const int32_t cell = CellIndex(row, s.columns, column);
+  char title[kStringBufferSize] = {};
+  int16_t result = GetDocumentTitle(title);
+  if (result != 0) return result;
+  // The host's title names the outputs from here on.
+  std::string name = pathName;
+  SplitImageName(title, &name, nullptr);
+  if (!CImageGrids::Store(grids.names, cell, name.c_str())) return kLmErrOutOfMemory;
+
+  if (rotation != 0) RotateDocument(static_cast<float>(rotation));  // result not examined
+
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 0;
+  result = GetDocumentSize(&width, &height, &depth);
+  if (result != 0) return result;
+  if (width < 1 || height < 1) {
+    // No pixels to scale: treat it as a file the host could not open.
+    *outcome = FileOutcome::kNotOpened;
+    return CloseDocumentWithoutSaving();
+  }
+
+  // The thumbnail fits a square of D pixels; neither side becomes less than one pixel.
+  const double aspect = static_cast<double>(width) / static_cast<double>(height);
+  const int32_t d = s.thumbnailDimension;
+  int32_t thumbnailWidth = d;
+  int32_t thumbnailHeight = static_cast<int32_t>(d / aspect);
+  if (thumbnailHeight > d) {
+    thumbnailWidth = static_cast<int32_t>(aspect * d);
+    thumbnailHeight = d;
+  }
+  if (thumbnailWidth < 1) thumbnailWidth = 1;
+  if (thumbnailHeight < 1) thumbnailHeight = 1;
+
+  if (depth == 16) {
+    result = ConvertToEightBits();
+    if (result != 0) return result;
+  }
+  result = FlattenImage();
+  if (result != 0) return result;
+  LmCode mode = 0;
+  result = GetDocumentMode(&mode);
+  if (result != 0) return result;
+  if (mode == kBitmapMode) {
+    result = ConvertToGrayscale();
+    if (result != 0) return result;
+  }
+  if (ConvertToRGB(true) != 0 && mode == kMultichannelMode) {
+    // A multichannel document reaches RGB by way of greyscale.
+    result = ConvertToGrayscale();
+    if (result != 0) return result;
+    result = ConvertToRGB(true);
+    if (result != 0) return result;
+  }
+
+  const std::string imagePath = std::string(imagesFolder) + name + extension;
+  const std::string thumbnailPath = std::string(thumbnailsFolder) + name + extension;
+  if (imageNeeded) {
+    if (s.resizeImages) {
+      double newWidth = 0;
+      double newHeight = 0;
+      if (s.resizeByPercent) {
+        newWidth = static_cast<double>(static_cast<int64_t>(s.resizePercent) * width / 100);
+        newHeight = static_cast<double>(static_cast<int64_t>(s.resizePercent) * height / 100);
+      } else if (width > height) {
+        newWidth = s.resizeDimension;
+        newHeight = s.resizeDimension / aspect;
+      } else {
+        newHeight = s.resizeDimension;
+        newWidth = aspect * s.resizeDimension;
+      }
+      // A very narrow image would otherwise be asked for a side of no pixels.
+      if (newWidth < 1) newWidth = 1;
+      if (newHeight < 1) newHeight = 1;
+      result = ResizeImage(newWidth, newHeight);
+      if (result != 0) return result;
+    }
+    // Without resizing the dialog offers no quality: such images are saved at 5.
+    result = SaveJpegCopy(imagePath.c_str(), s.resizeImages ? s.jpegQuality : 5);
+    if (result != 0) return result;
+  }
+  if (thumbnailNeeded) {
+    result = ResizeImage(thumbnailWidth, thumbnailHeight);
+    if (result != 0) return result;
+    result = SaveJpegCopy(thumbnailPath.c_str(), 5);
+    if (result != 0) return result;
+  }
+  return CloseDocumentWithoutSaving();
+}
+
+int16_t CBuildRun::Finish() {
+  if (notOpened == listed) {
+    ShowMessageAlert(strings::kOpenedNoFile);
+    return 0;
+  }
+  if (notOpened > 0) ShowMessageAlert(strings::kOpenedSomeFiles);
+  const int32_t kept = static_cast<int32_t>(listed - notOpened);
+  if (!grids.Sort(kept)) return kLmErrOutOfMemory;
+  const int32_t count = DropDuplicateNames(grids.tableNames, grids.tableInfos, grids.names,
+                                           grids.infos, kept, s.fileInfoCaption != 0);
+  if (count <= 0) return 0;
+  const int64_t perPage = static_cast<int64_t>(s.columns) * s.rows;
+  const int32_t pages = static_cast<int32_t>((count + perPage - 1) / perPage);
+  const int16_t columns = static_cast<int16_t>(s.columns);
+  const int16_t rows = static_cast<int16_t>(gridRows);
+
+  if (!s.noStyles &&
+      styled.Init(columns, rows, pages, count, grids.tableNames, grids.tableInfos) == 0) {
+    styled.SetImagesFolder(imagesFolder);
+    if (styled.Generate() == 0) {
+      WriteUserSelections();
+      return 0;
+    }
+  }
+
+  // The style could not be used: offer the built-in pages.
+  char format[kStringBufferSize] = {};
+  GetIndexedString(strings::kStyleFailedQuestion, format);
+  std::string question = format;
+  const size_t slot = question.find("%s");
+  if (slot != std::string::npos) question.replace(slot, 2, s.styleName);
+  if (!AskYesNo(question.c_str())) {
+    WriteUserSelections();
+    return kLmAlreadyReported;
+  }
+  const StringRef arrows[] = {strings::kPreviousArrow, strings::kHomeArrow, strings::kNextArrow};
+  for (int which = 0; which < 3; ++which) {
+    char fileName[kStringBufferSize] = {};
+    GetIndexedString(arrows[which], fileName);
+    WriteArrowImage(fileName, which, imagesFolder);  // result not examined
+  }
+  builtIn.Init(columns, rows, pages, count, grids.tableNames, grids.tableInfos);
+  builtIn.Generate();  // result not examined
+  WriteUserSelections();
+  return 0;
+}
+
+}  // namespace
+
+int16_t BuildGallery() {
+  const GallerySettings& settings = *WorkingSettings();
+  // Nothing is made on disk before the settings and the folders are known to be usable.
+  if (!GridValuesUsable(settings)) return kLmAlreadyReported;
+  if (const StringRef* problem = FolderProblem(settings)) {
+    ShowErrorAlert(*problem);
+    return kLmAlreadyReported;
+  }
+  CBuildRun run(settings);
+  return run.Run();
+}

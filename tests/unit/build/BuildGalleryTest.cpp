@@ -1,0 +1,526 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuildFixture.h"
+#include "settings/UserSelections.h"
+#include "build/BuildGallery.h"
+
+namespace build_test {
+namespace {
+
+using testing_support::FakeDocument;
+using testing_support::PlayedEvent;
+
+constexpr LmCode C(const char (&code)[5]) { return LmFourCC(code); }
+
+// The test style's templates: just enough for the template generator to write its pages.
+constexpr const char* kTemplates[][2] = {
+    {"IndexPage.htm", "<html><body>%THUMBNAILS%</body></html>\n"},
+    {"SubPage.htm", "<html><body>%IMAGE%</body></html>\n"},
+    {"Thumbnail.htm", "<td>%THUMBNAIL%</td>\n"},
+    {"Caption.htm", "<td>%CAPTION%</td>\n"},
+};
+
+class BuildGalleryTest : public BuildTest {
+ protected:
+  BuildGalleryTest() {
+    const fs::path styles = testHost.Temp().MakeFolder("styles");
+    for (const auto& [file, text] : kTemplates) {
+      testHost.Temp().Write(std::string("styles/Plain/") + file, text);
+    }
+    testHost.SetStyleRoot(styles);
+    UseStyleDefaults();
+  }
+
+  // The defaults, with the test style.
+  void UseStyleDefaults() {
+    UseDefaults();
+    CopyText(settings.styleName, "Plain");
+  }
+
+  // The size asked by each "ImgS", in order.
+  std::vector<std::pair<double, double>> Resizes() const {
+    std::vector<std::pair<double, double>> sizes;
+    for (const PlayedEvent& played : player.EventsOf(C("ImgS"))) {
+      sizes.emplace_back(played.descriptor->GetUnitFloat(C("Wdth"))->value,
+                         played.descriptor->GetUnitFloat(C("Hght"))->value);
+    }
+    return sizes;
+  }
+  // Each successful save as "relative path (in the gallery) @ quality".
+  std::vector<std::string> Saves() const {
+    std::vector<std::string> saves;
+    const std::string gallery = settings.destinationFolder;
+    for (const PlayedEvent& played : player.EventsOf(C("save"))) {
+      if (played.result != 0) continue;
+      const std::string path = *played.descriptor->GetPath(C("In  "));
+      const int quality =
+          *played.descriptor->GetObject(C("As  "))->descriptor.GetInteger(C("EQlt"));
+      saves.push_back(path.substr(gallery.size()) + " @" + std::to_string(quality));
+    }
+    std::sort(saves.begin(), saves.end());
+    return saves;
+  }
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> names;
+    for (const std::string& path : player.OpenedPaths()) {
+      names.push_back(path.substr(std::string(settings.sourceFolder).size()));
+    }
+    return names;
+  }
+  std::vector<std::string> Errors() {
+    std::vector<std::string> texts;
+    for (const std::string& text : testHost.Alerts().errors) texts.push_back(Utf8(text));
+    return texts;
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const std::string& text : testHost.Alerts().messages) texts.push_back(Utf8(text));
+    return texts;
+  }
+  FakeDocument Document(int32_t width, int32_t height) {
+    FakeDocument document;
+    document.width = width;
+    document.height = height;
+    return document;
+  }
+  // Every file and folder below folder (the gallery by default), relative, sorted.
+  std::vector<std::string> GalleryFiles(const fs::path& folder = {}) const {
+    const fs::path root = folder.empty() ? destination : folder;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      files.push_back(fs::relative(entry.path(), root).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
+TEST_F(BuildGalleryTest, ExportsEveryImageAndWritesTheStylesPages) {
+  player.AddDocument(Source("portrait.jpg"), Document(600, 800));
+  player.AddDocument(Source("landscape.png"), Document(800, 600));
+
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ((std::vector<std::string>{"images/landscape.jpg @5", "images/portrait.jpg @5",
+                                      "thumbnails/landscape.jpg @5", "thumbnails/portrait.jpg @5"}),
+            Saves());
+  EXPECT_EQ(2, player.CountOf(C("Cls "))) << "every document is closed again";
+  EXPECT_EQ(0u, player.OpenDocumentCount());
+  EXPECT_EQ("75 1 350 5 ", ReadFile(destination / "UserSelections.txt"));
+  EXPECT_TRUE(Exists("index.htm"));
+  EXPECT_TRUE(testHost.Alerts().Transcript().empty())
+      << ::testing::PrintToString(testHost.Alerts().Transcript());
+  EXPECT_TRUE(NoObjectsLeft());
+}
+
+TEST_F(BuildGalleryTest, ImagesAndThumbnailsKeepTheirAspect) {
+  const struct {
+    const char* what;
+    int32_t width, height;
+    std::vector<std::pair<double, double>> resizes;  // image, then thumbnail
+  } cases[] = {
+      {"portrait", 600, 800, {{262.5, 350}, {56, 75}}},
+      {"landscape", 800, 600, {{350, 262.5}, {75, 56}}},
+      {"square", 500, 500, {{350, 350}, {75, 75}}},
+      {"small", 100, 50, {{350, 175}, {75, 37}}},  // smaller images are enlarged too
+      {"panorama", 30000, 100, {{350, 1.1666666666666667}, {75, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(destination);
+    fs::create_directory(destination);
+    fs::remove_all(source);
+    fs::create_directory(source);
+    player.ClearEvents();
+    player.AddDocument(Source(std::string(c.what) + ".tif"), Document(c.width, c.height));
+    ASSERT_EQ(0, BuildGallery());
+    const auto resizes = Resizes();
+    ASSERT_EQ(2u, resizes.size());
+    EXPECT_DOUBLE_EQ(c.resizes[0].first, resizes[0].first);
+    EXPECT_DOUBLE_EQ(c.resizes[0].second, resizes[0].second);
+    EXPECT_EQ(c.resizes[1], resizes[1]);
+  }
+}
+
+TEST_F(BuildGalleryTest, ResizeSettingsDecideTheImageSizeAndQuality) {
+  player.AddDocument(Source("photo.tif"), Document(600, 800));
+  settings.jpegQuality = 10;
+
+  settings.resizeImages = 0;
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ((std::vector<std::pair<double, double>>{{56, 75}}), Resizes())
+      << "without resizing only the thumbnail is scaled";
+  EXPECT_EQ((std::vector<std::string>{"images/photo.jpg @5", "thumbnails/photo.jpg @5"}), Saves());
+
+  fs::remove(destination / "UserSelections.txt");
+  player.ClearEvents();
+  settings.resizeImages = 1;
+  settings.resizeByPercent = 1;
+  settings.resizePercent = 33;
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ((std::vector<std::pair<double, double>>{{198, 264}, {56, 75}}), Resizes());
+  EXPECT_EQ((std::vector<std::string>{"images/photo.jpg @10", "thumbnails/photo.jpg @5"}), Saves());
+}
+
+TEST_F(BuildGalleryTest, ModesAndDepthsAreNormalisedToEightBitRgb) {
+  struct Case {
+    const char* name;
+    int32_t depth;
+    LmCode mode;
+    std::vector<std::string> conversions;  // each "CnvM" by its first key
+  };
+  const Case cases[] = {
+      {"rgb8", 8, C("RGBM"), {"T   :RGBM"}},
+      {"rgb16", 16, C("RGBM"), {"Dpth", "T   :RGBM"}},
+      {"bitmap", 1, C("Btmp"), {"T   :Grys", "T   :RGBM"}},
+      {"multichannel", 8, C("Mlth"), {"T   :RGBM", "T   :Grys", "T   :RGBM"}},
+      {"lab", 8, C("LbCl"), {"T   :RGBM"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDocument document;
+    document.depth = c.depth;
+    document.mode = c.mode;
+    player.AddDocument(Source(std::string(c.name) + ".tif"), document);
+  }
+  ASSERT_EQ(0, BuildGallery());
+
+  // Group the conversions by the document they were played on.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> played;
+    bool flattenedFirst = false;
+    for (const PlayedEvent& event : player.Events()) {
+      if (event.document.find(std::string("/") + c.name + ".tif") == std::string::npos) continue;
+      if (event.event == C("FltI")) flattenedFirst = played.size() == (c.depth == 16 ? 1u : 0u);
+      if (event.event != C("CnvM")) continue;
+      const host::Descriptor& d = *event.descriptor;
+      const LmCode key = d.Keys().front();
+      std::string text = host::CodeText(key);
+      if (const auto cls = d.GetClass(key)) text += ":" + host::CodeText(*cls);
+      if (const host::ObjectValue* object = d.GetObject(key)) {
+        text += ":" + host::CodeText(object->classCode);
+      }
+      played.push_back(text);
+      if (key == C("T   ") && d.GetClass(key)) {
+        EXPECT_EQ(true, d.GetBoolean(C("Fltt"))) << "converted with flattening";
+      }
+    }
+    EXPECT_EQ(c.conversions, played);
+    EXPECT_TRUE(flattenedFirst) << "flattened after the depth and before the mode";
+  }
+  EXPECT_EQ(10u, Saves().size());
+}
+
+TEST_F(BuildGalleryTest, AMultichannelDocumentThatStillFailsEndsTheBuild) {
+  FakeDocument document;
+  document.mode = C("Mlth");
+  player.AddDocument(Source("channels.tif"), document);
+  player.FailEvent(C("CnvM"), kLmErrImageEngine, 2);  // the second conversion to RGB
+  EXPECT_EQ(kLmErrImageEngine, BuildGallery());
+  EXPECT_FALSE(Exists("UserSelections.txt"));
+  EXPECT_FALSE(Exists("index.htm"));
+}
+
+TEST_F(BuildGalleryTest, AFailedRgbConversionOfAnotherModeIsIgnored) {
+  FakeDocument document;
+  document.mode = C("LbCl");
+  player.AddDocument(Source("lab.tif"), document);
+  player.FailEvent(C("CnvM"), kLmErrImageEngine);
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(1, player.CountOf(C("CnvM"))) << "no second way to RGB is tried";
+  EXPECT_EQ((std::vector<std::string>{"images/lab.jpg @5", "thumbnails/lab.jpg @5"}), Saves());
+}
+
+TEST_F(BuildGalleryTest, RotationFollowsTheExtension) {
+  Source("left.JPGL");
+  Source("right.jpgr");
+  Source("plain.jpg");
+  ASSERT_EQ(0, BuildGallery());
+  std::vector<std::pair<std::string, double>> turns;
+  for (const PlayedEvent& event : player.EventsOf(C("Rtte"))) {
+    const std::string path = event.document;
+    turns.emplace_back(path.substr(path.rfind('/') + 1),
+                       event.descriptor->GetUnitFloat(C("Angl"))->value);
+  }
+  std::sort(turns.begin(), turns.end());
+  EXPECT_EQ((std::vector<std::pair<std::string, double>>{{"left.JPGL", -90}, {"right.jpgr", 90}}),
+            turns);
+  EXPECT_TRUE(Exists("images/left.jpg"));
+  EXPECT_TRUE(Exists("thumbnails/right.jpg"));
+}
+
+TEST_F(BuildGalleryTest, ASecondBuildOpensNothingYetWritesThePagesAgain) {
+  Source("a.jpg");
+  Source("b.jpg");
+  ASSERT_EQ(0, BuildGallery());
+  ASSERT_EQ(2u, Opened().size());
+  fs::remove(destination / "index.htm");
+  player.ClearEvents();
+
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_TRUE(player.Events().empty()) << "both files are up to date";
+  EXPECT_TRUE(Exists("index.htm"));
+}
+
+TEST_F(BuildGalleryTest, ChangedSettingsRemakeOnlyTheOutputsTheyShape) {
+  Source("a.jpg");
+  Source("b.jpg");
+  ASSERT_EQ(0, BuildGallery());
+
+  const struct {
+    const char* what;
+    void (*change)(GallerySettings&);
+    std::vector<std::string> saves;
+  } cases[] = {
+      {"thumbnail size",
+       [](GallerySettings& s) { s.thumbnailDimension = 100; },
+       {"thumbnails/a.jpg @5", "thumbnails/b.jpg @5"}},
+      {"quality",
+       [](GallerySettings& s) { s.jpegQuality = 9; },
+       {"images/a.jpg @9", "images/b.jpg @9"}},
+      {"percent only", [](GallerySettings& s) { s.resizePercent = 10; }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.ClearEvents();
+    c.change(settings);
+    ASSERT_EQ(0, BuildGallery());
+    EXPECT_EQ(c.saves, Saves());
+    EXPECT_EQ(c.saves.empty() ? 0u : 2u, Opened().size());
+  }
+}
+
+TEST_F(BuildGalleryTest, ANewerSourceOrADeletedSettingsFileRemakesItsOutputs) {
+  const fs::path a = testHost.Temp().Write("source/a.jpg", "a");
+  testHost.Temp().Write("source/b.jpg", "b");
+  SetFileTime(a, kBaseTime);
+  SetFileTime(source / "b.jpg", kBaseTime);
+  ASSERT_EQ(0, BuildGallery());
+  for (const char* output :
+       {"images/a.jpg", "images/b.jpg", "thumbnails/a.jpg", "thumbnails/b.jpg"}) {
+    SetFileTime(destination / output, kBaseTime + 10);
+  }
+
+  SetFileTime(a, kBaseTime + 20);
+  player.ClearEvents();
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"a.jpg"}, Opened());
+
+  fs::remove(destination / "UserSelections.txt");
+  player.ClearEvents();
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ(2u, Opened().size()) << "without the settings file every file is exported again";
+}
+
+TEST_F(BuildGalleryTest, CaptionsOpenEveryFileButExportOnlyStaleOnes) {
+  FakeDocument withCaption;
+  withCaption.caption = platform::Utf8ToAnsi("日落");
+  player.AddDocument(Source("sunset.jpg"), withCaption);
+  player.AddDocument(Source("plain.jpg"), FakeDocument{});
+  ASSERT_EQ(0, BuildGallery());
+  player.ClearEvents();
+
+  settings.fileInfoCaption = 1;
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ(2u, Opened().size()) << "the captions are read even though nothing is stale";
+  EXPECT_TRUE(Saves().empty());
+  EXPECT_EQ(2, player.CountOf(C("Cls ")));
+  EXPECT_EQ(0, player.CountOf(C("ImgS")));
+  EXPECT_EQ(0u, player.OpenDocumentCount());
+}
+
+TEST_F(BuildGalleryTest, FilesTheHostCannotOpenAreSkippedAndReported) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) Source(name);
+  player.FailOpen(testHost.Temp().Ansi("source/b.jpg"), kLmErrNotImage);
+  player.FailOpen(testHost.Temp().Ansi("source/d.jpg"), kLmErrImageTooLarge);
+  settings.noStyles = 1;
+  testHost.Alerts().yesNoAnswers = {true};
+
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"Lumora 无法打开部分文件。"}, Messages());
+  const std::string index = ReadFile(destination / "index.htm");
+  for (const char* kept : {"a.jpg", "c.jpg", "e.jpg"}) {
+    EXPECT_NE(std::string::npos, index.find(kept)) << kept;
+  }
+  for (const char* skipped : {"b.jpg", "d.jpg"}) {
+    EXPECT_EQ(std::string::npos, index.find(skipped)) << skipped;
+  }
+}
+
+TEST_F(BuildGalleryTest, NoFileOpenedMeansNoGallery) {
+  for (const char* name : {"a.txt", "b.doc"}) {
+    player.FailOpen(Source(name), kLmErrNotImage);
+  }
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"Lumora 无法打开文件夹中的任何文件。"}, Messages());
+  EXPECT_FALSE(Exists("UserSelections.txt"));
+  EXPECT_FALSE(Exists("index.htm"));
+}
+
+TEST_F(BuildGalleryTest, AnEmptyFolderIsReportedAndWritesNothing) {
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"没有要处理的图像文件。"}, Errors());
+  EXPECT_FALSE(Exists("UserSelections.txt"));
+  EXPECT_FALSE(Exists("index.htm"));
+  EXPECT_TRUE(NoObjectsLeft());
+}
+
+TEST_F(BuildGalleryTest, CancellingInTheHostEndsTheBuild) {
+  Source("a.jpg");
+  player.FailOpen(Source("b.jpg"), kLmErrUserCanceled);
+  Source("c.jpg");
+  EXPECT_EQ(kLmErrUserCanceled, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"a.jpg"}, Opened()) << "nothing after the cancelled file";
+  EXPECT_FALSE(Exists("UserSelections.txt"));
+  EXPECT_FALSE(Exists("index.htm"));
+  EXPECT_TRUE(NoObjectsLeft());
+}
+
+TEST_F(BuildGalleryTest, AFailedExportEndsTheBuildAndLeavesNoOutputTakenAsMade) {
+  Source("a.jpg");
+  Source("b.jpg");
+  player.FailEvent(C("save"), kLmErrIO, 1);  // the thumbnail of a.jpg
+  EXPECT_EQ(kLmErrIO, BuildGallery());
+  EXPECT_TRUE(Exists("images/a.jpg"));
+  EXPECT_FALSE(Exists("thumbnails/a.jpg")) << "the emptied file is removed";
+  EXPECT_FALSE(Exists("UserSelections.txt"));
+  EXPECT_EQ(1u, player.OpenDocumentCount()) << "the document in hand stays open";
+
+  WriteUserSelections();  // as if an earlier build had recorded these settings
+  player.ClearEvents();
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ(
+      (std::vector<std::string>{"images/b.jpg @5", "thumbnails/a.jpg @5", "thumbnails/b.jpg @5"}),
+      Saves());
+}
+
+TEST_F(BuildGalleryTest, AFileTheUserHasOpenIsWorkedOnAsACopy) {
+  const std::string path = Source("open.tif");
+  player.PreOpen(path, Document(800, 600));
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_TRUE(Opened().empty());
+  const auto copies = player.EventsOf(C("Dplc"));
+  ASSERT_EQ(1u, copies.size());
+  EXPECT_EQ("open.tif", copies[0].descriptor->GetText(C("Nm  ")).value_or(""));
+  EXPECT_EQ(1u, player.OpenDocumentCount()) << "the user's document stays open";
+  EXPECT_TRUE(Exists("images/open.jpg"));
+}
+
+TEST_F(BuildGalleryTest, NamesComeFromTheHostsTitle) {
+  FakeDocument document;
+  document.title = "Renamed.tif";
+  player.AddDocument(Source("original.tif"), document);
+  ASSERT_EQ(0, BuildGallery());
+  EXPECT_EQ((std::vector<std::string>{"images/Renamed.jpg @5", "thumbnails/Renamed.jpg @5"}),
+            Saves());
+}
+
+TEST_F(BuildGalleryTest, FilesWithOneNameGiveOneImageInNameOrder) {
+  settings.noStyles = 1;
+  testHost.Alerts().yesNoAnswers = {true};
+  settings.columns = 1;
+  settings.rows = 1;
+  for (const char* name : {"b.jpg", "a.tif", "sub/a.jpg", "C.png"}) Source(name);
+  ASSERT_EQ(0, BuildGallery());
+  // One index page per image: a, b, C.
+  EXPECT_TRUE(Exists("index.htm"));
+  const std::string first = ReadFile(destination / "index.htm");
+  EXPECT_NE(std::string::npos, first.find("a.jpg"));
+  const std::string second = ReadFile(destination / "index_2.htm");
+  EXPECT_NE(std::string::npos, second.find("b.jpg"));
+  const std::string third = ReadFile(destination / "index_3.htm");
+  EXPECT_NE(std::string::npos, third.find("C.jpg"));
+  EXPECT_FALSE(Exists("index_4.htm")) << "the two a files give one image";
+}
+
+TEST_F(BuildGalleryTest, AFailedStyleAsksForTheBuiltInPages) {
+  Source("a.jpg");
+  CopyText(settings.styleName, "Missing");
+
+  testHost.Alerts().yesNoAnswers = {false};
+  EXPECT_EQ(999, BuildGallery());
+  ASSERT_EQ(1u, testHost.Alerts().questions.size());
+  EXPECT_EQ("生成 Missing 时错误。可能丢失了一些必需的模板文件。是否要生成默认的 HTML 页面？",
+            Utf8(testHost.Alerts().questions[0]));
+  EXPECT_TRUE(Exists("UserSelections.txt"));
+  EXPECT_FALSE(Exists("index.htm"));
+
+  testHost.Alerts().yesNoAnswers = {true};
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_TRUE(Exists("index.htm"));
+  for (const char* arrow : {"previous.gif", "home.gif", "next.gif"}) {
+    EXPECT_TRUE(Exists(std::string("images/") + arrow)) << arrow;
+  }
+}
+
+TEST_F(BuildGalleryTest, FoldersThatWouldTakeInTheirOwnOutputsAreRefused) {
+  const std::string base = testHost.Temp().Ansi();
+  const struct {
+    const char* source;
+    const char* destination;
+    const char* message;
+  } cases[] = {
+      {"source/", "source/", "请为源与目的选择不同的目录。"},
+      {"source/", "source/gallery/", "请在源目录之外选择一个目标目录。"},
+      {"source/", "source/./", "请在源目录之外选择一个目标目录。"},
+      {"gallery/images/", "gallery/", "请为源与目的选择不同的目录。"},
+      {"gallery/Thumbnails/", "gallery/", "请为源与目的选择不同的目录。"},
+      {"gallery/pages/", "gallery/", "请为源与目的选择不同的目录。"},
+  };
+  testHost.Temp().MakeFolder("source/gallery");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.destination);
+    testHost.Temp().Write(std::string(c.source) + "inside.jpg", "pixels");
+    testHost.Alerts().errors.clear();
+    CopyText(settings.sourceFolder, (base + c.source).c_str());
+    CopyText(settings.destinationFolder, (base + c.destination).c_str());
+    const fs::path output = testHost.Temp().Native(c.destination);
+    const auto before = GalleryFiles(output);
+    EXPECT_EQ(999, BuildGallery());
+    EXPECT_EQ(std::vector<std::string>{c.message}, Errors());
+    EXPECT_TRUE(player.Events().empty());
+    EXPECT_EQ(before, GalleryFiles(output)) << "no folder is made, no file deleted";
+  }
+}
+
+TEST_F(BuildGalleryTest, UnusableGridOrSizeValuesAreRefusedBeforeAnythingIsWritten) {
+  Source("a.jpg");
+  const struct {
+    const char* what;
+    void (*change)(GallerySettings&);
+  } cases[] = {
+      {"columns", [](GallerySettings& s) { s.columns = 0; }},
+      {"rows", [](GallerySettings& s) { s.rows = -3; }},
+      {"thumbnail size", [](GallerySettings& s) { s.thumbnailDimension = 0; }},
+      {"image size", [](GallerySettings& s) { s.resizeDimension = 0; }},
+      {"percent",
+       [](GallerySettings& s) {
+         s.resizeByPercent = 1;
+         s.resizePercent = 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseStyleDefaults();
+    c.change(settings);
+    testHost.Alerts().errors.clear();
+    EXPECT_EQ(999, BuildGallery());
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("至少为 1")) << Errors()[0];
+    EXPECT_TRUE(GalleryFiles().empty());
+    EXPECT_TRUE(player.Events().empty());
+  }
+
+  UseStyleDefaults();
+  settings.resizeImages = 0;
+  settings.resizeDimension = 0;  // not used without resizing
+  EXPECT_EQ(0, BuildGallery());
+}
+
+}  // namespace
+}  // namespace build_test

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "BuildFixture.h"
+#include "settings/UserSelections.h"
+
+namespace build_test {
+namespace {
+
+// Runs with local time = UTC, so that file times can be compared with calendar times.
+class UtcZone {
+ public:
+  UtcZone() {
+    const char* old = std::getenv("TZ");
+    hadZone = old != nullptr;
+    if (hadZone) oldZone = old;
+    setenv("TZ", "UTC0", 1);
+    tzset();
+  }
+  ~UtcZone() {
+    if (hadZone) {
+      setenv("TZ", oldZone.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  bool hadZone = false;
+  std::string oldZone;
+};
+
+class UserSelectionsTest : public BuildTest {
+ protected:
+  void WriteSelections(const std::string& text) {
+    testHost.Temp().Write("gallery/UserSelections.txt", text);
+  }
+  // A source and its two outputs, the outputs written `outputsAfter` seconds after the source.
+  std::string MakeSourceAndOutputs(const std::string& name, int outputsAfter) {
+    const std::string path = Source(name + ".tif");
+    SetFileTime(source / (name + ".tif"), kBaseTime);
+    for (const char* folder : {"images", "thumbnails"}) {
+      const std::string relative = std::string(folder) + "/" + name + ".jpg";
+      testHost.Temp().Write("gallery/" + relative, "JPEG");
+      SetFileTime(destination / relative, kBaseTime + outputsAfter);
+    }
+    return path;
+  }
+  bool Needs(const std::string& sourcePath, const char* folder, const std::string& name, int kind) {
+    return NeedsUpdate(sourcePath.c_str(), Output(std::string(folder) + "/").c_str(), name.c_str(),
+                       kind);
+  }
+};
+
+TEST_F(UserSelectionsTest, WritesTheFourImageSettingsEachFollowedByASpace) {
+  WriteUserSelections();
+  EXPECT_EQ("75 1 350 5 ", ReadFile(destination / "UserSelections.txt"));
+
+  settings.thumbnailDimension = 120;
+  settings.resizeImages = 0;
+  settings.resizeDimension = 640;
+  settings.jpegQuality = 12;
+  settings.resizePercent = 33;  // not recorded
+  WriteUserSelections();
+  EXPECT_EQ("120 0 640 12 ", ReadFile(destination / "UserSelections.txt"));
+}
+
+TEST_F(UserSelectionsTest, WritingIntoAMissingFolderIsSilent) {
+  CopyText(settings.destinationFolder, testHost.Temp().Ansi("nowhere/").c_str());
+  WriteUserSelections();
+  EXPECT_FALSE(fs::exists(testHost.Temp().Path() / "nowhere"));
+}
+
+TEST_F(UserSelectionsTest, MatchesTheRecordedValuesOfEachKind) {
+  struct Case {
+    const char* recorded;
+    bool imageMatches;
+    bool thumbnailMatches;
+  };
+  const Case cases[] = {
+      {"75 1 350 5 ", true, true},
+      {"75 1 350 5", true, true},
+      {"  75\n1\t350   5 trailing", true, true},
+      {"76 1 350 5 ", true, false},
+      {"75 0 350 5 ", false, true},
+      {"75 1 351 5 ", false, true},
+      {"75 1 350 6 ", false, true},
+      {"75 1 350", false, true},     // a missing value is -1
+      {"75 x 350 5 ", false, true},  // so is every value after one that does not parse
+      {"x 1 350 5 ", false, false},
+      {"", false, false},
+      {"99999999999999999999 1 350 5 ", false, false},
+  };
+  for (const Case& c : cases) {
+    WriteSelections(c.recorded);
+    for (int kind : {kImageOutput, kThumbnailOutput}) {
+      std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "r");
+      ASSERT_NE(nullptr, file);
+      EXPECT_EQ(kind == kImageOutput ? c.imageMatches : c.thumbnailMatches,
+                SelectionsMatch(file, kind))
+          << "recorded \"" << c.recorded << "\", kind " << kind;
+      std::fclose(file);
+    }
+  }
+}
+
+TEST_F(UserSelectionsTest, ReadsNoMoreThanEightyBytes) {
+  WriteSelections(std::string(79, ' ') + "75 1 350 5 ");
+  std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "r");
+  ASSERT_NE(nullptr, file);
+  EXPECT_FALSE(SelectionsMatch(file, kThumbnailOutput)) << "the values start beyond 80 bytes";
+  std::fclose(file);
+}
+
+TEST_F(UserSelectionsTest, OutputsNoOlderThanTheirSourceAreUpToDate) {
+  WriteUserSelections();
+  // Times in seconds after kBaseTime, which is even: file times count in steps of two seconds.
+  const struct {
+    int sourceAt;
+    int outputsAt;
+    bool stale;
+  } cases[] = {
+      {0, 10, false}, {0, 0, false}, {0, 1, false},
+      {1, 0, false},  // the source is newer, but within the same two seconds
+      {0, -1, true},  {2, 1, true},  {0, -60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("source at " + std::to_string(c.sourceAt) + " s, outputs at " +
+                 std::to_string(c.outputsAt) + " s");
+    const std::string path = MakeSourceAndOutputs("beach", c.outputsAt - c.sourceAt);
+    SetFileTime(source / "beach.tif", kBaseTime + c.sourceAt);
+    SetFileTime(destination / "images/beach.jpg", kBaseTime + c.outputsAt);
+    SetFileTime(destination / "thumbnails/beach.jpg", kBaseTime + c.outputsAt);
+    EXPECT_EQ(c.stale, Needs(path, "images", "beach", kImageOutput));
+    EXPECT_EQ(c.stale, Needs(path, "thumbnails", "beach", kThumbnailOutput));
+    EXPECT_EQ(!c.stale, Exists("images/beach.jpg")) << "a stale output is deleted";
+    EXPECT_EQ(!c.stale, Exists("thumbnails/beach.jpg"));
+  }
+}
+
+TEST_F(UserSelectionsTest, ChangedSettingsMakeOnlyTheirKindStale) {
+  struct Case {
+    const char* what;
+    void (*change)(GallerySettings&);
+    bool imagesStale;
+    bool thumbnailsStale;
+  };
+  const Case cases[] = {
+      {"thumbnail size", [](GallerySettings& s) { s.thumbnailDimension = 100; }, false, true},
+      {"quality", [](GallerySettings& s) { s.jpegQuality = 8; }, true, false},
+      {"image size", [](GallerySettings& s) { s.resizeDimension = 450; }, true, false},
+      {"resizing", [](GallerySettings& s) { s.resizeImages = 0; }, true, false},
+      {"percent", [](GallerySettings& s) { s.resizePercent = 20; }, false, false},
+      {"by percent", [](GallerySettings& s) { s.resizeByPercent = 1; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseDefaults();
+    WriteUserSelections();
+    const std::string path = MakeSourceAndOutputs("beach", 10);
+    c.change(settings);
+    EXPECT_EQ(c.imagesStale, Needs(path, "images", "beach", kImageOutput));
+    EXPECT_EQ(c.thumbnailsStale, Needs(path, "thumbnails", "beach", kThumbnailOutput));
+    EXPECT_EQ(!c.imagesStale, Exists("images/beach.jpg"));
+    EXPECT_EQ(!c.thumbnailsStale, Exists("thumbnails/beach.jpg"));
+  }
+}
+
+TEST_F(UserSelectionsTest, WithoutASettingsFileEveryOutputIsStaleAndDeleted) {
+  const std::string path = MakeSourceAndOutputs("beach", 10);
+  EXPECT_TRUE(Needs(path, "images", "beach", kImageOutput));
+  EXPECT_TRUE(Needs(path, "thumbnails", "beach", kThumbnailOutput));
+  EXPECT_FALSE(Exists("images/beach.jpg"));
+  EXPECT_FALSE(Exists("thumbnails/beach.jpg"));
+}
+
+TEST_F(UserSelectionsTest, MissingOrEmptyOutputsAreStale) {
+  WriteUserSelections();
+  const std::string path = MakeSourceAndOutputs("beach", 10);
+  fs::remove(destination / "images/beach.jpg");
+  EXPECT_TRUE(Needs(path, "images", "beach", kImageOutput));
+
+  // What a failed or interrupted save leaves behind is never taken as made.
+  testHost.Temp().Write("gallery/thumbnails/beach.jpg", "");
+  SetFileTime(destination / "thumbnails/beach.jpg", kBaseTime + 10);
+  EXPECT_TRUE(Needs(path, "thumbnails", "beach", kThumbnailOutput));
+  EXPECT_FALSE(Exists("thumbnails/beach.jpg"));
+}
+
+TEST_F(UserSelectionsTest, FileTimeCountsInTwoSecondSteps) {
+  UtcZone utc;
+  const fs::path file = testHost.Temp().Write("timed.txt", "x");
+  const struct {
+    std::time_t set;
+    std::time_t expected;
+  } cases[] =
+      {
+          {kBaseTime, kBaseTime},         {kBaseTime + 1, kBaseTime},
+          {kBaseTime + 2, kBaseTime + 2}, {kBaseTime + 59, kBaseTime + 58},
+          {1769903998, 1769903998},  // 2026-01-31 23:59:58, the last step of a month
+          {1769904000, 1769904000},  // 2026-02-01 00:00:00
+          {1767225599, 1767225598},  // the last second of 2025
+          {1767225600, 1767225600},  // 2026-01-01 00:00:00
+      };
+  for (const auto& c : cases) {
+    SetFileTime(file, c.set);
+    EXPECT_EQ(c.expected, FileTime(platform::Utf8ToAnsi(file.string()).c_str()))
+        << "file time " << c.set;
+  }
+  EXPECT_EQ(-1, FileTime(testHost.Temp().Ansi("missing.txt").c_str()));
+}
+
+}  // namespace
+}  // namespace build_test
