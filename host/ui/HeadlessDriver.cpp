@@ -66,15 +66,20 @@ std::optional<T> TakeFront(std::deque<std::optional<T>>& queue) {
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(DialogManager& manager) : manager_(manager), out_(&std::cout) {
+  Host& host = manager_.GetHost();
+  previousFrontend_ = manager_.GetFrontend();
+  previousAlerts_ = &host.Alerts() == &host.DefaultAlerts() ? nullptr : &host.Alerts();
+  previousPicker_ = host.Picker();
   manager_.SetFrontend(this);
-  manager_.GetHost().SetAlertSink(this);
-  manager_.GetHost().SetColorPicker(this);
+  host.SetAlertSink(this);
+  host.SetColorPicker(this);
 }
 
 HeadlessDriver::~HeadlessDriver() {
-  if (manager_.GetFrontend() == this) manager_.SetFrontend(nullptr);
-  if (&manager_.GetHost().Alerts() == this) manager_.GetHost().SetAlertSink(nullptr);
-  if (manager_.GetHost().Picker() == this) manager_.GetHost().SetColorPicker(nullptr);
+  Host& host = manager_.GetHost();
+  if (manager_.GetFrontend() == this) manager_.SetFrontend(previousFrontend_);
+  if (&host.Alerts() == this) host.SetAlertSink(previousAlerts_);
+  if (host.Picker() == this) host.SetColorPicker(previousPicker_);
 }
 
 void HeadlessDriver::RunModal(Dialog& dialog) {

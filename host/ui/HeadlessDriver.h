@@ -6,7 +6,7 @@
 // dialog (the About box) is printed on standard output.
 //
 // Installs itself as the manager's front end and as the host's alert sink and colour picker, and
-// restores the host's defaults when destroyed. Not thread-safe.
+// puts back what was installed before when destroyed. Not thread-safe.
 #ifndef VITRINE_HOST_UI_HEADLESS_DRIVER_H
 #define VITRINE_HOST_UI_HEADLESS_DRIVER_H
 
@@ -98,6 +98,9 @@ class HeadlessDriver : public Frontend, public AlertSink, public ColorPicker {
 
  private:
   DialogManager& manager_;
+  Frontend* previousFrontend_;
+  AlertSink* previousAlerts_;
+  ColorPicker* previousPicker_;
   std::deque<Script> scripts_;
   std::vector<Dialog*> open_;
   int leftOpen_ = 0;
