@@ -340,7 +340,8 @@ bool ChooseEntry(Item& popup, int32_t index) {
   Entry* entry = popup.list->At(index);
   if (entry == nullptr) return false;
   FocusItem(*dialog, &popup);
-  if (dialog->isClosed || popup.list->selected == entry) return true;
+  if (dialog->isClosed) return true;
+  // Picking the entry already shown is still a choice: a preset chosen again writes its value.
   popup.list->selected = entry;
   popup.value = index;
   Notify(popup, kLmNuiUserChangedNotifier);

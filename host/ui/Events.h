@@ -60,7 +60,7 @@ bool ClickItem(Item& item);
 // A keystroke (-15) to the focused item; when nothing takes it, Return presses the default
 // button, Escape item 2, and Tab moves the focus on.
 bool PressKey(Dialog& dialog, const Key& key);
-// The user picks entry index of a popup; it notifies when the selection changed.
+// The user picks entry index of a popup; it notifies, even when that entry was selected.
 bool ChooseEntry(Item& popup, int32_t index);
 // The user moves a slider to value (brought within its limits); it notifies when it changed.
 bool MoveSlider(Item& slider, int32_t value);
