@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,13 +16,11 @@ struct FileCloser {
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  uint8_t buffer[1 << 16];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes->insert(bytes->end(), buffer, buffer + got);
-  }
-  return !std::ferror(file.get());
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  long size = std::ftell(file.get());
+  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  bytes->resize(size_t(size));
+  return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
 }
 
 constexpr uint8_t kMarker = 0xFF;
@@ -46,10 +45,9 @@ std::string FindJpegDamage(const std::string& path) {
     if (inScan) {
       // Entropy-coded data: 0xFF is followed by 0x00 (a stuffed byte) or a restart marker
       // within the scan; anything else ends the scan.
-      if (data[at] != kMarker) {
-        ++at;
-        continue;
-      }
+      const void* marker = std::memchr(&data[at], kMarker, size - at);
+      if (marker == nullptr) break;
+      at = size_t(static_cast<const uint8_t*>(marker) - data.data());
       if (at + 1 >= size) break;
       uint8_t next = data[at + 1];
       if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == kMarker) {
