@@ -510,6 +510,11 @@ int RunCommandLine(int argc, char** argv) {
   demoCommand->add_option("DIR", demoFolder, "Where the photos and the gallery go");
   AddHostOptions(demoCommand, flags);
 
+  // CLI11 would take an unknown command for a stray argument; say what it is.
+  if (argc > 1 && argv[1][0] != '-' && kUsage.find(argv[1]) == kUsage.end()) {
+    return UsageError("", std::string("there is no command \"") + argv[1] +
+                              "\"; the commands are build, dialog, play, styles, about and demo");
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -1,0 +1,153 @@
+// Recorded actions through the command: record, play, and what play does with actions that
+// cannot be played silently.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CommandFixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ActionTest : public CommandTest {
+ protected:
+  // Builds with settings other than the defaults and records them.
+  void Record() {
+    const CommandResult result =
+        Run({"build", photos.string(), gallery.string(), "--record", action.string(), "--style",
+             "表格", "--site-name", "海边的假期", "--thumb-size", "small", "--image-size", "300",
+             "--columns", "3", "--rows", "2", "--link-color", "#336699"});
+    ASSERT_EQ(0, result.status) << result.Describe();
+  }
+
+  fs::path action = temp.path() / "假期.json";
+};
+
+TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
+  Record();
+  // Readable JSON in UTF-8 with the run's settings.
+  const nlohmann::json json = nlohmann::json::parse(ReadAll(action));
+  EXPECT_EQ("vitrine action", json.at("format"));
+  EXPECT_EQ(2, json.at("playOption"));
+  EXPECT_TRUE(Has(ReadAll(action), "海边的假期"));
+
+  ExpectGallery(gallery, photoList, 300, 50);
+  std::map<std::string, std::string> pages;
+  for (const fs::path& page : CheckLinks(gallery).pages) {
+    pages[fs::relative(page, gallery).string()] = ReadAll(page);
+  }
+  fs::remove_all(gallery);
+
+  const CommandResult played = Run({"play", action.string()});
+  ASSERT_EQ(0, played.status) << played.Describe();
+  ExpectGallery(gallery, photoList, 300, 50);
+  std::map<std::string, std::string> again;
+  for (const fs::path& page : CheckLinks(gallery).pages) {
+    again[fs::relative(page, gallery).string()] = ReadAll(page);
+  }
+  EXPECT_EQ(pages, again);
+  // Silent runs leave the last used settings alone.
+  EXPECT_FALSE(fs::exists(config)) << "the registry was written";
+}
+
+TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {
+  Record();
+  const fs::path second = temp.path() / "again.json";
+  const CommandResult played = Run({"play", action.string(), "--record", second.string()});
+  ASSERT_EQ(0, played.status) << played.Describe();
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(action)).at("descriptor"),
+            nlohmann::json::parse(ReadAll(second)).at("descriptor"));
+}
+
+TEST_F(ActionTest, AMissingFolderIsNamedWithoutADisplay) {
+  Record();
+  fs::rename(photos, temp.path() / "moved");
+  const auto galleryBefore = Stamps(gallery);
+  const CommandResult played = Run({"play", action.string()});
+  EXPECT_EQ(1, played.status) << played.Describe();
+  EXPECT_TRUE(Has(played.err, "source folder " + photos.string())) << played.Describe();
+  EXPECT_TRUE(Has(played.err, "no longer exists")) << played.Describe();
+  EXPECT_EQ(galleryBefore, Stamps(gallery));
+
+  const CommandResult dialog = Run({"play", action.string(), "--dialog"});
+  EXPECT_EQ(1, dialog.status) << dialog.Describe();
+  EXPECT_TRUE(Has(dialog.err, "display")) << dialog.Describe();
+}
+
+TEST_F(ActionTest, DamagedOrForeignActionsGiveAClearMessage) {
+  Record();
+  const std::string good = ReadAll(action);
+  nlohmann::json noDestination = nlohmann::json::parse(good);
+  nlohmann::json& entries = noDestination["descriptor"];
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if ((*it)["key"] == "OutD") {
+      entries.erase(it);
+      break;
+    }
+  }
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {good.substr(0, good.size() / 3), "not valid JSON"},
+      {"{\"actions\": []}", "not a vitrine action"},
+      {"\xff\xfe\x00\x01", "not valid JSON"},
+      {noDestination.dump(), "\"OutD\""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = temp.path() / "bad.json";
+    std::ofstream(file, std::ios::binary) << c.text;
+    const CommandResult played = Run({"play", file.string()});
+    EXPECT_EQ(1, played.status) << c.message << "\n" << played.Describe();
+    EXPECT_TRUE(Has(played.err, "bad.json")) << played.Describe();
+    EXPECT_TRUE(Has(played.err, c.message)) << played.Describe();
+  }
+}
+
+TEST_F(CommandTest, DialogNeedsADisplay) {
+  const CommandResult result = Run({"dialog"});
+  EXPECT_EQ(1, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "display")) << result.Describe();
+}
+
+TEST_F(CommandTest, AboutPrintsItsTextsWithoutADisplay) {
+  const CommandResult result = Run({"about"});
+  EXPECT_EQ(0, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.out, "Vitrine")) << result.Describe();
+  EXPECT_TRUE(Has(result.out, "版本 6.0")) << result.Describe();
+}
+
+TEST_F(CommandTest, DemoMakesPhotosAndAGallery) {
+  const fs::path demo = temp.path() / "demo";
+  const CommandResult first = Run({"demo", demo.string()});
+  ASSERT_EQ(0, first.status) << first.Describe();
+  EXPECT_EQ(0u, first.out.rfind("file:///", 0)) << first.Describe();
+  const std::vector<std::string> photoNames = FileNames(demo / "photos");
+  EXPECT_GE(photoNames.size(), 8u);
+  EXPECT_EQ(photoNames.size(), FileNames(demo / "gallery" / "thumbnails").size());
+  const LinkReport links = CheckLinks(demo / "gallery");
+  EXPECT_TRUE(links.broken.empty()) << ::testing::PrintToString(links.broken);
+
+  const CommandResult second = Run({"demo", demo.string()});
+  ASSERT_EQ(0, second.status) << second.Describe();
+  EXPECT_TRUE(Has(second.err, " 0 exported")) << second.Describe();
+}
+
+}  // namespace
+}  // namespace e2e

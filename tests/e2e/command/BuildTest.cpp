@@ -1,0 +1,111 @@
+// vitrine build on generated photos: every style, the outputs and their sizes, the links of the
+// pages, and what a second build does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CommandFixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InstalledStylesTest, TheFourStylesAreInstalled) {
+  const std::vector<std::string> names = InstalledStyleNames();
+  for (const char* style : {"简单", "表格", "垂直画框", "水平画框"}) {
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), style)) << style;
+  }
+}
+
+class StyleBuildTest : public CommandTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(StyleBuildTest, BuildsACompleteGallery) {
+  const CommandResult result =
+      Run({"build", photos.string(), gallery.string(), "--style", GetParam()});
+  ASSERT_EQ(0, result.status) << result.Describe();
+  ExpectGallery(gallery, photoList);
+  // The address of the first page on standard output, the summary on standard error.
+  EXPECT_EQ(0u, result.out.rfind("file:///", 0)) << result.Describe();
+  EXPECT_NE(std::string::npos,
+            result.err.find(std::to_string(photoList.size()) + " images, " +
+                            std::to_string(photoList.size()) + " exported, 0 up to date, 0 failed"))
+      << result.Describe();
+  // Nothing but the gallery is written beside the photos.
+  EXPECT_FALSE(fs::exists(photos / "images"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyle, StyleBuildTest, ::testing::ValuesIn(InstalledStyleNames()));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StyleBuildTest);
+
+class RebuildTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    const CommandResult first = Run({"build", photos.string(), gallery.string()});
+    ASSERT_EQ(0, first.status) << first.Describe();
+    before = Stamps(gallery);
+    // Pages rewritten within the same clock tick would look untouched: date them back.
+    for (const fs::path& page : CheckLinks(gallery).pages) {
+      fs::last_write_time(page, fs::last_write_time(page) - std::chrono::hours(1));
+    }
+    pagesBefore = Stamps(gallery);
+  }
+
+  // The exported outputs whose stamps changed since the first build.
+  std::vector<std::string> Changed(const std::string& folder) {
+    std::vector<std::string> changed;
+    for (const auto& [name, stamp] : Stamps(gallery / folder)) {
+      auto it = before.find(folder + "/" + name);
+      if (it == before.end() || !(it->second == stamp)) changed.push_back(name);
+    }
+    return changed;
+  }
+
+  std::map<std::string, FileStamp> before;       // after the first build
+  std::map<std::string, FileStamp> pagesBefore;  // the same, pages dated back
+};
+
+TEST_F(RebuildTest, NothingChangedExportsNothingYetWritesThePages) {
+  const CommandResult second = Run({"build", photos.string(), gallery.string()});
+  ASSERT_EQ(0, second.status) << second.Describe();
+  EXPECT_NE(std::string::npos,
+            second.err.find("0 exported, " + std::to_string(photoList.size()) + " up to date"))
+      << second.Describe();
+  std::vector<std::string> jpegs;
+  for (const char* folder : {"images", "thumbnails"}) {
+    for (const std::string& name : Changed(folder)) {
+      if (fs::path(name).extension() == ".jpg") jpegs.push_back(std::string(folder) + "/" + name);
+    }
+  }
+  EXPECT_TRUE(jpegs.empty()) << "rewritten: " << ::testing::PrintToString(jpegs);
+  for (const fs::path& page : CheckLinks(gallery).pages) {
+    const std::string name = fs::relative(page, gallery).string();
+    EXPECT_NE(pagesBefore.at(name).written, fs::last_write_time(page))
+        << name << " not written again";
+  }
+  ExpectGallery(gallery, photoList);
+}
+
+TEST_F(RebuildTest, ASettingChangeReexportsOnlyWhatItAffects) {
+  const CommandResult thumbs =
+      Run({"build", photos.string(), gallery.string(), "--thumb-size", "large"});
+  ASSERT_EQ(0, thumbs.status) << thumbs.Describe();
+  ExpectGallery(gallery, photoList, 350, 100);
+  EXPECT_EQ(photoList.size(), Changed("thumbnails").size());
+  for (const std::string& name : Changed("images")) {
+    EXPECT_NE(".jpg", fs::path(name).extension()) << name << " re-exported for a thumbnail change";
+  }
+
+  before = Stamps(gallery);
+  const CommandResult quality =
+      Run({"build", photos.string(), gallery.string(), "--thumb-size", "large", "--quality", "9"});
+  ASSERT_EQ(0, quality.status) << quality.Describe();
+  EXPECT_TRUE(Changed("thumbnails").empty()) << ::testing::PrintToString(Changed("thumbnails"));
+  size_t reexported = 0;
+  for (const std::string& name : Changed("images"))
+    reexported += fs::path(name).extension() == ".jpg";
+  EXPECT_EQ(photoList.size(), reexported);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,88 @@
+#include "CommandRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path BuildDir() {
+  const char* dir = std::getenv("VITRINE_BUILD_DIR");
+  return dir ? fs::path(dir) : fs::current_path().parent_path();
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string CommandResult::Describe() const {
+  return "exit " + std::to_string(status) + "\n--- stdout\n" + out + "--- stderr\n" + err;
+}
+
+fs::path CommandPath() { return BuildDir() / "bin" / "vitrine"; }
+fs::path InstalledStyles() { return BuildDir() / "share" / "vitrine" / "styles"; }
+
+CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::path& configHome) {
+  const std::string command = CommandPath().string();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(command.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "XDG_CONFIG_HOME=", 16) == 0) {
+      continue;
+    }
+    environment.emplace_back(*e);
+  }
+  environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  char outName[] = "/tmp/vitrine-e2e-out-XXXXXX";
+  char errName[] = "/tmp/vitrine-e2e-err-XXXXXX";
+  int outFd = mkstemp(outName);
+  int errFd = mkstemp(errName);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  pid_t pid = 0;
+  CommandResult result;
+  if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int waited = 0;
+    while (waitpid(pid, &waited, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(waited)) result.status = WEXITSTATUS(waited);
+  } else {
+    result.err = "could not start " + command + ": " + std::strerror(errno);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(outFd);
+  close(errFd);
+  result.out = ReadAll(outName);
+  result.err += ReadAll(errName);
+  unlink(outName);
+  unlink(errName);
+  return result;
+}
+
+}  // namespace e2e

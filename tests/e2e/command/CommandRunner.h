@@ -1,0 +1,33 @@
+// Runs the built vitrine command as a user would, without a display and with standard input
+// that is no terminal, and collects its exit status and output.
+#ifndef VITRINE_TESTS_E2E_COMMAND_RUNNER_H
+#define VITRINE_TESTS_E2E_COMMAND_RUNNER_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct CommandResult {
+  int status = -1;  // the exit status; -1 when the command did not exit normally
+  std::string out;  // standard output (UTF-8)
+  std::string err;  // standard error
+
+  // For assertion messages.
+  std::string Describe() const;
+};
+
+// The command of the build tree ($VITRINE_BUILD_DIR/bin/vitrine).
+std::filesystem::path CommandPath();
+// The build tree's styles ($VITRINE_BUILD_DIR/share/vitrine/styles).
+std::filesystem::path InstalledStyles();
+
+// Runs vitrine with arguments; XDG_CONFIG_HOME points at configHome so no user settings are
+// read or written, and DISPLAY is unset.
+CommandResult RunVitrine(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& configHome);
+
+}  // namespace e2e
+
+#endif  // VITRINE_TESTS_E2E_COMMAND_RUNNER_H

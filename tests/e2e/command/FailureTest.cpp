@@ -1,0 +1,155 @@
+// What the command does with sources, styles and command lines that cannot give a gallery:
+// the exit status, the message, and nothing lost or left behind.
+#include <gtest/gtest.h>
+
+#include "CommandFixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(CommandTest, AnEmptySourceWritesNothingAndLeavesNoFolders) {
+  const fs::path empty = temp.path() / "empty";
+  fs::create_directories(empty);
+  const CommandResult result = Run({"build", empty.string(), gallery.string()});
+  EXPECT_EQ(1, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "没有要处理的图像文件。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "no gallery was written")) << result.Describe();
+  // The destination and its parent were made by the command, and go again.
+  EXPECT_FALSE(fs::exists(temp.path() / "out")) << result.Describe();
+}
+
+TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {
+  fixtures::WriteTruncatedJpeg((photos / "cut.jpg").string(), 800, 600, 0.3);
+  fixtures::WriteText((photos / "notes.jpg").string(), "not a photo");
+  fixtures::WriteText((photos / "README.txt").string(), "holiday photos");
+  const auto sourceBefore = Stamps(photos);
+  const CommandResult result = Run({"build", photos.string(), gallery.string()});
+  // A gallery of the photos that could be read: a success, with the plug-in's note.
+  EXPECT_EQ(0, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "Lumora 无法打开部分文件。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "3 failed")) << result.Describe();
+  ExpectGallery(gallery, photoList);
+  for (const char* name : {"cut.jpg", "notes.jpg", "README.jpg"}) {
+    EXPECT_FALSE(fs::exists(gallery / "thumbnails" / name)) << name;
+  }
+  EXPECT_EQ(sourceBefore, Stamps(photos));
+}
+
+TEST_F(CommandTest, OnlyUnreadableFilesGiveNoGallery) {
+  const fs::path bad = temp.path() / "bad";
+  fs::create_directories(bad);
+  fixtures::WriteText((bad / "a.jpg").string(), "text");
+  const CommandResult result = Run({"build", bad.string(), gallery.string()});
+  EXPECT_EQ(1, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "Lumora 无法打开文件夹中的任何文件。")) << result.Describe();
+  EXPECT_FALSE(fs::exists(temp.path() / "out")) << result.Describe();
+  EXPECT_TRUE(fs::is_regular_file(bad / "a.jpg"));
+}
+
+class BrokenStyleTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    // The installed styles and one whose templates are missing.
+    styles = temp.path() / "styles";
+    fs::copy(InstalledStyles(), styles, fs::copy_options::recursive);
+    fs::create_directories(styles / "残缺");
+  }
+  fs::path styles;
+};
+
+TEST_F(BrokenStyleTest, YesFallsBackOnTheBuiltInPages) {
+  const CommandResult result = Run({"build", photos.string(), gallery.string(), "--styles",
+                                    styles.string(), "--style", "残缺", "--yes"});
+  EXPECT_EQ(0, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "生成 残缺 时错误。")) << result.Describe();
+  ExpectGallery(gallery, photoList);
+  EXPECT_TRUE(fs::is_regular_file(gallery / "images" / "next.gif"));
+}
+
+TEST_F(BrokenStyleTest, NoOrNoTerminalWritesNoPages) {
+  for (const std::vector<std::string>& answer : {std::vector<std::string>{"--no"}, {}}) {
+    fs::remove_all(temp.path() / "out");
+    std::vector<std::string> arguments = {
+        "build", photos.string(), gallery.string(), "--styles", styles.string(), "--style", "残缺"};
+    arguments.insert(arguments.end(), answer.begin(), answer.end());
+    const CommandResult result = Run(arguments);
+    EXPECT_EQ(1, result.status) << result.Describe();
+    EXPECT_TRUE(Has(result.err, "是否要生成默认的 HTML 页面？")) << result.Describe();
+    EXPECT_TRUE(Has(result.err, "no gallery was written")) << result.Describe();
+    EXPECT_TRUE(CheckLinks(gallery).pages.empty()) << result.Describe();
+    // The exported photos stay for the next build.
+    EXPECT_EQ(photoList.size(), FileNames(gallery / "thumbnails").size());
+  }
+}
+
+TEST_F(CommandTest, ADestinationInsideTheSourceIsRefused) {
+  const auto before = Stamps(photos);
+  const CommandResult result = Run({"build", photos.string(), (photos / "web").string()});
+  EXPECT_EQ(2, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "inside the source")) << result.Describe();
+  EXPECT_FALSE(fs::exists(photos / "web"));
+  EXPECT_EQ(before, Stamps(photos));
+}
+
+TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
+  const std::string source = photos.string(), dest = gallery.string();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"build", source, dest, "--style", "Fancy"}, 2, "the styles are "},
+      {{"build", source, dest, "--style", "Fancy"}, 2, "简单"},
+      {{"build", (temp.path() / "nowhere").string(), dest}, 2, "does not exist"},
+      {{"build", source}, 2, "DEST is required"},
+      {{"build", source, dest, "--quality", "13"}, 2, "--quality"},
+      {{"build", source, dest, "--thumb-size", "huge"}, 2, "--thumb-size"},
+      {{"build", source, dest, "--background", "white"}, 2, "--background"},
+      {{"build", source, dest, "--image-size", "300", "--image-percent", "50"}, 2, "excludes"},
+      {{"build", source, dest, "--yes", "--no"}, 2, "excludes"},
+      {{"build", source, dest, "--columns", "0"}, 2, "--columns"},
+      {{"build", source, dest, "--frobnicate"}, 2, "--frobnicate"},
+      {{"paint"}, 2, "paint"},
+      {{}, 2, "subcommand"},
+      {{"play", (temp.path() / "none.json").string()}, 2, "none.json"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult result = Run(c.arguments);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(c.status, result.status) << shown << "\n" << result.Describe();
+    EXPECT_TRUE(Has(result.err, c.message)) << shown << "\n" << result.Describe();
+    EXPECT_TRUE(Has(result.err, "usage") || Has(result.err, "--help")) << shown;
+  }
+  EXPECT_FALSE(fs::exists(temp.path() / "out"));
+}
+
+TEST_F(CommandTest, EveryCommandHasHelp) {
+  for (const char* command : {"build", "dialog", "play", "styles", "about", "demo"}) {
+    const CommandResult result = Run({command, "--help"});
+    EXPECT_EQ(0, result.status) << command << "\n" << result.Describe();
+    EXPECT_TRUE(Has(result.out, "--styles")) << command << "\n" << result.Describe();
+  }
+  const CommandResult build = Run({"build", "--help"});
+  for (const char* option : {"--thumb-size", "--visited-link-color", "--record", "--no-resize"}) {
+    EXPECT_TRUE(Has(build.out, option)) << option;
+  }
+}
+
+TEST_F(CommandTest, StylesListsTheInstalledStylesWithTheDefault) {
+  const CommandResult result = Run({"styles"});
+  ASSERT_EQ(0, result.status) << result.Describe();
+  for (const std::string& name : InstalledStyleNames()) {
+    EXPECT_TRUE(Has(result.out, name + "\n") || Has(result.out, name + " (default)\n")) << name;
+  }
+  EXPECT_TRUE(Has(result.out, "简单 (default)\n")) << result.out;
+}
+
+}  // namespace
+}  // namespace e2e
