@@ -51,13 +51,10 @@ int ByteTypeAt(const char* text, int32_t index, int16_t script) {
 bool FolderExists(const char* path, bool mustBeWritable) {
   if (path == nullptr || path[0] == '\0') return false;
   std::string folder = path;
-  // The folder itself is tested, without its trailing separator, unless the path is the root
-  // or that last byte is the second half of a double-byte character.
-  const char last = folder.back();
-  if ((last == '/' || last == '\\') && folder.size() > 1 &&
-      ByteTypeAt(folder.c_str(), static_cast<int32_t>(folder.size() - 1), -2) == 0) {
-    folder.pop_back();
-  }
+  // The folder itself is tested, without its trailing separator, unless the path is the root.
+  // Only '/' separates here: a trailing backslash is part of the name (and may be the second
+  // byte of a double-byte character), so it stays.
+  if (folder.size() > 1 && folder.back() == platform::kSeparator) folder.pop_back();
   platform::FileAttributes attributes;
   if (!platform::GetFileAttributes(folder.c_str(), &attributes)) return false;
   if (!attributes.isDirectory) return false;

@@ -94,10 +94,12 @@ constexpr const char* kTokenNames[kTokenCount] = {
 };
 static_assert(kTokenCount <= 64, "a token's origin is one bit of a 64-bit set");
 
-// Substitution stops growing a piece beyond this size, so that values that multiply each other
-// (a site name holding many tokens whose values hold many more) cannot exhaust memory; the
-// tokens left then stay as text.
-constexpr size_t kPieceGrowthLimit = 1 << 20;
+// Values that hold tokens of other fields can multiply each other (a site name holding many
+// tokens whose values hold many more). A piece therefore stops growing beyond this size, and
+// its passes stop after a number that every ordinary piece stays far below (one pass per
+// occurrence of a token, plus the nesting of values); the tokens left then stay as text.
+constexpr size_t kPieceGrowthLimit = 64 * 1024;
+constexpr size_t kBasePassLimit = 1024;
 
 // A quoted attribute value followed by one space, and without the space.
 std::string Quoted(const std::string& value) { return "\"" + value + "\" "; }
@@ -252,7 +254,7 @@ bool CSimpleTemplateHTMLGenerator::SubstituteTokens(TokenText* text, int32_t pag
       *dropLine = true;
       continue;
     }
-    if (text->bytes.size() > kPieceGrowthLimit) continue;
+    if (text->bytes.size() >= kPieceGrowthLimit) continue;
     const std::string value = TokenValue(token, pageNumber, &fileNameMark);
     const size_t length = std::strlen(kTokenNames[token]);
     text->bytes.replace(at, length, value);
@@ -264,9 +266,12 @@ bool CSimpleTemplateHTMLGenerator::SubstituteTokens(TokenText* text, int32_t pag
 }
 
 bool CSimpleTemplateHTMLGenerator::ApplyPieceRule(TokenText* text, int32_t pageNumber) {
+  const size_t passLimit = kBasePassLimit + text->bytes.size() / 4;
   bool dropLine = false;
   bool replaced = SubstituteTokens(text, pageNumber, &dropLine);
   if (dropLine) return false;
-  while (replaced) replaced = SubstituteTokens(text, pageNumber, &dropLine);
+  for (size_t pass = 1; replaced && pass < passLimit; ++pass) {
+    replaced = SubstituteTokens(text, pageNumber, &dropLine);
+  }
   return !dropLine;
 }

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PagesFixture.h"
+#include "pages/HtmlEncoding.h"
+
+namespace pages_test {
+namespace {
+
+struct Case {
+  const char* in;
+  const char* want;
+};
+
+class HtmlEncodingTest : public PagesTest {};
+
+TEST_F(HtmlEncodingTest, SingleByteTextsGetEveryEntity) {
+  UseCodePage(kWestern);
+  constexpr Case kCases[] = {
+      {"Tom & Jerry", "Tom &amp; Jerry"},
+      {"a<b>", "a&lt;b&gt;"},
+      {"\"", "&quot;"},
+      {"it's", "it's"},
+      {"caf\xE9", "caf&eacute;"},
+      {"\xA9", "&COPY;"},
+      {"\xAE", "&REG;"},
+      {"\xAD", "&SHY;"},
+      {"\xA0", "&nbsp;"},
+      {"\xAF", "&hibar;"},
+      {"\xFF", "&yuml;"},
+      {"\x80", "&#128;"},
+      {"\x9F\xC6\xE6\xD7", "&#159;&AElig;&aelig;&times;"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, HtmlEscapeInto(c.in)) << "input: " << c.in;
+  EXPECT_EQ("", HtmlEscapeInto(nullptr));
+}
+
+TEST_F(HtmlEncodingTest, EntityNamesCoverEveryHighByteAndOnlyFourLowOnes) {
+  UseCodePage(kWestern);
+  for (int byte = 0; byte < 128; ++byte) {
+    const bool markup = byte == '"' || byte == '&' || byte == '<' || byte == '>';
+    EXPECT_EQ(markup, EntityNameOf(static_cast<unsigned char>(byte)) != nullptr) << byte;
+  }
+  for (int byte = 128; byte < 256; ++byte) {
+    EXPECT_NE(nullptr, EntityNameOf(static_cast<unsigned char>(byte))) << byte;
+  }
+  // Codes with two names give the one that comes first in the table; the low bytes and 160
+  // have fixed lower-case names.
+  EXPECT_STREQ("quot", EntityNameOf('"'));
+  EXPECT_STREQ("amp", EntityNameOf('&'));
+  EXPECT_STREQ("lt", EntityNameOf('<'));
+  EXPECT_STREQ("gt", EntityNameOf('>'));
+  EXPECT_STREQ("nbsp", EntityNameOf(160));
+  EXPECT_STREQ("COPY", EntityNameOf(169));
+  EXPECT_STREQ("frac34", EntityNameOf(190));
+  EXPECT_STREQ("thorn", EntityNameOf(254));
+}
+
+TEST_F(HtmlEncodingTest, DoubleByteTextsKeepTheirBytesButNotMarkup) {
+  UseCodePage(kChinese);
+  constexpr Case kCases[] = {
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"Tom & Jerry's", "Tom &amp; Jerry's"},
+      // Second bytes '@' and '\\' belong to their characters and stay.
+      {"\x81\x40\x95\x5C", "\x81\x40\x95\x5C"},
+      {"\xB1\xED\"\xB1\xED\"", "\xB1\xED&quot;\xB1\xED&quot;"},
+      // A lead byte before a quote is broken text: the quote is still escaped.
+      {"\xB1\"", "\xB1&quot;"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, HtmlEscapeInto(c.in)) << "input: " << c.in;
+
+  // A double-byte host script keeps high bytes even in the single-byte code page.
+  UseCodePage({1252, 25});
+  EXPECT_EQ("caf\xE9 &amp; more", HtmlEscapeInto("caf\xE9 & more"));
+}
+
+TEST_F(HtmlEncodingTest, UrlEscapeKeepsOnlyTheAddressSafeBytes) {
+  UseCodePage(kWestern);
+  constexpr Case kCases[] = {
+      {"My Photo(1).jpg", "My%20Photo(1).jpg"},
+      {"a&b=c", "a%26b%3Dc"},
+      {"caf\xE9", "caf%E9"},
+      {"()*+-.:@_~AZaz09", "()*+-.:@_~AZaz09"},
+      {"/\\#%?\"'\x01\x7F", "%2F%5C%23%25%3F%22%27%01%7F"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, UrlEscape(c.in)) << "input: " << c.in;
+  EXPECT_EQ("", UrlEscape(nullptr));
+}
+
+TEST_F(HtmlEncodingTest, UrlEscapeKeepsDoubleByteCharactersWholeAndEscapesTheRest) {
+  UseCodePage(kChinese);
+  EXPECT_EQ(Ansi("我的%20%22照片%22%20%231"), UrlEscape(Ansi("我的 \"照片\" #1").c_str()));
+  constexpr Case kCases[] = {
+      {"\x95\x5C\x81\x7C", "\x95\x5C\x81\x7C"},  // '\\' and '|' as second bytes stay
+      {"\x81\x30\x81\x30", "\x81\x30\x81\x30"},  // a four-byte character stays whole
+      {"a\xB1", "a%B1"},                         // a lead byte at the end
+      {"\xB1\" x", "%B1%22%20x"},                // a lead byte before a byte that cannot follow
+      {"a b", "a%20b"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, UrlEscape(c.in)) << "input: " << c.in;
+}
+
+TEST_F(HtmlEncodingTest, UrlEscapePathEscapesEachPieceAndKeepsTheSeparators) {
+  UseCodePage(kWestern);
+  constexpr Case kCases[] = {
+      {"C:/My Pictures/x y.htm", "C:/My%20Pictures/x%20y.htm"},
+      {"/a//b/", "/a//b/"},
+      {"no separator", "no%20separator"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, UrlEscapePath(c.in, '/')) << "input: " << c.in;
+  }
+  EXPECT_EQ("", UrlEscapePath(nullptr, '/'));
+
+  UseCodePage(kChinese);
+  EXPECT_EQ(Ansi("/照片/我的%20相册/x.htm"),
+            UrlEscapePath(Ansi("/照片/我的 相册/x.htm").c_str(), '/'));
+}
+
+TEST_F(HtmlEncodingTest, LeadBytesFollowTheCodePage) {
+  UseCodePage(kChinese);
+  EXPECT_TRUE(HasDoubleByteLead("a\xB1\xED"));
+  EXPECT_FALSE(HasDoubleByteLead("plain"));
+  EXPECT_FALSE(HasDoubleByteLead(""));
+  EXPECT_FALSE(HasDoubleByteLead(nullptr));
+  UseCodePage(kWestern);
+  EXPECT_FALSE(HasDoubleByteLead("caf\xE9\xB1\xED"));
+}
+
+TEST_F(HtmlEncodingTest, ScriptDecidesDoubleByteModeAndCharsetName) {
+  UseCodePage(kChinese);
+  const struct {
+    int16_t script;
+    bool doubleByte;
+    const char* charset;
+  } kScripts[] = {{0, false, "iso-8859-1"},
+                  {1, true, "x-sjis"},
+                  {2, true, "big5"},
+                  {3, true, "euc-kr"},
+                  {25, true, "gb2312"}};
+  for (const auto& s : kScripts) {
+    testHost.Host().Settings().scriptCode = s.script;
+    EXPECT_EQ(s.doubleByte, IsDoubleByteScript()) << s.script;
+    char name[16] = "untouched";
+    EXPECT_EQ(0, CharsetName(name)) << s.script;
+    EXPECT_STREQ(s.charset, name) << s.script;
+  }
+  EXPECT_TRUE(testHost.Alerts().errors.empty());
+
+  testHost.Host().Settings().scriptCode = 7;
+  EXPECT_FALSE(IsDoubleByteScript());
+  char name[16] = {};
+  EXPECT_EQ(0, CharsetName(name));
+  EXPECT_STREQ("iso-8859-1", name);
+  ASSERT_EQ(1u, testHost.Alerts().errors.size());
+  EXPECT_EQ(Ansi("正在生成 META 标记：发现未知字体命令语言！"), testHost.Alerts().errors[0]);
+}
+
+}  // namespace
+}  // namespace pages_test

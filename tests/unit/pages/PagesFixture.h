@@ -1,0 +1,120 @@
+// The fixture of the page tests: the plug-in's suites acquired from a test host, the module's
+// strings, a working settings record, and a gallery folder. Each test picks its code-page
+// setting first (UseCodePage); texts are written in UTF-8 in the tests and converted to the
+// ANSI code page with Ansi().
+#ifndef VITRINE_TESTS_UNIT_PAGES_PAGES_FIXTURE_H
+#define VITRINE_TESTS_UNIT_PAGES_PAGES_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "settings/GallerySettings.h"
+#include "support/PluginFixture.h"
+
+namespace pages_test {
+
+namespace fs = std::filesystem;
+
+// The two settings of the tests: the build's own (Simplified Chinese) and a single-byte one.
+struct CodePageSetting {
+  int codePage;
+  int16_t script;
+};
+inline constexpr CodePageSetting kChinese{936, 25};
+inline constexpr CodePageSetting kWestern{1252, 0};
+
+// The image name grid as the build run hands it over: columns x gridRows entries, the names
+// first, null after them.
+class NameGrid {
+ public:
+  NameGrid(const std::vector<std::string>& names, int columns) : names_(names) {
+    gridRows = static_cast<int16_t>((names.size() + columns - 1) / columns);
+    if (gridRows == 0) gridRows = 1;
+    slots_.assign(static_cast<size_t>(gridRows) * columns, nullptr);
+    for (size_t i = 0; i < names_.size(); ++i) slots_[i] = names_[i].data();
+  }
+  char** Slots() { return slots_.data(); }
+  int16_t gridRows = 0;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<char*> slots_;
+};
+
+class PagesTest : public testing_support::PluginTest {
+ protected:
+  ~PagesTest() override {
+    WorkingSettings() = nullptr;
+    platform::SetAnsiCodePage(936);
+  }
+
+  // Sets the code page and the host's script, the module's strings for them (the Chinese texts
+  // where the code page holds them, English ones in the single-byte setting, as a build
+  // localised for it would carry), and a fresh working record whose destination is the
+  // gallery folder.
+  void UseCodePage(CodePageSetting setting) {
+    platform::SetAnsiCodePage(setting.codePage);
+    testHost.Host().Settings().scriptCode = setting.script;
+    const bool chinese = setting.codePage == 936;
+    const std::pair<int32_t, const char*> texts[] = {
+        {16020, "正在生成 META 标记：发现未知字体命令语言！"},
+        {17002, "images"},
+        {17003, "thumbnails"},
+        {17004, "pages"},
+        {17006, "file:///"},
+        {17007, ".htm"},
+        {17008, ".jpg"},
+        {17009, chinese ? "主页" : "Home"},
+        {17010, chinese ? "上一个" : "Previous"},
+        {17011, chinese ? "下一个" : "Next"},
+        {17014, "Quenta Lumora^R 6.0 Vitrine"},
+        {17022, "previous.gif"},
+        {17023, "home.gif"},
+        {17024, "next.gif"},
+        {17025, "Quenta Lumora 6.0 Vitrine"},
+        {17026, "index"},
+        {17027, chinese ? "第 %d 页（共 %d 页）" : "Page %d of %d"},
+        {17033, "FrameSet.htm"},
+    };
+    for (const auto& [id, text] : texts) testHost.Resources().SetString(id, text);
+    settings = std::make_unique<GallerySettings>();
+    WorkingSettings() = settings.get();
+    gallery = testHost.Temp().Ansi("gallery/");
+    fs::create_directories(Native(gallery));
+    CopyText(settings->destinationFolder, gallery.c_str());
+  }
+
+  static std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
+  static std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
+  static fs::path Native(const std::string& ansiPath) {
+    return fs::path(platform::AnsiToUtf8(ansiPath));
+  }
+
+  // The bytes of the file at gallery + relative (ANSI); "<missing>" when there is none.
+  std::string ReadGalleryFile(const std::string& relative) const {
+    std::FILE* file = platform::OpenFile((gallery + relative).c_str(), "rb");
+    if (file == nullptr) return "<missing>";
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+  }
+  bool GalleryFileExists(const std::string& relative) const {
+    return fs::exists(Native(gallery + relative));
+  }
+
+  std::unique_ptr<GallerySettings> settings;
+  std::string gallery;  // ANSI, ending with the separator
+};
+
+}  // namespace pages_test
+
+#endif  // VITRINE_TESTS_UNIT_PAGES_PAGES_FIXTURE_H

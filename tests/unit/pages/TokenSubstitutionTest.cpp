@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "TemplateFixture.h"
+#include "entry/HostLink.h"
+
+namespace pages_test {
+namespace {
+
+// The generator of a two-page gallery in the build's own setting, with a context as the page
+// writers would leave it for the middle image of three.
+class TokenSubstitutionTest : public TemplateTest {
+ protected:
+  void SetUp() override {
+    UseCodePage(kChinese);
+    settings->rows = 1;
+    settings->columns = 2;
+    CopyText(settings->siteName, Ansi("我的相册").c_str());
+    CopyText(settings->photographer, Ansi("张三").c_str());
+    CopyText(settings->date, "2026/12/18");
+    CopyText(settings->bannerFontText, Ansi("黑体").c_str());
+    CopyText(settings->bannerFontSizeText, "3");
+    CopyText(settings->captionFontText, "Arial");
+    CopyText(settings->captionFontSizeText, "2");
+    settings->thumbnailBorder = 2;
+    UseStyle("", "", "", "");
+    ASSERT_EQ(0, InitGenerator({"a b", "x", "c"}));  // two pages
+    TokenContext& context = generator->Context();
+    context.previousIndexName = "index_3.htm";
+    context.nextIndexName = "index_2.htm";
+    context.pageLabel = Ansi("第 1 页（共 2 页）");
+    context.imageName = Ansi("我的 \"照片\"");
+    context.imageNameUrl = Ansi("我的%20%22照片%22");
+    context.previousImageUrl = "a%20b";
+    context.nextImageUrl = "c";
+    context.cellNameUrl = "cell%20x";
+    context.fileInfo = "<i>info</i>";
+  }
+
+  // The piece after the piece rule, or nullopt when it is left out.
+  std::optional<std::string> Substitute(const std::string& piece, int32_t pageNumber = 1) {
+    TokenText text(piece);
+    if (!generator->ApplyPieceRule(&text, pageNumber)) return std::nullopt;
+    return text.bytes;
+  }
+};
+
+TEST_F(TokenSubstitutionTest, EveryTokenHasItsValue) {
+  const struct {
+    const char* piece;
+    int32_t page;
+    const char* want;  // UTF-8
+  } kCases[] = {
+      {"%PREVINDEX%", 2, "\"index_3.htm\" "},
+      {"%NEXTINDEX%", 1, "\"index_2.htm\" "},
+      {"%BANNERFONT%%BANNERFONTSIZE%", 1, "\"黑体\" \"3\" "},
+      {"%BGCOLOR%|%BANNERCOLOR%|%TEXT%", 1, "\"#FFFFFF\" |\"#F0F0F0\" |\"#000000\" "},
+      {"%LINK%|%ALINK%|%VLINK%", 1, "\"#FF0000\" |\"#0000FF\" |\"#CCCC99\" "},
+      {"%PAGE%", 1, "第 1 页（共 2 页）"},
+      {"%PREVIOUSSTR%|%HOMESTR%|%NEXTSTR%", 1, "上一个|主页|下一个"},
+      {"%TITLE% %HEADER% %PHOTOGRAPHER% %DATE%", 1, "我的相册 我的相册 张三 2026/12/18"},
+      {"%CHARSET%", 1, "gb2312"},
+      {"%SUBPAGETITLE%", 1, "我的 &quot;照片&quot;"},
+      {"%SUBPAGEHEADER%", 1, "我的相册 / 我的 &quot;照片&quot;"},
+      {"<img border=%IMAGEBORDER%>", 1, "<img border=\"0\">"},
+      {"%IMAGESRC%", 1, "\"../images/我的%20%22照片%22.jpg\" "},
+      {"%PREVIMAGE%|%NEXTIMAGE%", 1, "\"a%20b.htm\" |\"c.htm\" "},
+      {"%CURRENTINDEX%", 1, "\"../index.htm\" "},
+      {"%CURRENTINDEX%", 2, "\"../index_2.htm\" "},
+      {"%IMAGEPAGE% %THUMBNAILSRC%", 1, "\"pages/cell%20x.htm\" \"thumbnails/cell%20x.jpg\""},
+      {"%ALT%", 1, "我的 &quot;照片&quot;"},
+      {"%CAPTIONFONT%%CAPTIONFONTSIZE%%THUMBBORDER%", 1, "\"Arial\" \"2\" \"2\""},
+      {"%FILENAME%", 1, "我的 &quot;照片&quot;.jpg"},
+      {"[%FILEINFO%]", 1, "[]"},  // no file-info captions
+      // Frame tokens belong to frame-set styles only.
+      {"%FRAMEINDEX% %FIRSTPAGE%", 1, "%FRAMEINDEX% %FIRSTPAGE%"},
+      // Unknown, misspelt or lower-case tokens and lone percent signs are text.
+      {"100% %UNKNOWN% %title% %TITLE %THUMBNAILS%", 1,
+       "100% %UNKNOWN% %title% %TITLE %THUMBNAILS%"},
+      // Every occurrence is replaced, the second in a later pass.
+      {"x%TITLE%y%TITLE%z%ALT%", 1, "x我的相册y我的相册z我的 &quot;照片&quot;"},
+      {"<p>\n", 1, "<p>\n"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Ansi(c.want), Substitute(c.piece, c.page).value_or("<dropped>"))
+        << "piece " << c.piece << " on page " << c.page;
+  }
+}
+
+TEST_F(TokenSubstitutionTest, DropConditionsLeaveTheWholePieceOut) {
+  EXPECT_EQ(std::nullopt, Substitute("<a href=%PREVINDEX%>%TITLE%</a>\n", 1));
+  EXPECT_EQ(std::nullopt, Substitute("<a href=%NEXTINDEX%>%TITLE%</a>\n", 2));
+  EXPECT_NE(std::nullopt, Substitute("<a href=%PREVINDEX%>%NEXTINDEX%</a>\n", 0));
+  generator->Context().pageLabel.clear();
+  EXPECT_EQ(std::nullopt, Substitute("<span>%PAGE%</span>\n"));
+  generator->Context().previousImageUrl.clear();
+  EXPECT_EQ(std::nullopt, Substitute("<link rel=\"prev\" href=%PREVIMAGE%>\n"));
+  EXPECT_NE(std::nullopt, Substitute("<link rel=\"next\" href=%NEXTIMAGE%>\n"));
+  generator->Context().nextImageUrl.clear();
+  EXPECT_EQ(std::nullopt, Substitute("<link rel=\"next\" href=%NEXTIMAGE%>\n"));
+  // A drop token that a value brings in leaves the piece out too.
+  CopyText(settings->siteName, "%PREVINDEX%");
+  EXPECT_EQ(std::nullopt, Substitute("<h1>%TITLE%</h1>\n", 1));
+  EXPECT_EQ("<h1>\"index_3.htm\" </h1>\n", Substitute("<h1>%TITLE%</h1>\n", 2));
+}
+
+TEST_F(TokenSubstitutionTest, FileNameAndFileInfoCaptions) {
+  const struct {
+    bool fileName, fileInfo;
+    const char* piece;
+    const char* want;  // N stands for the escaped caption
+  } kCases[] = {
+      {true, true, "%FILENAME%%FILEINFO%", "N<br>&lt;i&gt;info&lt;/i&gt;"},
+      {false, true, "%FILENAME%%FILEINFO%", "&lt;i&gt;info&lt;/i&gt;"},
+      {true, false, "%FILENAME%%FILEINFO%", "N"},
+      {false, false, "%FILENAME%%FILEINFO%", ""},
+      // The mark belongs to the pass: both tokens are taken in the first pass in token order.
+      {true, true, "%FILEINFO% %FILENAME%", "<br>&lt;i&gt;info&lt;/i&gt; N"},
+      {true, true, "%FILENAME%%FILEINFO%/%FILEINFO%",
+       "N<br>&lt;i&gt;info&lt;/i&gt;/&lt;i&gt;info&lt;/i&gt;"},
+  };
+  generator->Context().imageName = "a<b";
+  for (const auto& c : kCases) {
+    settings->filenameCaption = c.fileName;
+    settings->fileInfoCaption = c.fileInfo;
+    std::string want = c.want;
+    for (size_t at; (at = want.find('N')) != std::string::npos;) {
+      want.replace(at, 1, "a&lt;b.jpg");
+    }
+    EXPECT_EQ(want, Substitute(c.piece).value_or("<dropped>"))
+        << c.piece << " name " << c.fileName << " info " << c.fileInfo;
+  }
+}
+
+TEST_F(TokenSubstitutionTest, ValuesHoldingTokens) {
+  const struct {
+    const char* siteName;
+    const char* photographer;
+    const char* piece;
+    const char* want;
+  } kCases[] = {
+      // A value that holds another token is replaced in turn.
+      {"on %DATE%", "", "%TITLE%", "on 2026/12/18"},
+      {"%ALT%!", "", "%HEADER%", "我的 &quot;照片&quot;!"},
+      // A value that holds its own token, directly or through another value, ends.
+      {"%TITLE%!", "", "%TITLE%", "%TITLE%!"},
+      {"%PHOTOGRAPHER%", "%TITLE%", "[%TITLE%]", "[%TITLE%]"},
+      {"%TITLE%", "", "%HEADER%", "%TITLE%"},
+      {"%TITLE%%TITLE%", "", "%TITLE% %TITLE%", "%TITLE%%TITLE% %TITLE%%TITLE%"},
+  };
+  for (const auto& c : kCases) {
+    CopyText(settings->siteName, c.siteName);
+    CopyText(settings->photographer, c.photographer);
+    EXPECT_EQ(Ansi(c.want), Substitute(c.piece).value_or("<dropped>"))
+        << "site name " << c.siteName << ", piece " << c.piece;
+  }
+}
+
+TEST_F(TokenSubstitutionTest, ValuesThatMultiplyEachOtherStopGrowing) {
+  std::string site, photographer, date;
+  while (site.size() + 14 < 256) site += "%PHOTOGRAPHER%";
+  while (photographer.size() + 6 < 256) photographer += "%DATE%";
+  while (date.size() + 8 < 256) date += "%HEADER%";
+  CopyText(settings->siteName, site.c_str());
+  CopyText(settings->photographer, photographer.c_str());
+  CopyText(settings->date, date.c_str());
+  // Unbounded, the piece would grow to several megabytes.
+  const std::optional<std::string> result = Substitute("%TITLE%");
+  ASSERT_NE(std::nullopt, result);
+  EXPECT_GT(result->size(), 32u * 1024);
+  EXPECT_LT(result->size(), 128u * 1024);
+}
+
+TEST_F(TokenSubstitutionTest, CharsetOfAnUnknownScriptAlertsAndOfAFailingHostIsEmpty) {
+  testHost.Host().Settings().scriptCode = 7;
+  EXPECT_EQ("charset=iso-8859-1", Substitute("charset=%CHARSET%"));
+  EXPECT_EQ(1u, testHost.Alerts().errors.size());
+
+  // A host that cannot tell its script: the token goes, and the passes end.
+  LmGetFileListSuite failing = *HostLink().suites.fileList;
+  failing.GetScriptCode = [](int16_t*) -> LmErr { return kLmErrParam; };
+  const LmGetFileListSuite* real = HostLink().suites.fileList;
+  HostLink().suites.fileList = &failing;
+  const std::optional<std::string> result = Substitute("charset=%CHARSET%");
+  HostLink().suites.fileList = real;
+  EXPECT_EQ("charset=", result);
+  EXPECT_EQ(1u, testHost.Alerts().errors.size());
+}
+
+}  // namespace
+}  // namespace pages_test
