@@ -34,6 +34,8 @@ class DefaultPagesTest : public PagesTest {
 class ChineseGalleryTest : public DefaultPagesTest {
  protected:
   void SetUp() override {
+    PagesTest::SetUp();
+    if (HasFatalFailure()) return;
     UseCodePage(kChinese);
     settings->rows = 2;
     settings->columns = 2;
@@ -484,7 +486,7 @@ TEST_F(DefaultPagesTest, GenerateNeedsInit) {
 
 TEST_F(DefaultPagesTest, OpensTheFirstIndexPageAsAFileAddress) {
   UseCodePage(kChinese);
-  gallery = testHost.Temp().Ansi(Ansi("my gallery 相册/"));
+  gallery = testHost.Temp().Ansi("my gallery 相册/");
   fs::create_directories(Native(gallery));
   CopyText(settings->destinationFolder, gallery.c_str());
   ASSERT_EQ(0, Build({"a", "b"}));

@@ -12,7 +12,11 @@ namespace {
 
 class FolderSpecTest : public PagesTest {
  protected:
-  void SetUp() override { UseCodePage(kChinese); }
+  void SetUp() override {
+    PagesTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseCodePage(kChinese);
+  }
 };
 
 TEST_F(FolderSpecTest, RecordHoldsACountedPathAndRefusesOneThatDoesNotFit) {

@@ -49,6 +49,23 @@ class NameGrid {
 
 class PagesTest : public testing_support::PluginTest {
  protected:
+  // The pages use only some of the host's suites: every one the test host offers is acquired,
+  // so the tests do not depend on the dialog suites that they never call.
+  PagesTest() {
+    for (SuiteRequest& entry : table) {
+      const void* suite = nullptr;
+      if (*entry.slot == nullptr &&
+          HostLink().basic->AcquireSuite(entry.name, entry.version, &suite) == kLmNoError) {
+        *entry.slot = suite;
+      }
+    }
+  }
+  void SetUp() override {
+    const HostSuites& suites = HostLink().suites;
+    ASSERT_TRUE(suites.fileList && suites.paths && suites.nuiBasic && suites.descriptors &&
+                suites.lists && suites.handles2)
+        << "the test host lacks a suite that the pages use";
+  }
   ~PagesTest() override {
     WorkingSettings() = nullptr;
     platform::SetAnsiCodePage(936);

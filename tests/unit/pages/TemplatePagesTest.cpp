@@ -16,6 +16,8 @@ std::string Row(const std::string& cells) { return "\n<TR>\n" + cells + "\n</TR>
 class TemplatePagesTest : public TemplateTest {
  protected:
   void SetUp() override {
+    PagesTest::SetUp();
+    if (HasFatalFailure()) return;
     UseCodePage(kChinese);
     settings->rows = 2;
     settings->columns = 3;
@@ -208,12 +210,13 @@ TEST_F(TemplatePagesTest, AnIndexPageThatCannotBeWrittenLeavesItsImagesToTheNext
   EXPECT_EQ("i0 i1 i2 i3 i4 i5 ", ReadGalleryFile("index_2.htm"));
 
   // The last page failing fails the run: no arrows, no browser.
+  const size_t opened = testHost.Host().OpenedAddresses().size();
   fs::remove_all(Native(gallery));
   fs::create_directories(Native(gallery + "index_2.htm"));
   EXPECT_EQ(-1, Build(Names(8)));
   EXPECT_EQ("i0 i1 i2 i3 i4 i5 ", ReadGalleryFile("index.htm"));
   EXPECT_FALSE(GalleryFileExists("images/home.gif"));
-  EXPECT_TRUE(testHost.Host().OpenedAddresses().empty());
+  EXPECT_EQ(opened, testHost.Host().OpenedAddresses().size());
 }
 
 TEST_F(TemplatePagesTest, TemplatesAreReadInPiecesWithLineEndsMadeLineFeeds) {

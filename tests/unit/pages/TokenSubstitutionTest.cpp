@@ -14,6 +14,8 @@ namespace {
 class TokenSubstitutionTest : public TemplateTest {
  protected:
   void SetUp() override {
+    PagesTest::SetUp();
+    if (HasFatalFailure()) return;
     UseCodePage(kChinese);
     settings->rows = 1;
     settings->columns = 2;
