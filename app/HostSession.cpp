@@ -14,11 +14,15 @@
 #include "core/Suites.h"
 #include "files/FileList.h"
 #include "files/FileListSuite.h"
+#include "image/ImageEngine.h"
 #include "module/Module.h"
 #include "module/ModuleResourceSource.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
 #include "sdk/LmMessage.h"
+#include "ui/DialogManager.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/SupportBridge.h"
 
 extern char** environ;
 
@@ -49,13 +53,21 @@ void OpenWithDesktop(const std::string& utf8Address) {
 }  // namespace
 
 struct HostSession::Engine {
-  explicit Engine(const host::ResourceFile& resources, ProgressBar* progress)
-      : resourceSource(resources), monitor(imagePlayer.get(), progress) {}
+  Engine(host::Host& host, const host::ResourceFile& resources, ProgressBar* progress)
+      : resourceSource(resources),
+        monitor(&images, progress),
+        dialogs(host),
+        headless(dialogs),
+        bridge(dialogs) {}
 
   host::ModuleResourceSource resourceSource;
-  // The image engine's event player; the monitor passes every event on to it.
-  std::unique_ptr<host::EventPlayer> imagePlayer;
+  host::image::ImageEngine images;
+  // Between the action control suite and the engine: progress and counts.
   RunMonitor monitor;
+  host::ui::DialogManager dialogs;
+  // Without a window: settings dialogs cannot be shown, the About box is printed.
+  host::ui::HeadlessDriver headless;
+  host::ui::SupportBridge bridge;
 };
 
 HostSession::HostSession() : alerts_(stdin, stderr), progress_(stderr, false) {}
@@ -102,15 +114,24 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
   host::RegisterHeadlessDialogSuites(suites);
   host::RegisterFileSuites(suites);
   host::InstallRegistry(*host_);
-  host_->SetAlertSink(&alerts_);
   host_->SetBrowserOpener([this](const std::string& ansiAddress) {
     if (options_.openInBrowser) OpenWithDesktop(platform::AnsiToUtf8(ansiAddress));
     return LmErr(kLmNoError);
   });
 
-  engine_ = std::make_unique<Engine>(module->resources(), &progress_);
+  engine_ = std::make_unique<Engine>(*host_, module->resources(), &progress_);
   engine_->monitor.Watch(suites);
   host_->SetEventPlayer(&engine_->monitor);
+  engine_->dialogs.Install();
+  // The driver made itself the alert sink; the terminal answers instead.
+  host_->SetAlertSink(&alerts_);
+  // A file the engine cannot read is named with its reason; the plug-in only counts it.
+  engine_->images.SetProgressCallback([this](const host::image::EngineReport& report) {
+    if (report.kind == host::image::EngineReport::Kind::kFailed && !options_.isQuiet) {
+      progress_.Clear();
+      std::fprintf(stderr, "skipped: %s\n", report.message.c_str());
+    }
+  });
 
   host::PluginRecord& plugin = host_->Plugin();
   plugin.name = "Vitrine";
