@@ -60,7 +60,13 @@ CLumoraProxy* CLumoraProxy::Make(const LmBasicSuite* basic) {
 
 int16_t CLumoraProxy::AcquireSuites() {
   for (uint16_t i = 0; i < requestCount; ++i) {
-    const LmErr result = basic->AcquireSuite(fSuites[i].name, fSuites[i].version, fSuites[i].slot);
+    LmErr result = basic->AcquireSuite(fSuites[i].name, fSuites[i].version, fSuites[i].slot);
+    // A host that reports success without a table has no suite to give; calling through it later
+    // would crash. What it counted as acquired is released again.
+    if (result == kLmNoError && *fSuites[i].slot == nullptr) {
+      basic->ReleaseSuite(fSuites[i].name, fSuites[i].version);
+      result = kLmErrSuiteMissing;
+    }
     if (result != kLmNoError) {
       *fSuites[i].slot = nullptr;
       throw CFubar("CLumoraProxy::AcquireSuites", "Lumora is missing necesary fSuites", result);

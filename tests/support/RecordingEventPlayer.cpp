@@ -62,6 +62,7 @@ LmErr RecordingEventPlayer::Play(LmCode event, const host::Descriptor* descripto
   if (!failed) answer = Answer(event, descriptor, result);
   played.result = answer;
   events_.push_back(std::move(played));
+  if (afterPlay_) afterPlay_(events_.back());
   return answer;
 }
 

@@ -10,6 +10,7 @@
 #define VITRINE_TESTS_SUPPORT_RECORDING_EVENT_PLAYER_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ class RecordingEventPlayer : public host::EventPlayer {
   // A document of this path is open already, as if the user had opened it (its name is its
   // path, as the host names documents opened by a user).
   void PreOpen(const std::string& ansiPath, FakeDocument document = {});
+  // Called after every play with the event as recorded, e.g. to change files while a run goes on.
+  void SetAfterPlay(std::function<void(const PlayedEvent&)> hook) { afterPlay_ = std::move(hook); }
 
   LmErr Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
              std::optional<host::Descriptor>* result) override;
@@ -105,6 +108,7 @@ class RecordingEventPlayer : public host::EventPlayer {
   bool openGivesNoAnswer_ = false;
   std::vector<FakeDocument> open_;  // the last one is the document in hand
   std::vector<PlayedEvent> events_;
+  std::function<void(const PlayedEvent&)> afterPlay_;
 };
 
 }  // namespace testing_support

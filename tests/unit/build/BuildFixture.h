@@ -14,12 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
-#include "entry/HostLink.h"
-#include "support/TestHost.h"
 #include "support/RecordingEventPlayer.h"
+#include "support/TestHost.h"
 
 namespace build_test {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BuildFixture.h"
-#include "settings/UserSelections.h"
 #include "build/BuildGallery.h"
+#include "settings/UserSelections.h"
 
 namespace build_test {
 namespace {
@@ -19,10 +19,10 @@ constexpr LmCode C(const char (&code)[5]) { return LmFourCC(code); }
 
 // The test style's templates: just enough for the template generator to write its pages.
 constexpr const char* kTemplates[][2] = {
-    {"IndexPage.htm", "<html><body>%THUMBNAILS%</body></html>\n"},
-    {"SubPage.htm", "<html><body>%IMAGE%</body></html>\n"},
-    {"Thumbnail.htm", "<td>%THUMBNAIL%</td>\n"},
-    {"Caption.htm", "<td>%CAPTION%</td>\n"},
+    {"IndexPage.htm", "<html><body><table>%THUMBNAILS%</table></body></html>\n"},
+    {"SubPage.htm", "<html><body><img src=\"%IMAGESRC%\"><p>%FILEINFO%</p></body></html>\n"},
+    {"Thumbnail.htm", "<td><img src=\"%THUMBNAILSRC%\"></td>\n"},
+    {"Caption.htm", "<td>%FILENAME%|%FILEINFO%</td>\n"},
 };
 
 class BuildGalleryTest : public BuildTest {
@@ -334,6 +334,28 @@ TEST_F(BuildGalleryTest, CaptionsOpenEveryFileButExportOnlyStaleOnes) {
   EXPECT_EQ(0u, player.OpenDocumentCount());
 }
 
+TEST_F(BuildGalleryTest, CaptionsReachThePagesOfTheirOwnImages) {
+  settings.fileInfoCaption = 1;
+  FakeDocument beach;
+  beach.caption = platform::Utf8ToAnsi("海滩");
+  player.AddDocument(Source("a.jpg"), beach);
+  // A document without pixels counts as not opened; its caption must not pass to the next image.
+  FakeDocument empty;
+  empty.width = 0;
+  empty.height = 0;
+  empty.caption = platform::Utf8ToAnsi("坏的");
+  player.AddDocument(Source("b.jpg"), empty);
+  Source("c.jpg");
+
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"Lumora 无法打开部分文件。"}, Messages());
+  const std::string index = Utf8(ReadFile(destination / "index.htm"));
+  EXPECT_NE(std::string::npos, index.find("海滩")) << index;
+  EXPECT_NE(std::string::npos, index.find("thumbnails/c.jpg")) << index;
+  EXPECT_EQ(std::string::npos, index.find("坏的")) << index;
+  EXPECT_EQ(0u, player.OpenDocumentCount());
+}
+
 TEST_F(BuildGalleryTest, FilesTheHostCannotOpenAreSkippedAndReported) {
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) Source(name);
   player.FailOpen(testHost.Temp().Ansi("source/b.jpg"), kLmErrNotImage);
@@ -376,6 +398,19 @@ TEST_F(BuildGalleryTest, CancellingInTheHostEndsTheBuild) {
   Source("c.jpg");
   EXPECT_EQ(kLmErrUserCanceled, BuildGallery());
   EXPECT_EQ(std::vector<std::string>{"a.jpg"}, Opened()) << "nothing after the cancelled file";
+  EXPECT_FALSE(Exists("UserSelections.txt"));
+  EXPECT_FALSE(Exists("index.htm"));
+  EXPECT_TRUE(NoObjectsLeft());
+}
+
+TEST_F(BuildGalleryTest, AListedFileThatVanishesEndsTheBuild) {
+  Source("a.jpg");
+  Source("b.jpg");
+  player.SetAfterPlay([this](const PlayedEvent& played) {
+    if (played.event == C("Opn ")) fs::remove(source / "b.jpg");
+  });
+  EXPECT_EQ(kLmErrFileNotFound, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"a.jpg"}, Opened());
   EXPECT_FALSE(Exists("UserSelections.txt"));
   EXPECT_FALSE(Exists("index.htm"));
   EXPECT_TRUE(NoObjectsLeft());

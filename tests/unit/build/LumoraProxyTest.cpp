@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "BuildFixture.h"
 #include "core/Suites.h"
 #include "entry/LumoraProxy.h"
-#include "BuildFixture.h"
 
 namespace {
 
@@ -116,6 +116,35 @@ TEST_F(LumoraProxyTest, AMissingSuiteFailsMakeAndStopsTheAcquiring) {
 
   basic.Withhold(kLmListSuite, 1, false);
   EXPECT_FALSE(Catch([&] { Make(); }).thrown) << "a later Make tries again";
+}
+
+// A host whose basic suite reports success for the list suite but gives no table.
+int gEmptyReleases = 0;
+LmErr AcquireWithEmptyListSuite(const char* name, int32_t version, const void** suite) {
+  if (std::string(name) == kLmListSuite) {
+    *suite = nullptr;
+    return kLmNoError;
+  }
+  return host::BasicSuite::Table()->AcquireSuite(name, version, suite);
+}
+LmErr ReleaseCounting(const char* name, int32_t version) {
+  if (std::string(name) == kLmListSuite) {
+    ++gEmptyReleases;
+    return kLmNoError;
+  }
+  return host::BasicSuite::Table()->ReleaseSuite(name, version);
+}
+
+TEST_F(LumoraProxyTest, ASuccessWithoutASuiteCountsAsAMissingSuite) {
+  static const LmBasicSuite kBasic = {&AcquireWithEmptyListSuite, &ReleaseCounting, nullptr};
+  gEmptyReleases = 0;
+  const int descriptorsHeld = Held(kLmDescriptorSuite, 2);
+  const Thrown thrown = Catch([] { CLumoraProxy::Make(&kBasic); });
+  EXPECT_EQ("CLumoraProxy::AcquireSuites", thrown.function);
+  EXPECT_EQ(kLmErrSuiteMissing, thrown.code);
+  EXPECT_FALSE(CLumoraProxy::Exists());
+  EXPECT_EQ(1, gEmptyReleases) << "what the host counted as acquired is given back";
+  EXPECT_EQ(descriptorsHeld, Held(kLmDescriptorSuite, 2));
 }
 
 LmErr RefuseDescriptor(LmDescriptor*) { return kLmErrOutOfMemory; }
