@@ -9,24 +9,17 @@
 #include "entry/LumoraProxy.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
-#include "support/TestHost.h"
+#include "support/PluginFixture.h"
 
 namespace {
 
 using testing_support::MessageBuilder;
-using testing_support::TestHost;
 
 constexpr const char* kNoTemplateFolder = "没有模板文件夹以运行 Vitrine。";
 
-class EntryTest : public ::testing::Test {
+class EntryTest : public ::testing::Test, protected testing_support::PluginHost {
  protected:
-  EntryTest() {
-    testHost.Resources()
-        .SetString(17019, "Quenta Lumora")
-        .SetString(17025, "Quenta Lumora 6.0 Vitrine")
-        .SetString(17028, kNoTemplateFolder)
-        .SetString(17031, "简单");
-  }
+  void SetUp() override { ASSERT_TRUE(resourceError.empty()) << resourceError; }
   // Each test starts without a proxy: the proxy releases its suites to the host that gave them.
   ~EntryTest() override { ProxyOwner().reset(); }
 
@@ -36,8 +29,6 @@ class EntryTest : public ::testing::Test {
   }
 
   std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
-
-  TestHost testHost;
 };
 
 TEST_F(EntryTest, AboutGivesZeroWithoutARecordAndBalancesItsSuites) {
@@ -58,8 +49,10 @@ TEST_F(EntryTest, EveryOtherRequestGivesZeroAndDoesNothing) {
   for (const auto& [caller, selector] : pairs) {
     EXPECT_EQ(0, Call(caller, selector)) << caller << "/" << selector;
   }
-  EXPECT_TRUE(testHost.Alerts().Transcript().empty());
-  EXPECT_TRUE(testHost.NothingLeaked());
+  EXPECT_TRUE(driver.errors.empty());
+  EXPECT_TRUE(driver.messages.empty());
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
+  EXPECT_EQ(4, testHost.Suites().Outstanding()) << "only the proxy keeps its four suites";
 }
 
 TEST_F(EntryTest, MissingSuiteGivesItsCodeAndLeavesTheLaterSlotsClear) {
@@ -90,12 +83,12 @@ TEST_F(EntryTest, HostWithoutStylesShowsTheAlertAndGivesZero) {
   MessageBuilder message;
   message.WithParameters(kLmDialogSilent, recorded);
   EXPECT_EQ(0, message.CallDoIt(&EntryMain)) << "999 becomes 0";
-  ASSERT_EQ(1u, testHost.Alerts().errors.size());
-  EXPECT_EQ(kNoTemplateFolder, Utf8(testHost.Alerts().errors[0]));
+  ASSERT_EQ(1u, driver.errors.size());
+  EXPECT_EQ(kNoTemplateFolder, Utf8(driver.errors[0]));
   EXPECT_EQ(recorded, message.Parameters()->descriptor) << "no descriptor is handed back";
   host::FreeDescriptorHandle(recorded);
   EXPECT_EQ(nullptr, WorkingSettings());
-  EXPECT_TRUE(testHost.NothingLeaked());
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
 }
 
 TEST_F(EntryTest, ProxyThatCannotBeMadeGivesMinusFiftyAndIsTriedAgain) {
@@ -113,6 +106,7 @@ TEST_F(EntryTest, ProxyThatCannotBeMadeGivesMinusFiftyAndIsTriedAgain) {
 class LoadedModuleTest : public EntryTest {
  protected:
   void SetUp() override {
+    EntryTest::SetUp();
     module = dlopen(VITRINE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, module) << dlerror();
     entry = reinterpret_cast<LmEntryPoint>(dlsym(module, "HTML_VITRINE"));
@@ -135,8 +129,8 @@ TEST_F(LoadedModuleTest, AnswersAboutOtherRequestsAndARunWithoutStyles) {
   EXPECT_EQ(0, message.Call(entry, "KV Interface", "Do It"));
   testHost.SetStyleRoot(testHost.Temp().Path());
   EXPECT_EQ(0, message.CallDoIt(entry));
-  ASSERT_EQ(1u, testHost.Alerts().errors.size());
-  EXPECT_EQ(kNoTemplateFolder, Utf8(testHost.Alerts().errors[0]));
+  ASSERT_EQ(1u, driver.errors.size());
+  EXPECT_EQ(kNoTemplateFolder, Utf8(driver.errors[0]));
 }
 
 }  // namespace
