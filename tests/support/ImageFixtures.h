@@ -1,32 +1,15 @@
-// Test images made on the spot with libvips and exiv2, in a temporary folder that a test owns.
-// Every writer returns the UTF-8 path of the file it wrote. The pictures are four coloured
-// quadrants (top left red, top right green, bottom left blue, bottom right white) so that a test
-// can tell orientation and colour from a few pixels.
+// Test images made on the spot with libvips and exiv2. Every writer takes the UTF-8 path of the
+// file to write (in a folder that the test owns, e.g. testing_support::TempFolder) and returns it.
+// The pictures are four coloured quadrants (top left red, top right green, bottom left blue, bottom
+// right white) so that a test can tell orientation and colour from a few pixels.
 #ifndef VITRINE_TESTS_SUPPORT_IMAGEFIXTURES_H
 #define VITRINE_TESTS_SUPPORT_IMAGEFIXTURES_H
 
-#include <filesystem>
 #include <string>
 #include <vector>
 #include <vips/vips8>
 
 namespace fixtures {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // The UTF-8 path of name inside the folder.
-  std::string File(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 // Starts libvips for the fixtures (the engine starts it too; either order is fine).
 void StartImages();

@@ -8,6 +8,7 @@
 #include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
 
 namespace host::image {
 namespace {
@@ -28,13 +29,15 @@ class DocumentTest : public ::testing::Test {
 
   // Saves the document and reads the JPEG back.
   vips::VImage SaveAndRead(Document& document, const std::string& name, int quality = 8) {
-    std::string path = folder_.File(name);
+    std::string path = File(name);
     ImageStatus status = document.SaveJpeg(path, quality);
     EXPECT_TRUE(status.ok()) << status.message();
     return vips::VImage::new_from_file(path.c_str()).copy_memory();
   }
 
-  fixtures::TempFolder folder_;
+  std::string File(const std::string& name) const { return temp_.Native(name).string(); }
+
+  testing_support::TempFolder temp_;
 };
 
 void ExpectColour(const std::vector<double>& want, const std::vector<double>& got, double tolerance,
@@ -70,15 +73,15 @@ TEST_F(DocumentTest, OpenReportsModeDepthSizeAndTitle) {
     bool hasAlpha;
   };
   const Case cases[] = {
-      {fixtures::WriteJpeg(folder_.File("rgb.jpg"), 64, 48), ColorMode::kRGB, 8, false},
-      {fixtures::WriteGrayJpeg(folder_.File("gray.jpg"), 64, 48), ColorMode::kGrayscale, 8, false},
-      {fixtures::WriteCmykJpeg(folder_.File("cmyk.jpg"), 64, 48, true), ColorMode::kCMYK, 8, false},
-      {fixtures::WriteRgbaPng(folder_.File("alpha.png"), 64, 48, 128), ColorMode::kRGB, 8, true},
-      {fixtures::WriteTiff16(folder_.File("deep.tif"), 64, 48), ColorMode::kRGB, 16, false},
-      {fixtures::WriteBitmap(folder_.File("bits.png"), 64, 48), ColorMode::kBitmap, 1, false},
-      {fixtures::WriteBitmap(folder_.File("bits.tif"), 64, 48), ColorMode::kBitmap, 1, false},
-      {fixtures::WriteMultichannelTiff(folder_.File("five.tif"), 64, 48), ColorMode::kMultichannel,
-       8, false},
+      {fixtures::WriteJpeg(File("rgb.jpg"), 64, 48), ColorMode::kRGB, 8, false},
+      {fixtures::WriteGrayJpeg(File("gray.jpg"), 64, 48), ColorMode::kGrayscale, 8, false},
+      {fixtures::WriteCmykJpeg(File("cmyk.jpg"), 64, 48, true), ColorMode::kCMYK, 8, false},
+      {fixtures::WriteRgbaPng(File("alpha.png"), 64, 48, 128), ColorMode::kRGB, 8, true},
+      {fixtures::WriteTiff16(File("deep.tif"), 64, 48), ColorMode::kRGB, 16, false},
+      {fixtures::WriteBitmap(File("bits.png"), 64, 48), ColorMode::kBitmap, 1, false},
+      {fixtures::WriteBitmap(File("bits.tif"), 64, 48), ColorMode::kBitmap, 1, false},
+      {fixtures::WriteMultichannelTiff(File("five.tif"), 64, 48), ColorMode::kMultichannel, 8,
+       false},
   };
   for (const Case& c : cases) {
     auto document = OpenOk(c.path);
@@ -95,16 +98,15 @@ TEST_F(DocumentTest, OpenReportsModeDepthSizeAndTitle) {
 TEST_F(DocumentTest, ResolutionComesFromTheFileElse72) {
   vips::VImage dense = fixtures::Quadrants(32, 32).copy(
       vips::VImage::option()->set("xres", 300 / 25.4)->set("yres", 300 / 25.4));
-  auto printed = OpenOk(fixtures::WriteJpeg(folder_.File("300.jpg"), dense));
+  auto printed = OpenOk(fixtures::WriteJpeg(File("300.jpg"), dense));
   EXPECT_NEAR(300, printed->resolution(), 0.5);
-  fixtures::Quadrants(32, 32).pngsave(folder_.File("none.png").c_str());
-  EXPECT_EQ(72, OpenOk(folder_.File("none.png"))->resolution());
+  fixtures::Quadrants(32, 32).pngsave(File("none.png").c_str());
+  EXPECT_EQ(72, OpenOk(File("none.png"))->resolution());
 }
 
 TEST_F(DocumentTest, OrientationIsAppliedToSizeAndPixels) {
   // Stored 80 x 40 with orientation 6: shown turned clockwise, 40 x 80, red at the top right.
-  auto document =
-      OpenOk(fixtures::WriteJpeg(folder_.File("turned.jpg"), 80, 40, {.orientation = 6}));
+  auto document = OpenOk(fixtures::WriteJpeg(File("turned.jpg"), 80, 40, {.orientation = 6}));
   EXPECT_EQ(40, document->width());
   EXPECT_EQ(80, document->height());
   vips::VImage saved = SaveAndRead(*document, "out.jpg");
@@ -114,20 +116,18 @@ TEST_F(DocumentTest, OrientationIsAppliedToSizeAndPixels) {
 }
 
 TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
-  fs::create_directory(folder_.path() / "folder.jpg");
+  fs::create_directory(temp_.Path() / "folder.jpg");
   struct Case {
     std::string path;
     LmErr code;
     const char* reasonPart;
   };
   const Case cases[] = {
-      {folder_.File("missing.jpg"), kLmErrFileNotFound, "missing.jpg"},
-      {fixtures::WriteText(folder_.File("notes.jpg"), "not a picture\n"), kLmErrNotImage,
-       "no image"},
-      {fixtures::WriteText(folder_.File("empty.png"), ""), kLmErrNotImage, "no image"},
-      {fixtures::WriteTruncatedJpeg(folder_.File("cut.jpg"), 256, 256, 0.6), kLmErrNotImage,
-       "damaged"},
-      {folder_.File("folder.jpg"), kLmErrNotImage, "folder"},
+      {File("missing.jpg"), kLmErrFileNotFound, "missing.jpg"},
+      {fixtures::WriteText(File("notes.jpg"), "not a picture\n"), kLmErrNotImage, "no image"},
+      {fixtures::WriteText(File("empty.png"), ""), kLmErrNotImage, "no image"},
+      {fixtures::WriteTruncatedJpeg(File("cut.jpg"), 256, 256, 0.6), kLmErrNotImage, "damaged"},
+      {File("folder.jpg"), kLmErrNotImage, "folder"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<Document> document;
@@ -137,42 +137,41 @@ TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
     EXPECT_EQ(nullptr, document);
   }
   // A truncated PNG is decoded at open and fails there too.
-  fixtures::Quadrants(256, 256).pngsave(folder_.File("cut.png").c_str());
-  fs::resize_file(folder_.File("cut.png"), fs::file_size(folder_.File("cut.png")) / 2);
+  fixtures::Quadrants(256, 256).pngsave(File("cut.png").c_str());
+  fs::resize_file(File("cut.png"), fs::file_size(File("cut.png")) / 2);
   std::unique_ptr<Document> document;
-  EXPECT_EQ(kLmErrNotImage, Document::Open(folder_.File("cut.png"), {}, &document).code());
+  EXPECT_EQ(kLmErrNotImage, Document::Open(File("cut.png"), {}, &document).code());
   // The engine goes on working after the failures.
-  EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(folder_.File("fine.jpg"), 16, 16)));
+  EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(File("fine.jpg"), 16, 16)));
 }
 
 TEST_F(DocumentTest, PixelLimitRefusesWhatWouldBeDecodedOverIt) {
   const OpenOptions small{.pixelLimit = 3000};
   std::unique_ptr<Document> document;
   // A PNG decodes at full size: 1600 x 1600 is over the limit at once.
-  fixtures::Quadrants(60, 60).pngsave(folder_.File("big.png").c_str());
-  ImageStatus status = Document::Open(folder_.File("big.png"), small, &document);
+  fixtures::Quadrants(60, 60).pngsave(File("big.png").c_str());
+  ImageStatus status = Document::Open(File("big.png"), small, &document);
   EXPECT_EQ(kLmErrImageTooLarge, status.code());
   EXPECT_NE(std::string::npos, status.message().find("60 x 60")) << status.message();
   // A JPEG whose 1/8 decode is still over it.
   EXPECT_EQ(
       kLmErrImageTooLarge,
-      Document::Open(fixtures::WriteJpeg(folder_.File("huge.jpg"), 480, 480), small, &document)
-          .code());
+      Document::Open(fixtures::WriteJpeg(File("huge.jpg"), 480, 480), small, &document).code());
 
   // 200 x 200 opens (25 x 25 at 1/8); at full size it is refused, shrunk on load it is not.
-  std::string path = fixtures::WriteJpeg(folder_.File("mid.jpg"), 200, 200);
+  std::string path = fixtures::WriteJpeg(File("mid.jpg"), 200, 200);
   auto full = OpenOk(path, small);
-  EXPECT_EQ(kLmErrImageTooLarge, full->SaveJpeg(folder_.File("full.jpg"), 5).code());
-  EXPECT_FALSE(fs::exists(folder_.File("full.jpg")));
+  EXPECT_EQ(kLmErrImageTooLarge, full->SaveJpeg(File("full.jpg"), 5).code());
+  EXPECT_FALSE(fs::exists(File("full.jpg")));
   auto thumb = OpenOk(path, small);
   ASSERT_TRUE(thumb->Resize(20, 20).ok());
-  EXPECT_TRUE(thumb->SaveJpeg(folder_.File("thumb.jpg"), 5).ok());
+  EXPECT_TRUE(thumb->SaveJpeg(File("thumb.jpg"), 5).ok());
   // And a resize whose result is over the limit is refused before any work.
   EXPECT_EQ(kLmErrImageTooLarge, thumb->Resize(100, 100).code());
 }
 
 TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
-  std::string path = fixtures::WriteJpeg(folder_.File("src.jpg"), 1000, 750);
+  std::string path = fixtures::WriteJpeg(File("src.jpg"), 1000, 750);
   const std::pair<double, double> sizes[] = {
       {350, 262.5}, {262.5, 350}, {75, 56},   {56, 75},        {1, 1},
       {999, 1},     {1, 749},     {333, 250}, {349.5, 262.49}, {101, 76},
@@ -195,9 +194,8 @@ TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
 }
 
 TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
-  std::string plain = fixtures::WriteJpeg(folder_.File("plain.jpg"), 1600, 1200);
-  std::string turned =
-      fixtures::WriteJpeg(folder_.File("turned.jpg"), 1600, 1200, {.orientation = 6});
+  std::string plain = fixtures::WriteJpeg(File("plain.jpg"), 1600, 1200);
+  std::string turned = fixtures::WriteJpeg(File("turned.jpg"), 1600, 1200, {.orientation = 6});
   struct Case {
     std::string path;
     double w, h;
@@ -226,7 +224,7 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
 }
 
 TEST_F(DocumentTest, ThumbnailAfterSaveStartsFromTheSavedImage) {
-  std::string path = fixtures::WriteJpeg(folder_.File("photo.jpg"), 1200, 900);
+  std::string path = fixtures::WriteJpeg(File("photo.jpg"), 1200, 900);
   auto document = OpenOk(path);
   ASSERT_TRUE(document->Resize(350, 262.5).ok());
   SaveAndRead(*document, "image.jpg");
@@ -251,7 +249,7 @@ TEST_F(DocumentTest, RotationTurnsClockwise) {
       {270, 60, 80, kGreen, kWhite, kRed, kBlue},  {180, 80, 60, kWhite, kBlue, kGreen, kRed},
       {-360, 80, 60, kRed, kGreen, kBlue, kWhite},
   };
-  std::string path = fixtures::WriteJpeg(folder_.File("q.jpg"), 80, 60);
+  std::string path = fixtures::WriteJpeg(File("q.jpg"), 80, 60);
   for (const Case& c : cases) {
     auto document = OpenOk(path);
     ASSERT_TRUE(document->Rotate(c.degrees).ok());
@@ -264,7 +262,7 @@ TEST_F(DocumentTest, RotationTurnsClockwise) {
 }
 
 TEST_F(DocumentTest, FreeAngleEnlargesTheCanvasWithWhiteCorners) {
-  auto document = OpenOk(fixtures::WriteJpeg(folder_.File("q.jpg"), 100, 100));
+  auto document = OpenOk(fixtures::WriteJpeg(File("q.jpg"), 100, 100));
   ASSERT_TRUE(document->Rotate(45).ok());
   EXPECT_NEAR(141, document->width(), 2);
   EXPECT_NEAR(141, document->height(), 2);
@@ -276,14 +274,14 @@ TEST_F(DocumentTest, FreeAngleEnlargesTheCanvasWithWhiteCorners) {
 
 TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
   {
-    auto deep = OpenOk(fixtures::WriteTiff16(folder_.File("deep.tif"), 64, 48));
+    auto deep = OpenOk(fixtures::WriteTiff16(File("deep.tif"), 64, 48));
     ASSERT_TRUE(deep->ConvertToEightBits().ok());
     EXPECT_EQ(8, deep->depth());
     ExpectQuadrants(SaveAndRead(*deep, "deep.jpg"), kRed, kGreen, kBlue, kWhite, 30);
   }
   for (bool withProfile : {true, false}) {
     SCOPED_TRACE(withProfile ? "CMYK with profile" : "CMYK without profile");
-    auto cmyk = OpenOk(fixtures::WriteCmykJpeg(folder_.File("cmyk.jpg"), 64, 48, withProfile));
+    auto cmyk = OpenOk(fixtures::WriteCmykJpeg(File("cmyk.jpg"), 64, 48, withProfile));
     ASSERT_TRUE(cmyk->ConvertToRGB(true).ok());
     EXPECT_EQ(ColorMode::kRGB, cmyk->mode());
     // Printed colours are duller than the screen's primaries: each quadrant is led by its own
@@ -304,7 +302,7 @@ TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
     ExpectColour(kWhite, fixtures::MeanColour(saved, w + 4, h + 4, 8, 8), 8, "no ink");
   }
   {
-    auto bits = OpenOk(fixtures::WriteBitmap(folder_.File("bits.png"), 64, 48));
+    auto bits = OpenOk(fixtures::WriteBitmap(File("bits.png"), 64, 48));
     ASSERT_TRUE(bits->ConvertToGrayscale().ok());
     EXPECT_EQ(ColorMode::kGrayscale, bits->mode());
     EXPECT_EQ(8, bits->depth());
@@ -314,7 +312,7 @@ TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
     ExpectQuadrants(saved, kBlack, kWhite, kBlack, kWhite, 10);
   }
   {
-    auto gray = OpenOk(fixtures::WriteJpeg(folder_.File("colour.jpg"), 64, 48));
+    auto gray = OpenOk(fixtures::WriteJpeg(File("colour.jpg"), 64, 48));
     ASSERT_TRUE(gray->ConvertToGrayscale().ok());
     EXPECT_EQ(ColorMode::kGrayscale, gray->mode());
     vips::VImage saved = SaveAndRead(*gray, "gray.jpg");
@@ -325,7 +323,7 @@ TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
 }
 
 TEST_F(DocumentTest, MultichannelBecomesRgbOnlyThroughGrayscale) {
-  auto document = OpenOk(fixtures::WriteMultichannelTiff(folder_.File("five.tif"), 64, 48));
+  auto document = OpenOk(fixtures::WriteMultichannelTiff(File("five.tif"), 64, 48));
   EXPECT_EQ(kLmErrImageEngine, document->ConvertToRGB(true).code());
   EXPECT_EQ(ColorMode::kMultichannel, document->mode());
   ASSERT_TRUE(document->ConvertToGrayscale().ok());
@@ -342,7 +340,7 @@ TEST_F(DocumentTest, FlattenComposesOntoWhite) {
   };
   const Case cases[] = {{0, kWhite}, {128, {255, 127, 127}}, {255, kRed}};
   for (const Case& c : cases) {
-    auto document = OpenOk(fixtures::WriteRgbaPng(folder_.File("a.png"), 32, 32, c.alpha));
+    auto document = OpenOk(fixtures::WriteRgbaPng(File("a.png"), 32, 32, c.alpha));
     ASSERT_TRUE(document->Flatten().ok());
     EXPECT_FALSE(document->hasAlpha());
     vips::VImage saved = SaveAndRead(*document, "a.jpg");
@@ -351,7 +349,7 @@ TEST_F(DocumentTest, FlattenComposesOntoWhite) {
                  "alpha " + std::to_string(c.alpha));
   }
   // Saving without flattening first still writes white behind transparency.
-  auto unflattened = OpenOk(fixtures::WriteRgbaPng(folder_.File("b.png"), 32, 32, 0));
+  auto unflattened = OpenOk(fixtures::WriteRgbaPng(File("b.png"), 32, 32, 0));
   ExpectColour(kWhite, fixtures::MeanColour(SaveAndRead(*unflattened, "b.jpg"), 4, 4, 24, 24), 6,
                "unflattened");
 }
@@ -373,8 +371,7 @@ TEST_F(DocumentTest, CaptionComesFromIptcThenXmpThenExif) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    std::string path =
-        fixtures::WriteJpeg(folder_.File("c" + std::to_string(n++) + ".jpg"), 16, 16);
+    std::string path = fixtures::WriteJpeg(File("c" + std::to_string(n++) + ".jpg"), 16, 16);
     for (const auto& [field, text] : c.fields) fixtures::EmbedCaption(path, field, text);
     auto document = OpenOk(path);
     EXPECT_EQ(c.want, document->Caption()) << path;
@@ -384,51 +381,49 @@ TEST_F(DocumentTest, CaptionComesFromIptcThenXmpThenExif) {
 }
 
 TEST_F(DocumentTest, SavedJpegIsBaselineSrgbWithoutPrivateMetadata) {
-  std::string path = fixtures::WriteJpeg(folder_.File("phone.jpg"), 64, 48);
+  std::string path = fixtures::WriteJpeg(File("phone.jpg"), 64, 48);
   fixtures::EmbedGps(path);
   fixtures::EmbedCaption(path, CaptionField::kXmp, "home address");
   fixtures::EmbedCaption(path, CaptionField::kIptc, "home address");
   ASSERT_TRUE(fixtures::HasPrivateMetadata(path));
   auto document = OpenOk(path);
   vips::VImage saved = SaveAndRead(*document, "public.jpg");
-  EXPECT_FALSE(fixtures::HasPrivateMetadata(folder_.File("public.jpg")));
+  EXPECT_FALSE(fixtures::HasPrivateMetadata(File("public.jpg")));
   EXPECT_EQ(0, saved.get_typeof(VIPS_META_EXIF_NAME));
   EXPECT_EQ(VIPS_INTERPRETATION_sRGB, saved.interpretation());
   EXPECT_EQ(0, saved.get_typeof("interlaced"));
 }
 
 TEST_F(DocumentTest, SaveReplacesAtomicallyAndLeavesNoTemporaryFile) {
-  auto document = OpenOk(fixtures::WriteJpeg(folder_.File("src.jpg"), 64, 48));
-  fs::create_directory(folder_.path() / "out");
-  std::string target = (folder_.path() / "out" / "image.jpg").string();
+  auto document = OpenOk(fixtures::WriteJpeg(File("src.jpg"), 64, 48));
+  fs::create_directory(temp_.Path() / "out");
+  std::string target = (temp_.Path() / "out" / "image.jpg").string();
   fixtures::WriteText(target, "");  // the module creates the file before the save
   ASSERT_TRUE(document->SaveJpeg(target, 5).ok());
   EXPECT_GT(fs::file_size(target), 100u);
   ASSERT_TRUE(document->SaveJpeg(target, 5).ok());
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder_.path() / "out")) {
+  for (const auto& entry : fs::directory_iterator(temp_.Path() / "out")) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(std::vector<std::string>{"image.jpg"}, names);
 
   // A folder that is not there: nothing is written.
-  ImageStatus missing = document->SaveJpeg(folder_.File("nowhere/image.jpg"), 5);
+  ImageStatus missing = document->SaveJpeg(File("nowhere/image.jpg"), 5);
   EXPECT_EQ(kLmErrFileNotFound, missing.code());
   EXPECT_NE(std::string::npos, missing.message().find("nowhere")) << missing.message();
   // A path that cannot be replaced (a folder): the save fails and its temporary file goes.
-  fs::create_directory(folder_.path() / "out" / "taken.jpg");
-  EXPECT_EQ(kLmErrIO,
-            document->SaveJpeg((folder_.path() / "out" / "taken.jpg").string(), 5).code());
-  EXPECT_EQ(2, std::distance(fs::directory_iterator(folder_.path() / "out"), {}));
+  fs::create_directory(temp_.Path() / "out" / "taken.jpg");
+  EXPECT_EQ(kLmErrIO, document->SaveJpeg((temp_.Path() / "out" / "taken.jpg").string(), 5).code());
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(temp_.Path() / "out"), {}));
 }
 
 TEST_F(DocumentTest, HigherQualityNeverGivesASmallerFile) {
-  std::string path =
-      fixtures::WriteJpeg(folder_.File("photo.jpg"), fixtures::PhotoLike(320, 240, 1), 98);
+  std::string path = fixtures::WriteJpeg(File("photo.jpg"), fixtures::PhotoLike(320, 240, 1), 98);
   auto document = OpenOk(path);
   uintmax_t previous = 0, lowest = 0;
   for (int quality = kLowestJpegQuality; quality <= kHighestJpegQuality; ++quality) {
-    std::string out = folder_.File("q" + std::to_string(quality) + ".jpg");
+    std::string out = File("q" + std::to_string(quality) + ".jpg");
     ASSERT_TRUE(document->SaveJpeg(out, quality).ok());
     uintmax_t size = fs::file_size(out);
     EXPECT_GE(size, previous) << "quality " << quality;
@@ -437,12 +432,12 @@ TEST_F(DocumentTest, HigherQualityNeverGivesASmallerFile) {
   }
   EXPECT_GT(previous, 3 * lowest);
   // Outside the scale the ends are used.
-  ASSERT_TRUE(document->SaveJpeg(folder_.File("over.jpg"), 40).ok());
-  EXPECT_EQ(previous, fs::file_size(folder_.File("over.jpg")));
+  ASSERT_TRUE(document->SaveJpeg(File("over.jpg"), 40).ok());
+  EXPECT_EQ(previous, fs::file_size(File("over.jpg")));
 }
 
 TEST_F(DocumentTest, DuplicateIsIndependent) {
-  auto original = OpenOk(fixtures::WriteJpeg(folder_.File("o.jpg"), 64, 48));
+  auto original = OpenOk(fixtures::WriteJpeg(File("o.jpg"), 64, 48));
   auto copy = original->Duplicate("o copy.jpg");
   ASSERT_TRUE(copy->Resize(32, 24).ok());
   ASSERT_TRUE(copy->Rotate(90).ok());
@@ -455,11 +450,11 @@ TEST_F(DocumentTest, DuplicateIsIndependent) {
 
 TEST_F(DocumentTest, AwkwardFileNamesOpenAndSave) {
   for (const std::string& name : fixtures::AwkwardNames()) {
-    auto document = OpenOk(fixtures::WriteJpeg(folder_.File(name), 20, 10));
+    auto document = OpenOk(fixtures::WriteJpeg(File(name), 20, 10));
     ASSERT_TRUE(document) << name;
     EXPECT_EQ(name, document->title());
-    ASSERT_TRUE(document->SaveJpeg(folder_.File("out " + name), 5).ok()) << name;
-    EXPECT_TRUE(fs::exists(folder_.File("out " + name))) << name;
+    ASSERT_TRUE(document->SaveJpeg(File("out " + name), 5).ok()) << name;
+    EXPECT_TRUE(fs::exists(File("out " + name))) << name;
   }
 }
 

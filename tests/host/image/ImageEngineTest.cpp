@@ -7,6 +7,7 @@
 #include "image/ImageEngine.h"
 #include "platform/Platform.h"
 #include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
 
 namespace host::image {
 namespace {
@@ -105,17 +106,19 @@ class ImageEngineTest : public ::testing::Test {
             int(*p.GetInteger(LmFourCC("Hght")) * resolution * (1.0 / 72))};
   }
 
-  fixtures::TempFolder folder_;
+  std::string File(const std::string& name) const { return temp_.Native(name).string(); }
+
+  testing_support::TempFolder temp_;
   ImageEngine engine_;
   std::vector<EngineReport> reports_;
 };
 
 TEST_F(ImageEngineTest, GalleryBuildSequenceWritesImageAndThumbnail) {
-  std::string source = fixtures::WriteJpeg(folder_.File("portrait.JPGR"), 800, 600);
-  fs::create_directories(folder_.path() / "images");
-  fs::create_directories(folder_.path() / "thumbnails");
-  const std::string image = folder_.File("images/portrait.jpg");
-  const std::string thumb = folder_.File("thumbnails/portrait.jpg");
+  std::string source = fixtures::WriteJpeg(File("portrait.JPGR"), 800, 600);
+  fs::create_directories(temp_.Path() / "images");
+  fs::create_directories(temp_.Path() / "thumbnails");
+  const std::string image = File("images/portrait.jpg");
+  const std::string thumb = File("thumbnails/portrait.jpg");
 
   EXPECT_NE(kLmNoError, Play("slct", SelectByName(platform::Utf8ToAnsi(source))));
   Descriptor opened;
@@ -154,9 +157,9 @@ TEST_F(ImageEngineTest, GalleryBuildSequenceWritesImageAndThumbnail) {
 
 TEST_F(ImageEngineTest, FilesThatCannotBeOpenedFailAndAreCounted) {
   const std::string files[] = {
-      fixtures::WriteText(folder_.File("notes.jpg"), "hello"),
-      fixtures::WriteTruncatedJpeg(folder_.File("cut.jpg"), 200, 200, 0.5),
-      folder_.File("gone.jpg"),
+      fixtures::WriteText(File("notes.jpg"), "hello"),
+      fixtures::WriteTruncatedJpeg(File("cut.jpg"), 200, 200, 0.5),
+      File("gone.jpg"),
   };
   const LmErr codes[] = {kLmErrNotImage, kLmErrNotImage, kLmErrFileNotFound};
   for (int i = 0; i < 3; ++i) {
@@ -176,8 +179,8 @@ TEST_F(ImageEngineTest, FilesThatCannotBeOpenedFailAndAreCounted) {
 }
 
 TEST_F(ImageEngineTest, SelectDuplicateAndCloseWorkOnTheStack) {
-  std::string a = fixtures::WriteJpeg(folder_.File("a.jpg"), 40, 30);
-  std::string b = fixtures::WriteJpeg(folder_.File("b.jpg"), 20, 10);
+  std::string a = fixtures::WriteJpeg(File("a.jpg"), 40, 30);
+  std::string b = fixtures::WriteJpeg(File("b.jpg"), 20, 10);
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(a)));
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(b)));
   EXPECT_EQ("b.jpg", *Properties().GetText(LmFourCC("Ttl ")));
@@ -211,7 +214,7 @@ TEST_F(ImageEngineTest, SelectDuplicateAndCloseWorkOnTheStack) {
 TEST_F(ImageEngineTest, GetReportsExactSizeModeDepthAndCaption) {
   vips::VImage dense = fixtures::Quadrants(1001, 799).copy(
       vips::VImage::option()->set("xres", 300 / 25.4)->set("yres", 300 / 25.4));
-  std::string printed = fixtures::WriteJpeg(folder_.File("printed.jpg"), dense);
+  std::string printed = fixtures::WriteJpeg(File("printed.jpg"), dense);
   fixtures::EmbedCaption(printed, fixtures::CaptionField::kIptc, "海边的日落 at dusk");
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(printed)));
   EXPECT_EQ(std::make_pair(1001, 799), Pixels());
@@ -227,11 +230,11 @@ TEST_F(ImageEngineTest, GetReportsExactSizeModeDepthAndCaption) {
     int depth;
   };
   const Case cases[] = {
-      {fixtures::WriteCmykJpeg(folder_.File("cmyk.jpg"), 20, 20, false), "CMYM", 8},
-      {fixtures::WriteGrayJpeg(folder_.File("gray.jpg"), 20, 20), "Grys", 8},
-      {fixtures::WriteBitmap(folder_.File("bits.png"), 20, 20), "Btmp", 1},
-      {fixtures::WriteTiff16(folder_.File("deep.tif"), 20, 20), "RGBM", 16},
-      {fixtures::WriteMultichannelTiff(folder_.File("five.tif"), 20, 20), "Mlth", 8},
+      {fixtures::WriteCmykJpeg(File("cmyk.jpg"), 20, 20, false), "CMYM", 8},
+      {fixtures::WriteGrayJpeg(File("gray.jpg"), 20, 20), "Grys", 8},
+      {fixtures::WriteBitmap(File("bits.png"), 20, 20), "Btmp", 1},
+      {fixtures::WriteTiff16(File("deep.tif"), 20, 20), "RGBM", 16},
+      {fixtures::WriteMultichannelTiff(File("five.tif"), 20, 20), "Mlth", 8},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(c.path))) << engine_.LastError();
@@ -249,10 +252,10 @@ TEST_F(ImageEngineTest, ConversionsBringEveryModeToEightBitRgb) {
     std::vector<Descriptor> steps;
   };
   const Case cases[] = {
-      {fixtures::WriteTiff16(folder_.File("deep.tif"), 20, 20), {EightBits(), ToRgb()}},
-      {fixtures::WriteCmykJpeg(folder_.File("cmyk.jpg"), 20, 20, true), {ToRgb()}},
-      {fixtures::WriteBitmap(folder_.File("bits.tif"), 20, 20), {ToGray(), ToRgb()}},
-      {fixtures::WriteRgbaPng(folder_.File("alpha.png"), 20, 20, 100), {ToRgb()}},
+      {fixtures::WriteTiff16(File("deep.tif"), 20, 20), {EightBits(), ToRgb()}},
+      {fixtures::WriteCmykJpeg(File("cmyk.jpg"), 20, 20, true), {ToRgb()}},
+      {fixtures::WriteBitmap(File("bits.tif"), 20, 20), {ToGray(), ToRgb()}},
+      {fixtures::WriteRgbaPng(File("alpha.png"), 20, 20, 100), {ToRgb()}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(c.path))) << engine_.LastError();
@@ -266,15 +269,15 @@ TEST_F(ImageEngineTest, ConversionsBringEveryModeToEightBitRgb) {
   }
   // Multichannel: RGB is refused, so the build goes through grayscale.
   ASSERT_EQ(kLmNoError,
-            Play("Opn ", OpenWith(fixtures::WriteMultichannelTiff(folder_.File("m.tif"), 20, 20))));
+            Play("Opn ", OpenWith(fixtures::WriteMultichannelTiff(File("m.tif"), 20, 20))));
   EXPECT_NE(kLmNoError, Play("CnvM", ToRgb()));
   EXPECT_EQ(kLmNoError, Play("CnvM", ToGray()));
   EXPECT_EQ(kLmNoError, Play("CnvM", ToRgb()));
 }
 
 TEST_F(ImageEngineTest, UnknownEventsKeysAndValuesAreRefusedNotCrashed) {
-  ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(fixtures::WriteJpeg(folder_.File("a.jpg"), 20, 20))));
-  const std::string out = folder_.File("out.jpg");
+  ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(fixtures::WriteJpeg(File("a.jpg"), 20, 20))));
+  const std::string out = File("out.jpg");
   struct Case {
     const char* event;
     Descriptor descriptor;
@@ -293,7 +296,7 @@ TEST_F(ImageEngineTest, UnknownEventsKeysAndValuesAreRefusedNotCrashed) {
       {"Rtte", RotateBy(90).PutUnitFloat(LmFourCC("Angl"), LmFourCC("#Rlt"), 90), kLmErrNotHandled},
       {"save", SaveJpegAt(out, 5).PutObject(LmFourCC("As  "), LmFourCC("PNGF"), Descriptor()),
        kLmErrNotHandled},
-      {"save", SaveJpegAt(out, 5).PutPath(LmFourCC("In  "), folder_.File("none/out.jpg")),
+      {"save", SaveJpegAt(out, 5).PutPath(LmFourCC("In  "), File("none/out.jpg")),
        kLmErrFileNotFound},
       {"slct",
        Descriptor().PutReference(LmFourCC("null"), Reference().PutName(LmFourCC("Lyr "), "a")),
@@ -313,11 +316,11 @@ TEST_F(ImageEngineTest, UnknownEventsKeysAndValuesAreRefusedNotCrashed) {
 
 TEST_F(ImageEngineTest, NonAsciiPathsArriveInTheAnsiCodePage) {
   const std::string name = "照片 一号.jpg";
-  std::string source = fixtures::WriteJpeg(folder_.File(name), 30, 20);
+  std::string source = fixtures::WriteJpeg(File(name), 30, 20);
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(source))) << engine_.LastError();
   EXPECT_EQ(platform::Utf8ToAnsi(name), *Properties().GetText(LmFourCC("Ttl ")));
   ASSERT_EQ(kLmNoError, Play("slct", SelectByName(platform::Utf8ToAnsi(source))));
-  const std::string out = folder_.File("缩略图.jpg");
+  const std::string out = File("缩略图.jpg");
   ASSERT_EQ(kLmNoError, Play("save", SaveJpegAt(out, 5))) << engine_.LastError();
   EXPECT_TRUE(fs::exists(fs::u8path(out)));
 }
