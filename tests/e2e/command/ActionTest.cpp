@@ -51,7 +51,8 @@ TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
   for (const fs::path& page : CheckLinks(gallery).pages) {
     pages[fs::relative(page, gallery).string()] = ReadAll(page);
   }
-  fs::remove_all(gallery);
+  // Emptied, not removed: an action whose folder is gone needs the dialog.
+  for (const auto& entry : fs::directory_iterator(gallery)) fs::remove_all(entry.path());
 
   const CommandResult played = Run({"play", action.string()});
   ASSERT_EQ(0, played.status) << played.Describe();
