@@ -294,17 +294,29 @@ bool FocusItem(Dialog& dialog, Item* item) {
   return true;
 }
 
-bool ClickItem(Item& item) {
+bool PressItem(Item& item) {
   Dialog* dialog = item.dialog;
   if (dialog == nullptr || dialog->isClosed || !item.IsVisible() || !item.isEnabled) return false;
   if (item.IsFocusable()) FocusItem(*dialog, &item);
-  if (item.kind == ControlKind::kDefaultButton) CommitNumbers(*dialog);
   if (dialog->isClosed) return true;
   Tracker down{kLmNuiEventMouseDown, dialog->isModifierHeld, &item, {}};
   DispatchEvent(*dialog, down);
+  return true;
+}
+
+bool ReleaseItem(Item& item) {
+  Dialog* dialog = item.dialog;
+  if (dialog == nullptr || dialog->isClosed || !item.IsVisible() || !item.isEnabled) return false;
+  if (item.kind == ControlKind::kDefaultButton) CommitNumbers(*dialog);
   if (dialog->isClosed) return true;
   Tracker up{kLmNuiEventMouseUp, dialog->isModifierHeld, &item, {}};
   DispatchEvent(*dialog, up);
+  return true;
+}
+
+bool ClickItem(Item& item) {
+  if (!PressItem(item)) return false;
+  if (!item.dialog->isClosed) ReleaseItem(item);
   return true;
 }
 

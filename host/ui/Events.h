@@ -55,7 +55,10 @@ void CommitNumbers(Dialog& dialog);
 
 // Moves the focus (committing the field that loses it). Null clears the focus.
 bool FocusItem(Dialog& dialog, Item* item);
-// Press and release on the item: mouse down (2) and up (-2).
+// Press and release on the item: mouse down (2), then up (-2). The press moves the focus; the
+// release over the default button first commits the numbers (CommitNumbers).
+bool PressItem(Item& item);
+bool ReleaseItem(Item& item);
 bool ClickItem(Item& item);
 // A keystroke (-15) to the focused item; when nothing takes it, Return presses the default
 // button, Escape item 2, and Tab moves the focus on.

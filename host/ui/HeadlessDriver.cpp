@@ -65,14 +65,17 @@ std::optional<T> TakeFront(std::deque<std::optional<T>>& queue) {
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(DialogManager& manager) : manager_(manager), out_(&std::cout) {
+HeadlessDriver::HeadlessDriver(DialogManager& manager, Seams seams)
+    : manager_(manager), out_(&std::cout) {
   Host& host = manager_.GetHost();
   previousFrontend_ = manager_.GetFrontend();
   previousAlerts_ = &host.Alerts() == &host.DefaultAlerts() ? nullptr : &host.Alerts();
   previousPicker_ = host.Picker();
   manager_.SetFrontend(this);
-  host.SetAlertSink(this);
-  host.SetColorPicker(this);
+  if (seams == kTakeHostSeams) {
+    host.SetAlertSink(this);
+    host.SetColorPicker(this);
+  }
 }
 
 HeadlessDriver::~HeadlessDriver() {

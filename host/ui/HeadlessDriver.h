@@ -36,7 +36,10 @@ class HeadlessDriver : public Frontend, public AlertSink, public ColorPicker {
  public:
   using Script = std::function<void(HeadlessDriver&)>;
 
-  explicit HeadlessDriver(DialogManager& manager);
+  // kTakeHostSeams: the driver answers the host's alerts and colour picker (tests).
+  // kKeepHostSeams: those stay with whatever the host has (the command's terminal).
+  enum Seams { kTakeHostSeams, kKeepHostSeams };
+  explicit HeadlessDriver(DialogManager& manager, Seams seams = kTakeHostSeams);
   ~HeadlessDriver() override;
   HeadlessDriver(const HeadlessDriver&) = delete;
   HeadlessDriver& operator=(const HeadlessDriver&) = delete;

@@ -43,7 +43,8 @@ inline constexpr int32_t kFontSmall = 2;
 // The mask bit of an event code (0 for codes no mask names).
 uint32_t MaskBitFor(int32_t eventCode);
 
-// One keystroke. text holds the typed characters (ANSI) for kText.
+// One keystroke. text holds the typed characters (ANSI) for kText. kEditCommand is another key
+// that a front end's own entry field knows (copy, cut, paste, undo): only that field applies it.
 struct Key {
   enum Kind {
     kText,
@@ -59,7 +60,8 @@ struct Key {
     kTab,
     kUp,
     kDown,
-    kSpace
+    kSpace,
+    kEditCommand
   };
   Kind kind = kText;
   std::string text;

@@ -1,0 +1,829 @@
+#include "ui/DialogView.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Slider.H>
+#include <FL/fl_draw.H>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "ui/Events.h"
+#include "ui/FltkView.h"
+
+namespace host::ui {
+
+// ---- Widgets ---------------------------------------------------------------------------------
+
+// What every item widget shares: its item, its view, and the pointer's enter, leave and moves.
+class ItemWidget {
+ public:
+  ItemWidget(DialogView& view, Item& item) : view_(view), item_(item) {}
+  virtual ~ItemWidget() = default;
+  virtual Fl_Widget* Widget() = 0;
+  // The widget's state from the model; labels are kept as UTF-8 copies.
+  virtual void Sync();
+  Item& Model() { return item_; }
+
+ protected:
+  // Pointer events common to all items; -1 when the event is not one of them.
+  int HandlePointer(int event);
+  void SyncLabel();
+  Fl_Font FontFor() const {
+    return item_.fontNumber == kFontBold ? FL_HELVETICA_BOLD : FL_HELVETICA;
+  }
+  int FontSize() const {
+    int size = view_.Metrics().pixelSize;
+    return item_.fontNumber == kFontSmall ? std::max(8, size - 2) : size;
+  }
+  void After() { view_.Sync(); }
+  // Draws a label with '&' marking the mnemonic when the item says so, and no '@' symbols.
+  void DrawText(const std::string& text, int x, int y, int w, int h, Fl_Align align) const {
+    char kept = fl_draw_shortcut;
+    fl_draw_shortcut = item_.hasPrefix ? 1 : 0;
+    fl_draw(text.c_str(), x, y, w, h, align, nullptr, 0);
+    fl_draw_shortcut = kept;
+  }
+
+  DialogView& view_;
+  Item& item_;
+  std::string label_;  // UTF-8 of the item's text, as last shown
+};
+
+namespace {
+
+// The item's text for a label: UTF-8, with "&&" for a literal '&' when '&' marks mnemonics.
+std::string LabelText(const Item& item) {
+  std::string utf8 = platform::AnsiToUtf8(item.text);
+  if (item.hasPrefix) return utf8;
+  std::string escaped;
+  for (char c : utf8) {
+    escaped += c;
+    if (c == '&') escaped += '&';
+  }
+  return escaped;
+}
+
+Fl_Align AlignOf(TextAlign align) {
+  switch (align) {
+    case TextAlign::kCenter:
+      return FL_ALIGN_CENTER;
+    case TextAlign::kRight:
+      return FL_ALIGN_RIGHT;
+    default:
+      return FL_ALIGN_LEFT;
+  }
+}
+
+class ButtonWidget : public Fl_Button, public ItemWidget {
+ public:
+  ButtonWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Button(x, y, w, h), ItemWidget(view, item) {
+    when(FL_WHEN_NEVER);
+    set_flag(SHORTCUT_LABEL);
+    if (item.kind == ControlKind::kDefaultButton) box(FL_BORDER_BOX);
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    if (pointer >= 0) return Fl_Button::handle(event) | pointer;
+    switch (event) {
+      case FL_PUSH:
+        if (!active_r()) return 0;
+        Fl_Button::handle(event);
+        PressItem(item_);
+        After();
+        return 1;
+      case FL_RELEASE: {
+        bool isInside = Fl::event_inside(this) != 0;
+        Fl_Button::handle(event);
+        value(0);
+        if (isInside) ReleaseItem(item_);
+        After();
+        return 1;
+      }
+      case FL_FOCUS: {
+        int taken = Fl_Button::handle(event);
+        if (taken && item_.dialog->focus != &item_) FocusItem(*item_.dialog, &item_);
+        return taken;
+      }
+      default:
+        return Fl_Button::handle(event);
+    }
+  }
+  void draw() override {
+    if (item_.kind == ControlKind::kDefaultButton) {
+      // The default button's thicker frame, as dialogs mark the button Return presses.
+      Fl_Button::draw();
+      fl_color(active_r() ? FL_BLACK : FL_INACTIVE_COLOR);
+      fl_rect(x() + 1, y() + 1, w() - 2, h() - 2);
+      return;
+    }
+    Fl_Button::draw();
+  }
+  void Sync() override {
+    ItemWidget::Sync();
+    SyncLabel();
+  }
+};
+
+class CheckWidget : public Fl_Check_Button, public ItemWidget {
+ public:
+  CheckWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Check_Button(x, y, w, h), ItemWidget(view, item) {
+    when(FL_WHEN_NEVER);
+    set_flag(SHORTCUT_LABEL);
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    if (pointer >= 0) return Fl_Check_Button::handle(event) | pointer;
+    switch (event) {
+      case FL_PUSH:
+        if (!active_r()) return 0;
+        PressItem(item_);
+        After();
+        return 1;
+      case FL_DRAG:
+        return 1;
+      case FL_RELEASE:
+        if (Fl::event_inside(this)) ReleaseItem(item_);
+        After();
+        return 1;
+      case FL_FOCUS: {
+        int taken = Fl_Check_Button::handle(event);
+        if (taken && item_.dialog->focus != &item_) FocusItem(*item_.dialog, &item_);
+        return taken;
+      }
+      default:
+        return Fl_Check_Button::handle(event);
+    }
+  }
+  void Sync() override {
+    ItemWidget::Sync();
+    SyncLabel();
+    value(item_.boolean ? 1 : 0);
+  }
+};
+
+class LabelWidget : public Fl_Box, public ItemWidget {
+ public:
+  LabelWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Box(x, y, w, h), ItemWidget(view, item) {
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    return pointer >= 0 ? pointer : Fl_Box::handle(event);
+  }
+  void draw() override {
+    // Drawn unclipped: a label wider than its box grows away from its aligned side.
+    std::string text = LabelText(item_);
+    fl_font(FontFor(), FontSize());
+    if ((item_.styleFlags & kStyleShortenPath) != 0) text = Shortened(text, w());
+    fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    Fl_Align align = AlignOf(item_.align) | FL_ALIGN_TOP | FL_ALIGN_INSIDE;
+    DrawText(text, x(), y(), w(), h(), align);
+  }
+  void Sync() override { ItemWidget::Sync(); }
+
+ private:
+  // The text with its middle replaced by "..." so that it fits width, cut at UTF-8 characters.
+  static std::string Shortened(const std::string& text, int width) {
+    if (fl_width(text.c_str()) <= width) return text;
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+    size_t keep = starts.size();
+    while (keep > 2) {
+      --keep;
+      size_t head = starts[keep / 2];
+      size_t tail = starts[starts.size() - (keep - keep / 2)];
+      std::string candidate = text.substr(0, head) + "..." + text.substr(tail);
+      if (fl_width(candidate.c_str()) <= width) return candidate;
+    }
+    return "...";
+  }
+};
+
+class GroupBoxWidget : public Fl_Box, public ItemWidget {
+ public:
+  GroupBoxWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Box(x, y, w, h), ItemWidget(view, item) {
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  void draw() override {
+    fl_font(FontFor(), FontSize());
+    std::string text = LabelText(item_);
+    int lineY = y() + fl_height() / 2;
+    fl_color(FL_DARK3);
+    fl_rect(x(), lineY, w() - 1, h() - (lineY - y()) - 1);
+    fl_color(FL_LIGHT3);
+    fl_rect(x() + 1, lineY + 1, w() - 1, h() - (lineY - y()) - 1);
+    if (text.empty()) return;
+    int textWidth = static_cast<int>(fl_width(text.c_str())) + 4;
+    fl_color(FL_BACKGROUND_COLOR);
+    fl_rectf(x() + 6, y(), textWidth, fl_height());
+    fl_color(FL_FOREGROUND_COLOR);
+    DrawText(text, x() + 8, y(), textWidth, fl_height(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  }
+};
+
+class PictureWidget : public Fl_Box, public ItemWidget {
+ public:
+  PictureWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Box(x, y, w, h), ItemWidget(view, item) {
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  void Sync() override {
+    ItemWidget::Sync();
+    if (item_.pictureId == shownId_) return;
+    shownId_ = item_.pictureId;
+    image(nullptr);
+    picture_.reset();
+    pixels_.clear();
+    if (shownId_ == 0) return;
+    std::optional<RgbPicture> picture =
+        view_.Frontend().Manager().LoadPicture(item_.dialog->plugin, shownId_);
+    if (!picture) return;
+    pixels_ = std::move(picture->rgb);
+    picture_ = std::make_unique<Fl_RGB_Image>(pixels_.data(), picture->width, picture->height, 3);
+    image(picture_.get());
+    align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+    redraw();
+  }
+
+ private:
+  int32_t shownId_ = -1;
+  std::vector<uint8_t> pixels_;
+  std::unique_ptr<Fl_RGB_Image> picture_;
+};
+
+class InputWidget : public Fl_Input, public ItemWidget {
+ public:
+  InputWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Input(x, y, w, h), ItemWidget(view, item) {
+    when(FL_WHEN_NEVER);
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    if (pointer >= 0) return Fl_Input::handle(event) | pointer;
+    switch (event) {
+      case FL_PUSH: {
+        if (!active_r()) return 0;
+        PressItem(item_);
+        int taken = Fl_Input::handle(event);
+        After();
+        return taken;
+      }
+      case FL_RELEASE: {
+        int taken = Fl_Input::handle(event);
+        ReleaseItem(item_);
+        After();
+        return taken;
+      }
+      case FL_PASTE:
+        view_.Paste(item_, Fl::event_text() != nullptr ? Fl::event_text() : "");
+        return 1;
+      case FL_FOCUS: {
+        int taken = Fl_Input::handle(event);
+        if (item_.dialog->focus != &item_) FocusItem(*item_.dialog, &item_);
+        if ((item_.styleFlags & kStyleSelectOnFocus) != 0) position(size(), 0);
+        return taken;
+      }
+      default:
+        return Fl_Input::handle(event);
+    }
+  }
+  // The standard editing, done by FLTK's field on the event being handled.
+  int Edit(int event) { return Fl_Input::handle(event); }
+  void Sync() override {
+    ItemWidget::Sync();
+    std::string utf8 = platform::AnsiToUtf8(item_.text);
+    if (utf8 != value()) value(utf8.c_str());
+    textfont(FontFor());
+    textsize(FontSize());
+  }
+};
+
+// Menu labels are drawn with '&' marking a mnemonic: a literal '&' is doubled.
+std::string MenuLabel(const std::string& ansi) {
+  std::string label;
+  for (char c : platform::AnsiToUtf8(ansi)) {
+    if (c == '&') label += '&';
+    label += c;
+  }
+  return label;
+}
+
+class ChoiceWidget : public Fl_Choice, public ItemWidget {
+ public:
+  ChoiceWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Choice(x, y, w, h), ItemWidget(view, item) {
+    when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
+    callback(&Picked, this);
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    if (pointer >= 0) return Fl_Choice::handle(event) | pointer;
+    if (event == FL_PUSH) {
+      if (!active_r()) return 0;
+      PressItem(item_);
+      if (item_.dialog->isClosed) return 1;
+      Fl_Choice::handle(event);  // the list opens; a pick calls Picked
+      ReleaseItem(item_);
+      After();
+      return 1;
+    }
+    return Fl_Choice::handle(event);
+  }
+  void Sync() override {
+    ItemWidget::Sync();
+    std::vector<std::string> labels;
+    if (item_.list) {
+      for (const auto& entry : item_.list->entries) labels.push_back(MenuLabel(entry->text));
+    }
+    if (labels != labels_) {
+      labels_ = std::move(labels);
+      menu_.assign(labels_.size() + 1, Fl_Menu_Item{});
+      for (size_t i = 0; i < labels_.size(); ++i) {
+        menu_[i].text = labels_[i].c_str();
+        menu_[i].labelfont_ = FL_HELVETICA;
+        menu_[i].labelsize_ = FontSize();
+      }
+      menu(menu_.data());
+    }
+    int selected = item_.list ? item_.list->SelectedIndex() : -1;
+    if (selected >= 0) {
+      value(selected);
+    } else {
+      value(static_cast<const Fl_Menu_Item*>(nullptr));
+    }
+    textsize(FontSize());
+  }
+
+ private:
+  static void Picked(Fl_Widget*, void* self) {
+    auto* widget = static_cast<ChoiceWidget*>(self);
+    ChooseEntry(widget->item_, widget->value());
+  }
+  std::vector<std::string> labels_;
+  std::vector<Fl_Menu_Item> menu_;
+};
+
+class SliderWidget : public Fl_Slider, public ItemWidget {
+ public:
+  SliderWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Slider(x, y, w, h), ItemWidget(view, item) {
+    type(FL_HOR_NICE_SLIDER);
+    when(FL_WHEN_CHANGED);
+    callback(&Moved, this);
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    if (pointer >= 0) return Fl_Slider::handle(event) | pointer;
+    if (event == FL_PUSH) {
+      if (!active_r()) return 0;
+      PressItem(item_);
+    }
+    int taken = Fl_Slider::handle(event);
+    if (event == FL_RELEASE) ReleaseItem(item_);
+    if (event == FL_PUSH || event == FL_RELEASE) After();
+    return taken;
+  }
+  void Sync() override {
+    ItemWidget::Sync();
+    bounds(item_.minimum, std::max(item_.minimum, item_.maximum));
+    step(item_.sliderStep > 0 ? item_.sliderStep : 1.0);
+    value(item_.value);
+  }
+
+ private:
+  static void Moved(Fl_Widget*, void* self) {
+    auto* widget = static_cast<SliderWidget*>(self);
+    MoveSlider(widget->item_, static_cast<int32_t>(std::lround(widget->value())));
+    widget->After();
+  }
+};
+
+// Draws for a module's draw callback, in window pixels.
+class FltkDrawer : public Drawer {
+ public:
+  explicit FltkDrawer(LmRect bounds) : bounds_(bounds) {}
+  LmRect Bounds() const override { return bounds_; }
+  void SetStandardColor(int32_t index) override {
+    switch (index) {
+      case kLmNuiColorBlack:
+        fl_color(FL_BLACK);
+        break;
+      case kLmNuiColorWhite:
+        fl_color(FL_WHITE);
+        break;
+      case kLmNuiColorShadow:
+        fl_color(FL_DARK3);
+        break;
+      default:
+        fl_color(FL_BACKGROUND_COLOR);
+        break;
+    }
+  }
+  void SetRgbColor(uint16_t red, uint16_t green, uint16_t blue) override {
+    fl_color(static_cast<uchar>(red >> 8), static_cast<uchar>(green >> 8),
+             static_cast<uchar>(blue >> 8));
+  }
+  void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override { fl_line(x1, y1, x2, y2); }
+  void FrameRect(const LmRect& r) override {
+    fl_rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  void FillRect(const LmRect& r) override {
+    fl_rectf(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  void ClearRect(const LmRect& r) override {
+    Fl_Color kept = fl_color();
+    fl_color(FL_BACKGROUND_COLOR);
+    FillRect(r);
+    fl_color(kept);
+  }
+
+ private:
+  LmRect bounds_;
+};
+
+class FrameWidget : public Fl_Widget, public ItemWidget {
+ public:
+  FrameWidget(DialogView& view, Item& item, int x, int y, int w, int h)
+      : Fl_Widget(x, y, w, h), ItemWidget(view, item) {
+    Sync();
+  }
+  Fl_Widget* Widget() override { return this; }
+  void draw() override {
+    FltkDrawer drawer(LmRect{x(), y(), x() + w(), y() + h()});
+    DrawItem(item_, drawer);
+  }
+  int handle(int event) override {
+    int pointer = HandlePointer(event);
+    if (pointer >= 0) return pointer;
+    if (event != FL_PUSH || !active_r()) return 0;
+    // The module's press may open a window (the colour picker), which takes the release.
+    ClickItem(item_);
+    After();
+    return 1;
+  }
+};
+
+}  // namespace
+
+void ItemWidget::Sync() {
+  Fl_Widget* widget = Widget();
+  bool isVisible = item_.IsVisible();
+  if (isVisible && !widget->visible()) widget->show();
+  if (!isVisible && widget->visible()) widget->hide();
+  if (item_.isEnabled && !widget->active()) widget->activate();
+  if (!item_.isEnabled && widget->active()) widget->deactivate();
+  widget->labelfont(FontFor());
+  widget->labelsize(FontSize());
+  widget->redraw();
+}
+
+void ItemWidget::SyncLabel() {
+  std::string label = LabelText(item_);
+  if (label == label_) return;
+  label_ = label;
+  Widget()->copy_label(label_.c_str());
+}
+
+int ItemWidget::HandlePointer(int event) {
+  switch (event) {
+    case FL_ENTER:
+      HoverItem(item_, kLmNuiEventMouseEnter);
+      break;
+    case FL_LEAVE:
+      HoverItem(item_, kLmNuiEventMouseLeave);
+      break;
+    case FL_MOVE:
+      HoverItem(item_, kLmNuiEventMouseMove);
+      break;
+    default:
+      return -1;
+  }
+  After();
+  return 1;
+}
+
+// ---- The view --------------------------------------------------------------------------------
+
+namespace {
+
+int Scale(int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; }
+
+// Runs a program with arguments (no shell); true when it exits with 0.
+bool RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class DialogWindow : public Fl_Double_Window {
+ public:
+  DialogWindow(DialogView& view, int w, int h) : Fl_Double_Window(w, h), view_(view) {}
+  int handle(int event) override {
+    if (view_.IsTemplateDialog() && event == FL_PUSH) {
+      view_.TemplateMessage(kLmDialogCommand, 0);
+      return 1;
+    }
+    return Fl_Double_Window::handle(event);
+  }
+
+ private:
+  DialogView& view_;
+};
+
+}  // namespace
+
+FontMetrics MeasureFont(const DialogFont& font) {
+  FontMetrics metrics;
+  metrics.pixelSize = std::max(8, (font.pointSize * 96 + 36) / 72);
+  fl_font(FL_HELVETICA, metrics.pixelSize);
+  metrics.baseY = std::max(1, fl_height());
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  metrics.baseX = std::max(1, (static_cast<int>(fl_width(alphabet)) / 26 + 1) / 2);
+  return metrics;
+}
+
+DialogView::DialogView(FltkFrontend& frontend, Dialog& dialog, LmDialogProc proc, intptr_t param)
+    : frontend_(frontend), dialog_(dialog), proc_(proc), param_(param) {
+  metrics_ = MeasureFont(dialog.font);
+  Build();
+}
+
+DialogView::~DialogView() {
+  if (window_) window_->hide();
+}
+
+LmRect DialogView::Bounds(const Item& item) const {
+  int left = Scale(item.rect.x, metrics_.baseX, 4);
+  int top = Scale(item.rect.y, metrics_.baseY, 8);
+  int width = Scale(item.rect.width, metrics_.baseX, 4);
+  int height = Scale(item.rect.height, metrics_.baseY, 8);
+  // A drop-down list's template height includes its open list; closed it is one line high.
+  if (item.kind == ControlKind::kPopup) height = std::min(height, metrics_.baseY + 10);
+  return LmRect{left, top, left + width, top + height};
+}
+
+Fl_Widget* DialogView::WidgetOf(const Item& item) const {
+  auto it = widgets_.find(&item);
+  return it == widgets_.end() ? nullptr : it->second->Widget();
+}
+
+void DialogView::Build() {
+  int width = Scale(dialog_.width, metrics_.baseX, 4);
+  int height = Scale(dialog_.height, metrics_.baseY, 8);
+  window_ = std::make_unique<DialogWindow>(*this, width, height);
+  window_->copy_label(platform::AnsiToUtf8(dialog_.title).c_str());
+  // Group boxes first: they lie beneath the controls they frame.
+  std::vector<Item*> order;
+  for (const auto& item : dialog_.items) {
+    if (item->kind == ControlKind::kGroupBox) order.push_back(item.get());
+  }
+  for (const auto& item : dialog_.items) {
+    if (item->kind != ControlKind::kGroupBox && item->kind != ControlKind::kGroup) {
+      order.push_back(item.get());
+    }
+  }
+  for (Item* item : order) {
+    LmRect r = Bounds(*item);
+    int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    ItemWidget* widget = nullptr;
+    switch (item->kind) {
+      case ControlKind::kPushButton:
+      case ControlKind::kDefaultButton:
+        widget = new ButtonWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kCheckBox:
+        widget = new CheckWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kGroupBox:
+        widget = new GroupBoxWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kPicture:
+        widget = new PictureWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kEdit:
+        widget = new InputWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kPopup:
+        widget = new ChoiceWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kSlider:
+        widget = new SliderWidget(*this, *item, x, y, w, h);
+        break;
+      case ControlKind::kFrame:
+        widget = new FrameWidget(*this, *item, x, y, w, h);
+        break;
+      default:
+        widget = new LabelWidget(*this, *item, x, y, w, h);
+        break;
+    }
+    widgets_[item] = widget;
+  }
+  window_->end();
+  window_->position(std::max(0, (Fl::w() - width) / 2), std::max(0, (Fl::h() - height) / 2));
+  if (IsTemplateDialog()) window_->border(0);
+  window_->callback(
+      [](Fl_Widget*, void* data) {
+        auto* view = static_cast<DialogView*>(data);
+        // The close box cancels, whatever the Cancel button reads.
+        if (view->IsTemplateDialog()) {
+          view->TemplateMessage(kLmDialogClose, 0);
+        } else {
+          view->Model().Close(2);
+        }
+      },
+      this);
+}
+
+void DialogView::Sync() {
+  for (auto& [item, widget] : widgets_) widget->Sync();
+  Item* focus = dialog_.focus;
+  if (focus != nullptr) {
+    Fl_Widget* widget = WidgetOf(*focus);
+    if (widget != nullptr && Fl::focus() != widget && widget->visible_r()) widget->take_focus();
+  }
+  window_->redraw();
+}
+
+void DialogView::TrackModifier(bool isHeld) {
+  if (dialog_.isModifierHeld != isHeld) SetModifierHeld(dialog_, isHeld);
+}
+
+void DialogView::TemplateMessage(uint32_t message, uintptr_t wParam) {
+  if (proc_ != nullptr) {
+    proc_(static_cast<LmWindow>(&dialog_), message, wParam, param_);
+  } else if (message == kLmDialogClose) {
+    dialog_.Close(0);
+  }
+}
+
+namespace {
+
+std::optional<Key> TranslateKey() {
+  int key = Fl::event_key();
+  bool isControl = (Fl::event_state() & FL_CTRL) != 0;
+  if (isControl && (key == 'a' || key == 'A')) return Key::Of(Key::kSelectAll);
+  if (isControl) return Key::Of(Key::kEditCommand);
+  switch (key) {
+    case FL_BackSpace:
+      return Key::Of(Key::kBackspace);
+    case FL_Delete:
+      return Key::Of(Key::kDelete);
+    case FL_Left:
+      return Key::Of(Key::kLeft);
+    case FL_Right:
+      return Key::Of(Key::kRight);
+    case FL_Home:
+      return Key::Of(Key::kHome);
+    case FL_End:
+      return Key::Of(Key::kEnd);
+    case FL_Enter:
+    case FL_KP_Enter:
+      return Key::Of(Key::kReturn);
+    case FL_Escape:
+      return Key::Of(Key::kEscape);
+    case FL_Tab:
+      return Key::Of(Key::kTab);
+    case FL_Up:
+      return Key::Of(Key::kUp);
+    case FL_Down:
+      return Key::Of(Key::kDown);
+    case ' ':
+      return Key::Of(Key::kSpace);
+    default:
+      break;
+  }
+  if (Fl::event_length() > 0 && Fl::event_text() != nullptr) {
+    return Key::Text(platform::Utf8ToAnsi(Fl::event_text()));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool DialogView::HandleKey(int event) {
+  int key = Fl::event_key();
+  bool isAlt = key == FL_Alt_L || key == FL_Alt_R;
+  if (event == FL_KEYUP) {
+    if (isAlt) TrackModifier(false);
+    Sync();
+    return isAlt;
+  }
+  if (isAlt) {
+    TrackModifier(true);
+    Sync();
+    return true;
+  }
+  if (IsTemplateDialog()) {
+    TemplateMessage(kLmDialogKey, static_cast<uintptr_t>(key));
+    return true;
+  }
+  // Alt with a letter is a mnemonic, not typing.
+  if ((Fl::event_state() & FL_ALT) != 0 && key < 128 && std::isalnum(key)) {
+    Mnemonic(static_cast<char>(key));
+    Sync();
+    return true;
+  }
+  std::optional<Key> translated = TranslateKey();
+  if (!translated) return false;
+  currentEvent_ = FL_KEYBOARD;
+  PressKey(dialog_, *translated);
+  currentEvent_ = 0;
+  if (!dialog_.isClosed) Sync();
+  return true;
+}
+
+void DialogView::Paste(Item& item, const std::string& utf8) {
+  if (dialog_.focus != &item) FocusItem(dialog_, &item);
+  currentEvent_ = FL_PASTE;
+  PressKey(dialog_, Key::Text(platform::Utf8ToAnsi(utf8)));
+  currentEvent_ = 0;
+  if (!dialog_.isClosed) Sync();
+}
+
+bool DialogView::Mnemonic(char letter) {
+  letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  for (size_t i = 0; i < dialog_.items.size(); ++i) {
+    Item& item = *dialog_.items[i];
+    if (!item.hasPrefix || !item.IsVisible() || !item.isEnabled) continue;
+    size_t at = item.text.find('&');
+    if (at == std::string::npos || at + 1 >= item.text.size()) continue;
+    if (std::tolower(static_cast<unsigned char>(item.text[at + 1])) != letter) continue;
+    if (item.kind == ControlKind::kStaticText) {
+      // A label's mnemonic goes to the control that follows it.
+      for (size_t j = i + 1; j < dialog_.items.size(); ++j) {
+        if (dialog_.items[j]->IsFocusable()) return FocusItem(dialog_, dialog_.items[j].get());
+      }
+      return false;
+    }
+    if (item.IsFocusable()) return ClickItem(item);
+  }
+  return false;
+}
+
+bool DialogView::SaveScreenshot(const std::string& path) {
+  Fl::flush();
+  window_->make_current();
+  int width = window_->w();
+  int height = window_->h();
+  std::vector<uchar> pixels(static_cast<size_t>(width) * height * 3);
+  if (fl_read_image(pixels.data(), 0, 0, width, height) == nullptr) return false;
+  bool isPng = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+  std::string ppm = isPng ? path + ".ppm" : path;
+  std::FILE* file = std::fopen(ppm.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  bool isWritten = std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+  isWritten = std::fclose(file) == 0 && isWritten;
+  if (!isWritten || !isPng) return isWritten;
+  bool isConverted = RunProgram({"convert", ppm, path});
+  std::remove(ppm.c_str());
+  return isConverted;
+}
+
+}  // namespace host::ui
