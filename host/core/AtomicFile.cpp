@@ -47,6 +47,14 @@ Status WriteFileAtomically(const std::filesystem::path& path, std::string_view c
     ::unlink(temp.c_str());
     return Status::IoError("replace", path.string(), error);
   }
+  // The rename itself lasts only once the folder's entry is on disk; a failure here loses
+  // nothing that was there before, so it is not reported.
+  std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
   return Status::Ok();
 }
 

@@ -1,5 +1,8 @@
 #include "core/Host.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,7 +20,14 @@ std::filesystem::path DefaultConfigFolder() {
     return std::filesystem::path(xdg) / "vitrine";
   }
   const char* home = std::getenv("HOME");
-  std::filesystem::path base = (home && *home) ? std::filesystem::path(home) : "/tmp";
+  std::filesystem::path base;
+  if (home && *home) {
+    base = home;
+  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+    base = user->pw_dir;
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
   return base / ".config" / "vitrine";
 }
 

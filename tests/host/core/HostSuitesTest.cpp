@@ -356,6 +356,7 @@ int32_t RecordingEntry(const char* caller, const char* selector, void* message) 
 }
 
 TEST_F(HostTest, MessageBuilderHandsTheHostToTheEntryPoint) {
+  gCalls = 0;
   testing_support::MessageBuilder message;
   EXPECT_EQ(testHost.Host().PluginRef(), message.Message()->self);
   EXPECT_EQ(-3, message.CallDoIt(RecordingEntry));
