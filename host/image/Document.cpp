@@ -146,6 +146,9 @@ ImageStatus Document::Render(vips::VImage* out) {
     }
     lastLoadShrink_ = shrink;
     isSequential = true;
+    // Shown with G_MESSAGES_DEBUG=vitrine, beside libvips' own --vips-info messages.
+    g_log("vitrine", G_LOG_LEVEL_INFO, "%s: decoded at 1/%d, %d x %d", title_.c_str(), shrink,
+          image.width(), image.height());
   }
   try {
     if (startsFromFile_ && image.get_typeof(VIPS_META_ORIENTATION) != 0 &&

@@ -59,7 +59,10 @@ std::string WriteJpeg(const std::string& path, const VImage& image, int quality)
 std::string WriteJpeg(const std::string& path, int width, int height, JpegOptions options) {
   VImage image = Quadrants(width, height).copy();
   if (options.orientation != 1) image.set(VIPS_META_ORIENTATION, options.orientation);
-  image.jpegsave(path.c_str(), VImage::option()->set("Q", options.quality));
+  image.jpegsave(path.c_str(), VImage::option()
+                                   ->set("Q", options.quality)
+                                   ->set("interlace", options.progressive)
+                                   ->set("restart_interval", options.restartInterval));
   return path;
 }
 

@@ -23,6 +23,8 @@ vips::VImage PhotoLike(int width, int height, int seed);
 struct JpegOptions {
   int quality = 90;
   int orientation = 1;  // EXIF orientation 1-8 written with the file
+  bool progressive = false;
+  int restartInterval = 0;  // MCU rows between restart markers; 0: none
 };
 std::string WriteJpeg(const std::string& path, int width, int height, JpegOptions options = {});
 // Any image as a JPEG (e.g. PhotoLike).

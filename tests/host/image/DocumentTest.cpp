@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "image/Document.h"
 #include "image/JpegQuality.h"
@@ -143,6 +144,31 @@ TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
   EXPECT_EQ(kLmErrNotImage, Document::Open(File("cut.png"), {}, &document).code());
   // The engine goes on working after the failures.
   EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(File("fine.jpg"), 16, 16)));
+}
+
+TEST_F(DocumentTest, WholeJpegsOfEveryLayoutOpen) {
+  std::string trailer = fixtures::WriteJpeg(File("trailer.jpg"), 120, 90);
+  {
+    // Some cameras append their own data after the image's end.
+    std::ofstream(trailer, std::ios::binary | std::ios::app) << std::string(300, '\xFF') << "MAKER";
+  }
+  const std::string paths[] = {
+      fixtures::WriteJpeg(File("progressive.jpg"), 120, 90, {.progressive = true}),
+      fixtures::WriteJpeg(File("restarts.jpg"), 120, 90, {.restartInterval = 1}),
+      trailer,
+  };
+  for (const std::string& path : paths) {
+    auto document = OpenOk(path);
+    ASSERT_TRUE(document) << path;
+    ASSERT_TRUE(document->Resize(60, 45).ok());
+    EXPECT_EQ(60, SaveAndRead(*document, "out.jpg").width()) << path;
+  }
+  // Cut inside the scan of each layout: refused.
+  for (const std::string& path : {paths[0], paths[1]}) {
+    fs::resize_file(path, fs::file_size(path) * 3 / 4);
+    std::unique_ptr<Document> document;
+    EXPECT_EQ(kLmErrNotImage, Document::Open(path, {}, &document).code()) << path;
+  }
 }
 
 TEST_F(DocumentTest, PixelLimitRefusesWhatWouldBeDecodedOverIt) {
