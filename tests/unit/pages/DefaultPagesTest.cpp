@@ -34,7 +34,7 @@ class DefaultPagesTest : public PagesTest {
 class ChineseGalleryTest : public DefaultPagesTest {
  protected:
   void SetUp() override {
-    PagesTest::SetUp();
+    PluginTest::SetUp();
     if (HasFatalFailure()) return;
     UseCodePage(kChinese);
     settings->rows = 2;

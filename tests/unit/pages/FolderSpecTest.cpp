@@ -13,7 +13,7 @@ namespace {
 class FolderSpecTest : public PagesTest {
  protected:
   void SetUp() override {
-    PagesTest::SetUp();
+    PluginTest::SetUp();
     if (HasFatalFailure()) return;
     UseCodePage(kChinese);
   }

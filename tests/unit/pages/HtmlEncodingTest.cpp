@@ -149,15 +149,15 @@ TEST_F(HtmlEncodingTest, ScriptDecidesDoubleByteModeAndCharsetName) {
     EXPECT_EQ(0, CharsetName(name)) << s.script;
     EXPECT_STREQ(s.charset, name) << s.script;
   }
-  EXPECT_TRUE(testHost.Alerts().errors.empty());
+  EXPECT_TRUE(driver.errors.empty());
 
   testHost.Host().Settings().scriptCode = 7;
   EXPECT_FALSE(IsDoubleByteScript());
   char name[16] = {};
   EXPECT_EQ(0, CharsetName(name));
   EXPECT_STREQ("iso-8859-1", name);
-  ASSERT_EQ(1u, testHost.Alerts().errors.size());
-  EXPECT_EQ(Ansi("正在生成 META 标记：发现未知字体命令语言！"), testHost.Alerts().errors[0]);
+  ASSERT_EQ(1u, driver.errors.size());
+  EXPECT_EQ(Ansi("正在生成 META 标记：发现未知字体命令语言！"), driver.errors[0]);
 }
 
 }  // namespace

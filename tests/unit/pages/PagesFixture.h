@@ -49,57 +49,35 @@ class NameGrid {
 
 class PagesTest : public testing_support::PluginTest {
  protected:
-  // The pages use only some of the host's suites: every one the test host offers is acquired,
-  // so the tests do not depend on the dialog suites that they never call.
-  PagesTest() {
-    for (SuiteRequest& entry : table) {
-      const void* suite = nullptr;
-      if (*entry.slot == nullptr &&
-          HostLink().basic->AcquireSuite(entry.name, entry.version, &suite) == kLmNoError) {
-        *entry.slot = suite;
-      }
-    }
-  }
-  void SetUp() override {
-    const HostSuites& suites = HostLink().suites;
-    ASSERT_TRUE(suites.fileList && suites.paths && suites.nuiBasic && suites.descriptors &&
-                suites.lists && suites.handles2)
-        << "the test host lacks a suite that the pages use";
-  }
   ~PagesTest() override {
     WorkingSettings() = nullptr;
     platform::SetAnsiCodePage(936);
   }
 
-  // Sets the code page and the host's script, the module's strings for them (the Chinese texts
-  // where the code page holds them, English ones in the single-byte setting, as a build
-  // localised for it would carry), and a fresh working record whose destination is the
-  // gallery folder.
+  // Sets the code page and the host's script, the module's strings for them, and a fresh
+  // working record whose destination is the gallery folder. In the build's own setting the
+  // strings are the module's compiled ones; the single-byte code page cannot hold them, so
+  // there the tests carry English ones, as a build localised for it would.
   void UseCodePage(CodePageSetting setting) {
     platform::SetAnsiCodePage(setting.codePage);
     testHost.Host().Settings().scriptCode = setting.script;
-    const bool chinese = setting.codePage == 936;
-    const std::pair<int32_t, const char*> texts[] = {
-        {16020, "正在生成 META 标记：发现未知字体命令语言！"},
-        {17002, "images"},
-        {17003, "thumbnails"},
-        {17004, "pages"},
-        {17006, "file:///"},
-        {17007, ".htm"},
-        {17008, ".jpg"},
-        {17009, chinese ? "主页" : "Home"},
-        {17010, chinese ? "上一个" : "Previous"},
-        {17011, chinese ? "下一个" : "Next"},
-        {17014, "Quenta Lumora^R 6.0 Vitrine"},
-        {17022, "previous.gif"},
-        {17023, "home.gif"},
-        {17024, "next.gif"},
-        {17025, "Quenta Lumora 6.0 Vitrine"},
-        {17026, "index"},
-        {17027, chinese ? "第 %d 页（共 %d 页）" : "Page %d of %d"},
-        {17033, "FrameSet.htm"},
-    };
-    for (const auto& [id, text] : texts) testHost.Resources().SetString(id, text);
+    if (setting.codePage == 936) {
+      testHost.BindResources(*source);
+    } else {
+      const std::pair<int32_t, const char*> texts[] = {
+          {17002, "images"},       {17003, "thumbnails"},
+          {17004, "pages"},        {17006, "file:///"},
+          {17007, ".htm"},         {17008, ".jpg"},
+          {17009, "Home"},         {17010, "Previous"},
+          {17011, "Next"},         {17014, "Quenta Lumora^R 6.0 Vitrine"},
+          {17022, "previous.gif"}, {17023, "home.gif"},
+          {17024, "next.gif"},     {17025, "Quenta Lumora 6.0 Vitrine"},
+          {17026, "index"},        {17027, "Page %d of %d"},
+          {17033, "FrameSet.htm"},
+      };
+      for (const auto& [id, text] : texts) testHost.Resources().SetString(id, text);
+      testHost.BindResources(testHost.Resources());
+    }
     settings = std::make_unique<GallerySettings>();
     WorkingSettings() = settings.get();
     gallery = testHost.Temp().Ansi("gallery/");

@@ -16,7 +16,7 @@ std::string Row(const std::string& cells) { return "\n<TR>\n" + cells + "\n</TR>
 class TemplatePagesTest : public TemplateTest {
  protected:
   void SetUp() override {
-    PagesTest::SetUp();
+    PluginTest::SetUp();
     if (HasFatalFailure()) return;
     UseCodePage(kChinese);
     settings->rows = 2;

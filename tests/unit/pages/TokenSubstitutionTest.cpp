@@ -14,7 +14,7 @@ namespace {
 class TokenSubstitutionTest : public TemplateTest {
  protected:
   void SetUp() override {
-    PagesTest::SetUp();
+    PluginTest::SetUp();
     if (HasFatalFailure()) return;
     UseCodePage(kChinese);
     settings->rows = 1;
@@ -178,7 +178,7 @@ TEST_F(TokenSubstitutionTest, ValuesThatMultiplyEachOtherStopGrowing) {
 TEST_F(TokenSubstitutionTest, CharsetOfAnUnknownScriptAlertsAndOfAFailingHostIsEmpty) {
   testHost.Host().Settings().scriptCode = 7;
   EXPECT_EQ("charset=iso-8859-1", Substitute("charset=%CHARSET%"));
-  EXPECT_EQ(1u, testHost.Alerts().errors.size());
+  EXPECT_EQ(1u, driver.errors.size());
 
   // A host that cannot tell its script: the token goes, and the passes end.
   LmGetFileListSuite failing = *HostLink().suites.fileList;
@@ -188,7 +188,7 @@ TEST_F(TokenSubstitutionTest, CharsetOfAnUnknownScriptAlertsAndOfAFailingHostIsE
   const std::optional<std::string> result = Substitute("charset=%CHARSET%");
   HostLink().suites.fileList = real;
   EXPECT_EQ("charset=", result);
-  EXPECT_EQ(1u, testHost.Alerts().errors.size());
+  EXPECT_EQ(1u, driver.errors.size());
 }
 
 }  // namespace

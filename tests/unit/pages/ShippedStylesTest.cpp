@@ -1,0 +1,153 @@
+// Builds a gallery with each shipped style and checks what a visitor's browser relies on: every
+// page reference names a file of the gallery, no token is left, every image has an alternative
+// text, thumbnails load lazily and image pages link their neighbours. With
+// VITRINE_STYLE_GALLERIES set to a folder, the galleries are kept there (one folder per style,
+// image files already there are used as they are), so that they can be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TemplateFixture.h"
+#include "pages/HtmlEncoding.h"
+#include "support/TestHost.h"
+
+namespace pages_test {
+namespace {
+
+struct ShippedStyle {
+  const char* name;  // UTF-8
+  bool isFrameSet;
+};
+constexpr ShippedStyle kShippedStyles[] = {
+    {"简单", false}, {"表格", false}, {"垂直画框", true}, {"水平画框", true}};
+
+// Every href and src value of a page, in the page's bytes.
+std::vector<std::string> References(const std::string& page) {
+  static const std::regex kReference("(?:href|src)\\s*=\\s*\"([^\"]*)\"");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(page.begin(), page.end(), kReference), end; it != end; ++it) {
+    found.push_back((*it)[1].str());
+  }
+  return found;
+}
+
+// An address's path with its percent escapes undone (the bytes are ANSI again).
+std::string Unescape(const std::string& address) {
+  std::string bytes;
+  for (size_t i = 0; i < address.size(); ++i) {
+    if (address[i] == '%' && i + 2 < address.size()) {
+      bytes.push_back(static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      bytes.push_back(address[i]);
+    }
+  }
+  return bytes;
+}
+
+class ShippedStylesTest : public TemplateTest, public ::testing::WithParamInterface<ShippedStyle> {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseCodePage(kChinese);
+    const char* keep = std::getenv("VITRINE_STYLE_GALLERIES");
+    if (keep != nullptr && keep[0] != '\0') {
+      gallery = Ansi(std::string(keep) + "/" + GetParam().name + "/");
+      fs::create_directories(Native(gallery));
+      CopyText(settings->destinationFolder, gallery.c_str());
+    }
+    const fs::path styles = testing_support::TestHost::ShippedStyles();
+    ASSERT_FALSE(styles.empty()) << "VITRINE_BUILD_DIR is not set";
+    testHost.SetStyleRoot(styles);
+    CopyText(settings->styleName, Ansi(GetParam().name).c_str());
+    CopyText(settings->siteName, Ansi("春日 & 山水").c_str());
+    CopyText(settings->photographer, Ansi("张三").c_str());
+    CopyText(settings->date, "2026/12/18");
+    settings->rows = 2;
+    settings->columns = 3;
+    settings->fileInfoCaption = 1;
+  }
+
+  // The image files the build run would have exported.
+  void ExportImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      for (const char* folder : {"images/", "thumbnails/"}) {
+        const fs::path file = Native(gallery + folder + name + ".jpg");
+        fs::create_directories(file.parent_path());
+        if (!fs::exists(file)) std::ofstream(file) << "jpeg";
+      }
+    }
+  }
+
+  // The gallery's pages (ANSI paths relative to the gallery).
+  std::vector<std::string> Pages() const {
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::recursive_directory_iterator(Native(gallery))) {
+      if (entry.path().extension() != ".htm") continue;
+      pages.push_back(Ansi(fs::relative(entry.path(), Native(gallery)).string()));
+    }
+    return pages;
+  }
+};
+
+TEST_P(ShippedStylesTest, GalleryPagesHoldWorkingReferences) {
+  const std::vector<std::string> names = {Ansi("山间 晨雾"), "lake #2", Ansi("春日"), "Sunset",
+                                          Ansi("长城"),      "a&b",     "portrait 07"};
+  ExportImages(names);
+  ASSERT_EQ(0, Build(names, {Ansi("清晨的雾").c_str(), nullptr, "<b>bold</b>", nullptr, nullptr,
+                             nullptr, nullptr}));
+  EXPECT_EQ(GetParam().isFrameSet, generator->IsFrameSet());
+
+  const std::vector<std::string> pages = Pages();
+  EXPECT_EQ(GetParam().isFrameSet ? 1u + 1u + names.size() : 2u + names.size(), pages.size());
+  const std::regex kLeftToken("%[A-Z]+%");
+  const std::regex kImage("<img\\b[^>]*>");
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(Utf8(page));
+    const std::string text = ReadGalleryFile(page);
+    EXPECT_FALSE(std::regex_search(text, kLeftToken)) << Utf8(text);
+    EXPECT_NE(std::string::npos, text.find("charset=\"gb2312\"")) << "the page names its charset";
+    const std::string folder = page.find('/') == std::string::npos ? "" : "pages/";
+    for (const std::string& reference : References(text)) {
+      const std::string path = Unescape(reference);
+      ASSERT_TRUE(GalleryFileExists(fs::path(folder + path).lexically_normal().string()))
+          << "missing target " << Utf8(reference);
+    }
+    for (std::sregex_iterator it(text.begin(), text.end(), kImage), end; it != end; ++it) {
+      const std::string tag = it->str();
+      EXPECT_NE(std::string::npos, tag.find("alt=\"")) << Utf8(tag);
+      if (folder.empty()) {
+        EXPECT_NE(std::string::npos, tag.find("loading=\"lazy\"")) << Utf8(tag);
+      }
+    }
+  }
+
+  // Image pages link their neighbours for the browser and the arrow keys.
+  const std::string first = ReadGalleryFile("pages/" + names[0] + ".htm");
+  const std::string middle = ReadGalleryFile("pages/" + names[1] + ".htm");
+  const std::string last = ReadGalleryFile("pages/" + names.back() + ".htm");
+  EXPECT_EQ(std::string::npos, first.find("<link rel=\"prev\""));
+  EXPECT_NE(std::string::npos,
+            middle.find("<link rel=\"prev\" href=\"" + UrlEscape(names[0].c_str())));
+  EXPECT_NE(std::string::npos,
+            middle.find("<link rel=\"next\" href=\"" + UrlEscape(names[2].c_str())));
+  EXPECT_EQ(std::string::npos, last.find("<link rel=\"next\""));
+  EXPECT_NE(std::string::npos, middle.find("ArrowRight"));
+  // User texts arrive escaped.
+  EXPECT_NE(std::string::npos, ReadGalleryFile("index.htm").find(Ansi("春日 &amp; 山水")));
+  EXPECT_NE(std::string::npos, ReadGalleryFile("pages/" + names[2] + ".htm").find("&lt;b&gt;bold"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyle, ShippedStylesTest, ::testing::ValuesIn(kShippedStyles),
+                         [](const ::testing::TestParamInfo<ShippedStyle>& info) {
+                           return "Style" + std::to_string(info.index);
+                         });
+
+}  // namespace
+}  // namespace pages_test
