@@ -144,6 +144,8 @@ int32_t EntryMain(const char* caller, const char* selector, void* messageWord) {
   }
 
   ReleaseSuites(basic, table, kSuiteCount);
+  // Released suites must not be reachable between calls; the table itself leaves them be.
+  HostLink().suites = HostSuites{};
   DestroyRecords();
   if (result == kLmAlreadyReported) result = 0;
   DeinitializePIExpressDialogs();

@@ -55,19 +55,33 @@ TEST_F(EntryTest, EveryOtherRequestGivesZeroAndDoesNothing) {
   EXPECT_EQ(4, testHost.Suites().Outstanding()) << "only the proxy keeps its four suites";
 }
 
-TEST_F(EntryTest, MissingSuiteGivesItsCodeAndLeavesTheLaterSlotsClear) {
+TEST_F(EntryTest, MissingSuiteGivesItsCodeAndReleasesWhatWasAcquired) {
   Call(kLmCallerInterface, kLmSelectorAbout);  // the proxy is made once, with its own suites
   const int held = testHost.Suites().Outstanding();
   testHost.Suites().Withhold(kLmNuiHostSuite, kLmNuiHostSuiteVersion);
   EXPECT_EQ(kLmErrSuiteMissing, Call(kLmCallerHost, kLmSelectorDoIt));
-  const HostSuites& s = HostLink().suites;
-  EXPECT_NE(nullptr, s.descriptors);
-  EXPECT_NE(nullptr, s.nuiTracker) << "the slots before the missing suite were filled";
-  EXPECT_EQ(nullptr, s.nuiHost);
-  EXPECT_EQ(nullptr, s.nuiDialog);
-  EXPECT_EQ(nullptr, s.colorSpace);
   EXPECT_EQ(held, testHost.Suites().Outstanding());
   EXPECT_EQ(nullptr, WorkingSettings());
+  EXPECT_EQ(nullptr, HostLink().suites.descriptors) << "no suite is reachable after the call";
+}
+
+TEST_F(EntryTest, AcquireStopsAtTheFirstMissingSuiteLeavingTheLaterSlotsClear) {
+  testHost.Suites().Withhold(kLmNuiHostSuite, kLmNuiHostSuiteVersion);
+  SuiteRequest table[kSuiteCount];
+  MakeSuiteTable(table);
+  HostLink().suites.colorSpace = reinterpret_cast<const LmColorSpaceSuite*>(table);  // stale
+  EXPECT_EQ(kLmErrSuiteMissing, AcquireSuites(testHost.Host().BasicSuiteTable(), table,
+                                              kSuiteCount));
+  const HostSuites& s = HostLink().suites;
+  EXPECT_NE(nullptr, s.descriptors);
+  EXPECT_NE(nullptr, s.nuiTracker) << "the slots before the missing suite are filled";
+  EXPECT_EQ(nullptr, s.nuiHost);
+  EXPECT_EQ(nullptr, s.nuiDialog);
+  EXPECT_EQ(nullptr, s.colorSpace) << "every slot is cleared first";
+  ReleaseSuites(testHost.Host().BasicSuiteTable(), table, kSuiteCount);
+  EXPECT_EQ(0, testHost.Suites().Outstanding());
+  HostLink().suites = HostSuites{};
+  EXPECT_EQ(kLmErrParam, AcquireSuites(nullptr, table, kSuiteCount));
 }
 
 TEST_F(EntryTest, NoBasicSuiteGivesMinusOne) {

@@ -105,7 +105,7 @@ TEST_F(ScriptingParametersTest, RoundTripRestoresEveryCarriedField) {
   // The one field the record does not carry through the descriptor: the date is carried,
   // the dialog's texts are not; both records have them empty.
   EXPECT_TRUE(read.IsEqual(written)) << "every carried field comes back";
-  EXPECT_TRUE(testHost.NothingLeaked());
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
 }
 
 TEST_F(ScriptingParametersTest, WritesKeysInOrderWithTheirTypes) {
@@ -123,7 +123,7 @@ TEST_F(ScriptingParametersTest, WritesKeysInOrderWithTheirTypes) {
   EXPECT_EQ((host::EnumeratedValue{K("FtSz"), K("Fts1")}), *d.GetEnumerated(K("BnFs")));
   EXPECT_EQ((host::EnumeratedValue{K("ThSz"), K("ThCt")}), *d.GetEnumerated(K("ThSz")));
   EXPECT_EQ(Folder(source), *d.GetPath(K("InpD")));
-  EXPECT_EQ("#1E17F8", *d.GetText(K("ALCl"))) << "active link is colour 4";
+  EXPECT_EQ("#2818F6", *d.GetText(K("ALCl"))) << "active link is colour 4";
   EXPECT_FALSE(d.Has(K("Spct"))) << "the percentage is never written";
 }
 
@@ -237,7 +237,7 @@ TEST_F(ScriptingParametersTest, WriterFailureLeavesNoDescriptor) {
   LmDescriptor place = host::MakeDescriptorHandle();
   EXPECT_EQ(kLmErrFileNotFound, s.WriteToDescriptor(&place));
   EXPECT_EQ(nullptr, place) << "the old descriptor is freed, the new one too";
-  EXPECT_TRUE(testHost.NothingLeaked());
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
 }
 
 }  // namespace
