@@ -91,8 +91,7 @@ void ImageEngine::Report(EngineReport::Kind kind, const std::string& path,
 
 namespace {
 
-// Refuses keys that the event does not know: a key the engine would silently ignore could
-// change what the caller meant.
+// The first key of in that is not one of known.
 std::optional<LmCode> UnknownKey(const Descriptor& in, std::initializer_list<LmCode> known) {
   for (LmCode key : in.Keys()) {
     bool isKnown = false;
@@ -104,13 +103,13 @@ std::optional<LmCode> UnknownKey(const Descriptor& in, std::initializer_list<LmC
 
 }  // namespace
 
-#define VITRINE_KNOWN_KEYS(in, ...)                                                          \
-  do {                                                                                       \
-    if (auto unknown = UnknownKey(in, {__VA_ARGS__})) {                                      \
-      return Refuse(kLmErrNotHandled, "the host does not know the key " + Quoted(*unknown) + \
-                                          " of event " + Quoted(event_));                    \
-    }                                                                                        \
-  } while (0)
+LmErr ImageEngine::CheckKeys(const Descriptor& in, std::initializer_list<LmCode> known) {
+  if (auto unknown = UnknownKey(in, known)) {
+    return Refuse(kLmErrNotHandled, "the host does not know the key " + Quoted(*unknown) +
+                                        " of event " + Quoted(event_));
+  }
+  return kLmNoError;
+}
 
 LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
   const Value* value = in.Find(kNull);
@@ -155,7 +154,7 @@ LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
 
 // "Opn ": "null" is the path of the file. Gives a result descriptor naming the new document.
 LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* result) {
-  VITRINE_KNOWN_KEYS(in, kNull);
+  if (LmErr err = CheckKeys(in, {kNull})) return err;
   std::optional<std::string> ansiPath = in.GetPath(kNull);
   if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
   const std::string path = AnsiToNative(*ansiPath).string();
@@ -179,7 +178,7 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
 
 // "slct": "null" names a document (by path or title); it comes to the front.
 LmErr ImageEngine::SelectEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, kNull);
+  if (LmErr err = CheckKeys(in, {kNull})) return err;
   if (!in.GetReference(kNull)) return Refuse(kLmErrParam, "select: \"null\" holds no reference");
   Document* document = nullptr;
   return Target(in, &document);
@@ -188,7 +187,7 @@ LmErr ImageEngine::SelectEvent(const Descriptor& in) {
 // "Dplc": duplicates the document "null" names under the title "Nm  "; the copy comes to the
 // front.
 LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("Nm  "));
+  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("Nm  ")})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   std::optional<std::string> name = in.GetText(LmFourCC("Nm  "));
@@ -200,7 +199,7 @@ LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
 // "Cls ": closes the frontmost document. Only closing without saving is offered: the engine
 // never writes over a source file.
 LmErr ImageEngine::CloseEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, LmFourCC("Svng"));
+  if (LmErr err = CheckKeys(in, {LmFourCC("Svng")})) return err;
   if (const Value* saving = in.Find(LmFourCC("Svng"))) {
     const EnumeratedValue* answer = saving->If<EnumeratedValue>();
     if (!answer || answer->type != LmFourCC("YsN ")) {
@@ -218,7 +217,7 @@ LmErr ImageEngine::CloseEvent(const Descriptor& in) {
 // "CnvM": "Dpth" 8 converts to 8 bits per channel; "T   " converts the mode: class "RGBM" (with
 // "Fltt" to flatten) or "Grys", also as an object of that class (its "Rt  " is accepted).
 LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, LmFourCC("Dpth"), LmFourCC("T   "), LmFourCC("Fltt"));
+  if (LmErr err = CheckKeys(in, {LmFourCC("Dpth"), LmFourCC("T   "), LmFourCC("Fltt")})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (const Value* depth = in.Find(LmFourCC("Dpth"))) {
@@ -262,7 +261,7 @@ LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
 
 // "FltI": flattens the frontmost document's transparency onto white.
 LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, kNull);
+  if (LmErr err = CheckKeys(in, {kNull})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (ImageStatus status = document->Flatten(); !status.ok()) return Fail(status);
@@ -273,8 +272,9 @@ LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
 // (72 gives pixels), "#Prc" percent. A missing side keeps the proportions when "CnsP" is 1, the
 // current size otherwise. "Intr" must be bicubic, the engine's only kernel.
 LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("Wdth"), LmFourCC("Hght"), LmFourCC("CnsP"),
-                     LmFourCC("Rslt"), LmFourCC("Intr"));
+  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("Wdth"), LmFourCC("Hght"), LmFourCC("CnsP"),
+                                 LmFourCC("Rslt"), LmFourCC("Intr")}))
+    return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (const Value* kernel = in.Find(LmFourCC("Intr"))) {
@@ -330,7 +330,7 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
 
 // "Rtte": "Angl" in degrees ("#Ang"), clockwise.
 LmErr ImageEngine::RotateEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("Angl"));
+  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("Angl")})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   std::optional<UnitFloatValue> angle = in.GetUnitFloat(LmFourCC("Angl"));
@@ -347,9 +347,10 @@ LmErr ImageEngine::RotateEvent(const Descriptor& in) {
 // accepted: the engine always writes a flattened copy with a lower-case extension as given,
 // without alpha channels, preview or thumbnail.
 LmErr ImageEngine::SaveEvent(const Descriptor& in) {
-  VITRINE_KNOWN_KEYS(in, kNull, LmFourCC("As  "), LmFourCC("In  "), LmFourCC("Cpy "),
-                     LmFourCC("Extn"), LmFourCC("LwCs"), LmFourCC("Fltt"), LmFourCC("AlpC"),
-                     LmFourCC("NnIm"), LmFourCC("Prvw"));
+  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("As  "), LmFourCC("In  "), LmFourCC("Cpy "),
+                                 LmFourCC("Extn"), LmFourCC("LwCs"), LmFourCC("Fltt"),
+                                 LmFourCC("AlpC"), LmFourCC("NnIm"), LmFourCC("Prvw")}))
+    return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   const ObjectValue* as = in.GetObject(LmFourCC("As  "));
@@ -379,7 +380,7 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
 // 72, so that width x resolution / 72 gives the pixels exactly; "FlIn" is there only when the
 // document has a caption.
 LmErr ImageEngine::GetEvent(const Descriptor& in, std::optional<Descriptor>* result) {
-  VITRINE_KNOWN_KEYS(in, kNull);
+  if (LmErr err = CheckKeys(in, {kNull})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (!result) return kLmNoError;
@@ -398,7 +399,5 @@ LmErr ImageEngine::GetEvent(const Descriptor& in, std::optional<Descriptor>* res
   *result = std::move(properties);
   return kLmNoError;
 }
-
-#undef VITRINE_KNOWN_KEYS
 
 }  // namespace host::image

@@ -10,6 +10,7 @@
 #define VITRINE_HOST_IMAGE_IMAGEENGINE_H
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,9 @@ class ImageEngine : public EventPlayer {
   LmErr SaveEvent(const Descriptor& in);
   LmErr GetEvent(const Descriptor& in, std::optional<Descriptor>* result);
 
+  // kLmErrNotHandled when in holds a key that is not one of known: a key the engine ignored
+  // could change what the caller meant.
+  LmErr CheckKeys(const Descriptor& in, std::initializer_list<LmCode> known);
   // The document a "null" reference names (the frontmost when there is no reference).
   LmErr Target(const Descriptor& in, Document** out);
   LmErr Refuse(LmErr code, std::string message);
