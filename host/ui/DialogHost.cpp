@@ -17,6 +17,10 @@ DialogHost::DialogHost(Host& host, DisplayMode mode)
   bridge_ = std::make_unique<SupportBridge>(*manager_);
 }
 
+void DialogHost::SetAlertEcho(AlertSink* echo) {
+  if (auto* window = dynamic_cast<FltkFrontend*>(frontend_.get())) window->SetEcho(echo);
+}
+
 DialogHost::~DialogHost() {
   bridge_.reset();
   frontend_.reset();

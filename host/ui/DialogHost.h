@@ -34,6 +34,9 @@ class DialogHost {
   DialogManager& Manager() { return *manager_; }
   // The front end in use (an FltkFrontend or a HeadlessDriver).
   Frontend& GetFrontend() { return *frontend_; }
+  // With a window: error and message alerts are also handed to echo (the command's transcript,
+  // which counts them); null stops that. By default the sink installed before the window's.
+  void SetAlertEcho(AlertSink* echo);
 
  private:
   DisplayMode mode_;

@@ -42,6 +42,8 @@ class FltkFrontend : public Frontend, public AlertSink, public ColorPicker {
   FltkFrontend(const FltkFrontend&) = delete;
   FltkFrontend& operator=(const FltkFrontend&) = delete;
 
+  // Where error and message alerts are also reported (a transcript); null: nowhere.
+  void SetEcho(AlertSink* echo) { previousAlerts_ = echo; }
   // Called with each dialog view while it runs (tests); null: none.
   void SetViewHook(ViewHook hook) { hook_ = std::move(hook); }
 

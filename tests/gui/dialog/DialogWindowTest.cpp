@@ -1,0 +1,179 @@
+// The settings dialog in a real FLTK window on a private X server: Chinese text is drawn with
+// glyphs, every option panel is shown (a screenshot of each is kept in the build folder), and the
+// colour boxes are drawn by the module's draw callback.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "XServer.h"
+#include "dialog/MainDialog.h"
+#include "entry/HostLink.h"
+#include "module/ModuleResourceSource.h"
+#include "module/ResourceFile.h"
+#include "platform/Platform.h"
+#include "settings/GallerySettings.h"
+#include "support/TestHost.h"
+#include "ui/DialogView.h"
+#include "ui/Events.h"
+#include "ui/FltkView.h"
+
+namespace gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+using host::ui::DialogView;
+
+// The window's pixels in a rectangle, three bytes each.
+std::vector<uchar> ReadPixels(DialogView& view, const LmRect& r) {
+  for (int i = 0; i < 5; ++i) Fl::check();
+  view.Window().make_current();
+  std::vector<uchar> pixels(size_t(r.right - r.left) * (r.bottom - r.top) * 3);
+  fl_read_image(pixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return pixels;
+}
+
+int DarkPixels(const std::vector<uchar>& pixels) {
+  int dark = 0;
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 3 * 96) ++dark;
+  }
+  return dark;
+}
+
+class DialogWindowTest : public ::testing::Test {
+ protected:
+  DialogWindowTest() {
+    host::ModuleStatus status = host::ResourceFile::Open(VITRINE_RES_FILE, &resources);
+    if (!status.IsOk()) resourceError = status.Message();
+    source = std::make_unique<host::ModuleResourceSource>(resources);
+    testHost.BindResources(*source);
+    manager.Install();
+    frontend = std::make_unique<host::ui::FltkFrontend>(manager);
+    MakeSuiteTable(table);
+    HostLink().pluginRef = testHost.Host().PluginRef();
+    HostLink().basic = testHost.Host().BasicSuiteTable();
+    acquired = AcquireSuites(HostLink().basic, table, kSuiteCount);
+    WorkingSettings() = new GallerySettings;
+    ResetSettings() = new GallerySettings;
+    DialogState() = MainDialogState{};
+    GallerySettings& settings = *WorkingSettings();
+    settings.styleCount = 1;
+    settings.styleNames = new char*[1];
+    std::string simple = platform::Utf8ToAnsi("简单");
+    settings.styleNames[0] = new char[simple.size() + 1];
+    std::memcpy(settings.styleNames[0], simple.c_str(), simple.size() + 1);
+  }
+  ~DialogWindowTest() override {
+    ReleaseSuites(HostLink().basic, table, kSuiteCount);
+    HostLink().suites = HostSuites{};
+    frontend.reset();
+    delete WorkingSettings();
+    WorkingSettings() = nullptr;
+    delete ResetSettings();
+    ResetSettings() = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(resourceError.empty()) << resourceError;
+    ASSERT_EQ(0, acquired);
+  }
+
+  // Runs the settings dialog; hook is called while it is open until it gives false.
+  int32_t RunDialog(host::ui::ViewHook hook) {
+    frontend->SetViewHook(std::move(hook));
+    MainDialog dialog(HostLink().pluginRef, 100, 0);
+    return dialog.RunModal();
+  }
+
+  testing_support::TestHost testHost;
+  host::ResourceFile resources;
+  std::unique_ptr<host::ModuleResourceSource> source;
+  host::ui::DialogManager manager{testHost.Host()};
+  std::unique_ptr<host::ui::FltkFrontend> frontend;
+  SuiteRequest table[kSuiteCount];
+  int16_t acquired = -1;
+  std::string resourceError;
+};
+
+TEST_F(DialogWindowTest, ChineseTextIsDrawnWithGlyphs) {
+  // A font without these characters draws every one as the same box, or nothing at all.
+  Fl_Window window(80, 60);
+  window.show();
+  Fl::check();
+  window.make_current();
+  auto render = [](const char* utf8) {
+    Fl_Offscreen offscreen = fl_create_offscreen(48, 48);
+    fl_begin_offscreen(offscreen);
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, 48, 48);
+    fl_color(FL_BLACK);
+    fl_font(FL_HELVETICA, 32);
+    fl_draw(utf8, 4, 38);
+    std::vector<uchar> pixels(48 * 48 * 3);
+    fl_read_image(pixels.data(), 0, 0, 48, 48);
+    fl_end_offscreen();
+    fl_delete_offscreen(offscreen);
+    return pixels;
+  };
+  std::vector<uchar> first = render("画");
+  std::vector<uchar> second = render("廊");
+  EXPECT_GT(DarkPixels(first), 40);
+  EXPECT_GT(DarkPixels(second), 40);
+  EXPECT_NE(first, second) << "two characters drawn alike: the font has no Chinese glyphs";
+}
+
+TEST_F(DialogWindowTest, EachPanelIsShownAndSaved) {
+  const fs::path folder = fs::path(VITRINE_SCREENSHOT_DIR);
+  fs::create_directories(folder);
+  int panel = 0;
+  std::vector<std::vector<uchar>> panels;
+  int labelInk = 0;
+  int32_t result = RunDialog([&](DialogView& view) {
+    host::ui::Dialog& dialog = view.Model();
+    host::ui::ChooseEntry(*dialog.Find(6), panel);
+    view.Sync();
+    LmRect whole{0, 0, view.Window().w(), view.Window().h()};
+    panels.push_back(ReadPixels(view, whole));
+    if (panel == 0) labelInk = DarkPixels(ReadPixels(view, view.Bounds(*dialog.Find(201))));
+    fs::path file = folder / ("panel-" + std::to_string(panel) + ".png");
+    EXPECT_TRUE(view.SaveScreenshot(file.string())) << file;
+    EXPECT_GT(fs::file_size(file), 1000u) << file;
+    if (++panel < 4) return true;
+    host::ui::ClickItem(*dialog.Find(2));
+    return false;
+  });
+  EXPECT_EQ(2, result);
+  ASSERT_EQ(4u, panels.size());
+  for (size_t i = 0; i < panels.size(); ++i) {
+    for (size_t j = i + 1; j < panels.size(); ++j) {
+      EXPECT_NE(panels[i], panels[j]) << "panels " << i << " and " << j << " look alike";
+    }
+  }
+  EXPECT_GT(labelInk, 20) << "the site name's label is drawn";
+}
+
+TEST_F(DialogWindowTest, ColourBoxIsDrawnByTheModule) {
+  WorkingSettings()->colors[kBackgroundColor] = GalleryColor{255, 0, 0};
+  int redPixels = 0;
+  RunDialog([&](DialogView& view) {
+    host::ui::Dialog& dialog = view.Model();
+    host::ui::ChooseEntry(*dialog.Find(6), 3);
+    view.Sync();
+    std::vector<uchar> pixels = ReadPixels(view, view.Bounds(*dialog.Find(502)));
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+      if (pixels[i] > 200 && pixels[i + 1] < 60 && pixels[i + 2] < 60) ++redPixels;
+    }
+    host::ui::ClickItem(*dialog.Find(2));
+    return false;
+  });
+  EXPECT_GT(redPixels, 50);
+}
+
+}  // namespace
+}  // namespace gui_test

@@ -1,0 +1,160 @@
+// One session as a user has it: "vitrine play ACTION --dialog" opens the settings dialog on the
+// private X server, and xdotool chooses a panel, types a site name and presses OK; the gallery is
+// then built with that name.
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "XServer.h"
+#include "ui/DialogView.h"
+#include "ui/FltkView.h"
+
+namespace gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Point {
+  int x, y;
+};
+
+// The centre of a control at dialog units (x, y, width, height) in the window at origin, laid
+// out as the view lays it out.
+Point Centre(const host::ui::FontMetrics& m, Point origin, int x, int y, int w, int h) {
+  auto sx = [&](int u) { return (u * m.baseX + 2) / 4; };
+  auto sy = [&](int u) { return (u * m.baseY + 4) / 8; };
+  int height = std::min(sy(h), m.baseY + 10);
+  return Point{origin.x + sx(x) + sx(w) / 2, origin.y + sy(y) + height / 2};
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ScriptedSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vitrine-gui-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    root = pattern;
+    fs::create_directories(root / "photos");
+    for (const char* colour : {"red", "green", "blue"}) {
+      fs::path photo = root / "photos" / (std::string(colour) + ".jpg");
+      ASSERT_EQ(0, RunProgram({"convert", "-size", "120x90", std::string("xc:") + colour,
+                               photo.string()}));
+    }
+  }
+  void TearDown() override {
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  std::vector<std::string> Command(std::vector<std::string> arguments) {
+    std::vector<std::string> command = {VITRINE_COMMAND};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    for (std::string option : {"--styles", VITRINE_STYLES_DIR}) command.push_back(option);
+    command.push_back("--config");
+    command.push_back((root / "config").string());
+    command.push_back("--quiet");
+    return command;
+  }
+
+  // Waits for the child; its exit status, or -1 after timeout.
+  int WaitForChild(std::chrono::seconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
+        child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  bool Xdotool(std::vector<std::string> arguments, std::string* output = nullptr) {
+    arguments.insert(arguments.begin(), {"timeout", "20", "xdotool"});
+    return RunProgram(arguments, output) == 0;
+  }
+
+  fs::path root;
+  pid_t child = -1;
+};
+
+TEST_F(ScriptedSessionTest, ChoosePanelTypeSiteNameAndBuild) {
+  fs::path gallery = root / "gallery";
+  fs::path action = root / "action.json";
+  ASSERT_EQ(0, RunProgram(Command({"build", (root / "photos").string(), gallery.string(),
+                                   "--record", action.string()})));
+
+  std::vector<std::string> play = Command({"play", action.string(), "--dialog"});
+  child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (std::string& argument : play) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+
+  std::string found;
+  ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vitrine$"}, &found));
+  std::string window = found.substr(0, found.find('\n'));
+  std::string geometry;
+  ASSERT_TRUE(Xdotool({"getwindowgeometry", "--shell", window}, &geometry));
+  Point origin{0, 0};
+  std::istringstream lines(geometry);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("X=", 0) == 0) origin.x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) origin.y = std::stoi(line.substr(2));
+  }
+  // The child lays the window out with the same font on the same server.
+  fl_open_display();
+  host::ui::UseCjkFonts();
+  host::ui::FontMetrics metrics = host::ui::MeasureFont(host::ui::DialogFont{});
+  auto click = [&](Point p) {
+    return Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}) &&
+           Xdotool({"click", "1"});
+  };
+  auto keys = [&](std::vector<std::string> names) {
+    names.insert(names.begin(), {"key", "--delay", "80"});
+    return Xdotool(names);
+  };
+
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+  const Point optionsPopup = Centre(metrics, origin, 53, 36, 99, 36);
+  // Gallery Thumbnails, then back to Banner, which holds the site name.
+  ASSERT_TRUE(click(optionsPopup));
+  ASSERT_TRUE(keys({"Down", "Down", "Return"}));
+  ASSERT_TRUE(click(optionsPopup));
+  ASSERT_TRUE(keys({"Up", "Up", "Return"}));
+  ASSERT_TRUE(click(Centre(metrics, origin, 85, 61, 157, 14)));
+  ASSERT_TRUE(keys({"ctrl+a"}));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "60", "My Trip"}));
+  ASSERT_TRUE(click(Centre(metrics, origin, 279, 9, 66, 14)));
+
+  ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the build after OK failed";
+  std::string index = ReadFile(gallery / "index.htm");
+  EXPECT_NE(std::string::npos, index.find("My Trip")) << "the typed site name is in the gallery";
+}
+
+}  // namespace
+}  // namespace gui_test
