@@ -160,6 +160,17 @@ TEST_F(TokenSubstitutionTest, ValuesHoldingTokens) {
   }
 }
 
+TEST_F(TokenSubstitutionTest, UserTextsAndNamesGoInAsHtmlText) {
+  CopyText(settings->siteName, "<script>x</script>");
+  CopyText(settings->photographer, "Tom & \"Jerry\"");
+  CopyText(settings->date, "<i>");
+  generator->Context().imageName = "a<b>";
+  EXPECT_EQ(
+      "&lt;script&gt;x&lt;/script&gt;|&lt;script&gt;x&lt;/script&gt;|Tom &amp; &quot;Jerry&quot;|"
+      "&lt;i&gt;|a&lt;b&gt;|&lt;script&gt;x&lt;/script&gt; / a&lt;b&gt;",
+      Substitute("%TITLE%|%HEADER%|%PHOTOGRAPHER%|%DATE%|%SUBPAGETITLE%|%SUBPAGEHEADER%"));
+}
+
 TEST_F(TokenSubstitutionTest, ValuesThatMultiplyEachOtherStopGrowing) {
   std::string site, photographer, date;
   while (site.size() + 14 < 256) site += "%PHOTOGRAPHER%";
