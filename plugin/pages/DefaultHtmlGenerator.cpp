@@ -10,21 +10,6 @@
 
 namespace {
 
-// Closes a page on every way out.
-class PageFile {
- public:
-  explicit PageFile(const std::string& path) : file_(platform::OpenFile(path.c_str(), "w")) {}
-  ~PageFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
-  std::FILE* get() const { return file_; }
-
- private:
-  std::FILE* file_;
-};
-
 constexpr const char* kBodyLine =
     "<BODY bgcolor=\"#ffffff\" link=\"#ff0000\" vlink=\"#52188C\">\n\n";
 constexpr const char* kNavigationStart =

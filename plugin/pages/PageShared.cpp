@@ -8,6 +8,12 @@
 #include "sdk/LmTypes.h"
 #include "settings/GallerySettings.h"
 
+PageFile::PageFile(const std::string& path) : file_(platform::OpenFile(path.c_str(), "w")) {}
+
+PageFile::~PageFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
 std::string PageString(StringRef ref) {
   char buffer[kStringBufferSize] = {};
   GetIndexedString(ref, buffer, sizeof buffer);

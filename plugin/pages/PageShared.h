@@ -13,6 +13,20 @@
 // The indexed string, or "" when the dialog manager cannot give it.
 std::string PageString(StringRef ref);
 
+// A page file opened for writing ("w"), closed on every way out; get() is null when it could
+// not be created.
+class PageFile {
+ public:
+  explicit PageFile(const std::string& path);
+  ~PageFile();
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+};
+
 // "index.htm" for page 1, "index_<n>.htm" for any other number.
 std::string IndexPageFileName(int32_t pageNumber);
 

@@ -113,8 +113,8 @@ int16_t CSimpleTemplateHTMLGenerator::Generate() {
 
 int16_t CSimpleTemplateHTMLGenerator::WriteFrameSet(const char* firstIndexPagePath) {
   frameSetPagePath = WorkingSettings()->destinationFolder + PageString(strings::kFrameSetTemplate);
-  std::FILE* file = platform::OpenFile(frameSetPagePath.c_str(), "w");
-  if (file == nullptr) return -1;
+  PageFile page(frameSetPagePath);
+  if (page.get() == nullptr) return -1;
   context.frameIndexName = FileNameOf(firstIndexPagePath);
   // The page's file name goes into an address: escaped like every other name there.
   context.firstPageName = UrlEscape(FileNameOf(firstImagePagePath.c_str()).c_str());
@@ -122,9 +122,8 @@ int16_t CSimpleTemplateHTMLGenerator::WriteFrameSet(const char* firstIndexPagePa
   std::string piece;
   while (frameSetTemplate.ReadPiece(&piece)) {
     TokenText text(piece);
-    if (ApplyPieceRule(&text, 0)) WriteText(file, text.bytes.c_str());
+    if (ApplyPieceRule(&text, 0)) WriteText(page.get(), text.bytes.c_str());
   }
-  std::fclose(file);
   return 0;
 }
 

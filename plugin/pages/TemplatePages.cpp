@@ -17,20 +17,6 @@ constexpr const char* kThumbnailsToken = "%THUMBNAILS%";
 constexpr const char* kThumbnailRowsToken = "%THUMBNAILSROWS%";
 constexpr const char* kFillerCell = "\t\t<TD align=\"center\" valign=\"center\">\t&nbsp;</TD>\n";
 
-class PageFile {
- public:
-  explicit PageFile(const std::string& path) : file_(platform::OpenFile(path.c_str(), "w")) {}
-  ~PageFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
-  std::FILE* get() const { return file_; }
-
- private:
-  std::FILE* file_;
-};
-
 }  // namespace
 
 std::string CSimpleTemplateHTMLGenerator::FileInfoOf(int32_t i) const {
