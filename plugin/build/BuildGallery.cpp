@@ -25,36 +25,41 @@ constexpr uint32_t kCaptionLimit = 256;
 constexpr LmCode kBitmapMode = LmFourCC("Btmp");
 constexpr LmCode kMultichannelMode = LmFourCC("Mlth");
 
-// Shows a message the build composes itself; the texts here are UTF-8 and the dialog manager
-// takes the ANSI code page.
-void ShowComposedError(const std::string& utf8) {
-  ShowErrorText(platform::Utf8ToAnsi(utf8).c_str());
+// Shows the message string ref filled in with args, as the C formatter fills it.
+template <class... Args>
+void ShowFormattedError(StringRef ref, Args... args) {
+  char format[kStringBufferSize] = {};
+  GetIndexedString(ref, format);
+  char text[2 * kPathSize] = {};
+  std::snprintf(text, sizeof text, format, args...);
+  ShowErrorText(text);
 }
 
 // Grid and size values come unchecked from played parameters; the build divides by them and
 // a zero size makes no image. false (after the alert) when one of them cannot be used.
 bool GridValuesUsable(const GallerySettings& s) {
   struct Check {
-    const char* label;
+    StringRef label;
     int32_t value;
     bool used;
   };
   const Check checks[] = {
-      {"列数", s.columns, true},
-      {"行数", s.rows, true},
-      {"缩略图大小", s.thumbnailDimension, true},
-      {"图像大小", s.resizeDimension, s.resizeImages && !s.resizeByPercent},
-      {"图像缩放百分比", s.resizePercent, s.resizeImages && s.resizeByPercent},
+      {strings::kColumnsLabel, s.columns, true},
+      {strings::kRowsLabel, s.rows, true},
+      {strings::kThumbnailSizeLabel, s.thumbnailDimension, true},
+      {strings::kImageSizeLabel, s.resizeDimension, s.resizeImages && !s.resizeByPercent},
+      {strings::kImagePercentLabel, s.resizePercent, s.resizeImages && s.resizeByPercent},
   };
   for (const Check& check : checks) {
     if (!check.used || check.value >= 1) continue;
-    ShowComposedError(std::string("无法生成画廊：") + check.label + "为 " +
-                      std::to_string(check.value) + "，必须至少为 1。请更正此设置后重试。");
+    char label[kStringBufferSize] = {};
+    GetIndexedString(check.label, label);
+    ShowFormattedError(strings::kValueBelowOne, label, static_cast<int>(check.value));
     return false;
   }
   if (s.columns > INT16_MAX) {
-    ShowComposedError("无法生成画廊：列数为 " + std::to_string(s.columns) + "，最多为 " +
-                      std::to_string(INT16_MAX) + "。请更正此设置后重试。");
+    ShowFormattedError(strings::kTooManyColumns, static_cast<int>(s.columns),
+                       static_cast<int>(INT16_MAX));
     return false;
   }
   return true;
@@ -160,15 +165,13 @@ int16_t CBuildRun::Run() {
 
   char folder[kPathSize] = {};
   if (ListSourceFiles(folder, &listing.answer, &listing.list, s.includeSubfolders != 0) != 0) {
-    ShowComposedError("无法生成画廊：源目录的路径超过 254 个字节，主机无法列出其中的文件：" +
-                      platform::AnsiToUtf8(s.sourceFolder) + "。请选择路径较短的源目录。");
+    ShowFormattedError(strings::kSourcePathTooLong, s.sourceFolder);
     return kLmAlreadyReported;
   }
   listed = ListedFileCount(listing.list);
   const int64_t rows64 = (static_cast<int64_t>(listed) + s.columns - 1) / s.columns;
   if (rows64 > INT16_MAX) {
-    ShowComposedError("无法生成画廊：源目录中的文件太多（" + std::to_string(listed) +
-                      " 个）。请分成几个较小的画廊。");
+    ShowFormattedError(strings::kTooManyFiles, static_cast<int>(listed));
     return kLmAlreadyReported;
   }
   gridRows = static_cast<int32_t>(rows64);

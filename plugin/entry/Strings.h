@@ -47,6 +47,11 @@ inline constexpr StringRef kTableStyle{kNameList, 32};
 inline constexpr StringRef kFrameSetTemplate{kNameList, 33};    // "FrameSet.htm"
 inline constexpr StringRef kVerticalFrameStyle{kNameList, 34};
 inline constexpr StringRef kHorizontalFrameStyle{kNameList, 35};
+inline constexpr StringRef kColumnsLabel{kNameList, 36};
+inline constexpr StringRef kRowsLabel{kNameList, 37};
+inline constexpr StringRef kThumbnailSizeLabel{kNameList, 38};
+inline constexpr StringRef kImageSizeLabel{kNameList, 39};
+inline constexpr StringRef kImagePercentLabel{kNameList, 40};
 
 // List 16000: messages and prompts.
 inline constexpr StringRef kChooseSourcePrompt{kMessageList, 1};
@@ -59,6 +64,10 @@ inline constexpr StringRef kOpenedNoFile{kMessageList, 18};
 inline constexpr StringRef kOpenedSomeFiles{kMessageList, 19};
 inline constexpr StringRef kUnknownScript{kMessageList, 20};
 inline constexpr StringRef kDestinationInsideSource{kMessageList, 21};
+inline constexpr StringRef kValueBelowOne{kMessageList, 22};        // "%s" label, "%d" value
+inline constexpr StringRef kTooManyColumns{kMessageList, 23};       // "%d" value, "%d" maximum
+inline constexpr StringRef kSourcePathTooLong{kMessageList, 24};    // "%s" folder
+inline constexpr StringRef kTooManyFiles{kMessageList, 25};         // "%d" files
 }  // namespace strings
 
 // Asks the dialog manager for the indexed string into buffer (callers pass 256 bytes). A string

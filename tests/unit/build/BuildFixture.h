@@ -35,6 +35,10 @@ inline void SetModuleStrings(testing_support::MapResourceSource& strings) {
       {16018, "Lumora 无法打开文件夹中的任何文件。"},
       {16019, "Lumora 无法打开部分文件。"},
       {16021, "请在源目录之外选择一个目标目录。"},
+      {16022, "无法生成画廊：%s为 %d，必须至少为 1。请更正此设置后重试。"},
+      {16023, "无法生成画廊：列数为 %d，最多为 %d。请更正此设置后重试。"},
+      {16024, "无法生成画廊：源目录的路径超过 254 个字节，主机无法列出其中的文件：%s。请选择路径较短的源目录。"},
+      {16025, "无法生成画廊：源目录中的文件太多（%d 个）。请分成几个较小的画廊。"},
       {17001, "UserSelections.txt"},
       {17002, "images"},
       {17003, "thumbnails"},
@@ -58,6 +62,11 @@ inline void SetModuleStrings(testing_support::MapResourceSource& strings) {
       {17030, "生成 %s 时错误。可能丢失了一些必需的模板文件。是否要生成默认的 HTML 页面？"},
       {17031, "简单"},
       {17033, "FrameSet.htm"},
+      {17036, "列数"},
+      {17037, "行数"},
+      {17038, "缩略图大小"},
+      {17039, "图像大小"},
+      {17040, "图像缩放百分比"},
   };
   for (const auto& [id, text] : texts) strings.SetString(id, text);
 }
