@@ -17,6 +17,7 @@
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
 #include "sdk/LmMessage.h"
+#include "ui/DialogHost.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -86,12 +87,11 @@ fs::path InstallRoot() {
   return exe.parent_path().parent_path();
 }
 
-bool HasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
-}
+bool HasDisplay() { return host::ui::HasDisplay(); }
 
-HostOptions ToHostOptions(const HostFlags& flags) {
+// useDisplay: dialogs and alerts in windows when there is a display; the build commands keep to
+// the terminal.
+HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay = false) {
   HostOptions options;
   const fs::path root = InstallRoot();
   options.modulePath = root / "plugins" / "Vitrine.so";
@@ -100,15 +100,15 @@ HostOptions ToHostOptions(const HostFlags& flags) {
   if (!flags.config.empty()) options.configFolder = AbsoluteFolder(flags.config);
   options.openInBrowser = flags.open;
   options.isQuiet = flags.quiet;
-  options.useDisplay = HasDisplay();
   if (flags.yes) options.answer = true;
   if (flags.no) options.answer = false;
+  options.useDisplay = useDisplay;
   return options;
 }
 
-bool StartSession(HostSession& session, const HostFlags& flags) {
+bool StartSession(HostSession& session, const HostFlags& flags, bool useDisplay = false) {
   std::string error;
-  if (session.Start(ToHostOptions(flags), &error)) return true;
+  if (session.Start(ToHostOptions(flags, useDisplay), &error)) return true;
   Error(error);
   return false;
 }
@@ -403,7 +403,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
   if (playOption == kLmDialogDontDisplay) playOption = kLmDialogSilent;
 
   HostSession session;
-  if (!StartSession(session, flags)) return kExitFailed;
+  if (!StartSession(session, flags, showDialog || !missing.empty())) return kExitFailed;
   RunOutcome outcome = session.Run(playOption, action.descriptor);
   status = Report(outcome, flags.quiet);
   return Record(recordPath, outcome, playOption, status);
@@ -419,7 +419,7 @@ int RunDialog(const HostFlags& flags, const std::string& recordPath) {
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, "dialog", &status)) return status;
   HostSession session;
-  if (!StartSession(session, flags)) return kExitFailed;
+  if (!StartSession(session, flags, true)) return kExitFailed;
   // Action parameters without a descriptor: the module shows its dialog and hands the chosen
   // settings back, which --record keeps.
   RunOutcome outcome = session.Run(kLmDialogDisplay, std::nullopt);
@@ -446,7 +446,8 @@ int ListStyles(const HostFlags& flags) {
 
 int ShowAbout(const HostFlags& flags) {
   HostSession session;
-  if (!StartSession(session, flags)) return kExitFailed;
+  // In a window when there is a display; its texts on standard output otherwise.
+  if (!StartSession(session, flags, true)) return kExitFailed;
   int32_t result = session.About();
   if (result != kLmNoError) {
     Error("the About request failed with result " + std::to_string(result));

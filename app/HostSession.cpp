@@ -20,9 +20,7 @@
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
 #include "sdk/LmMessage.h"
-#include "ui/DialogManager.h"
-#include "ui/HeadlessDriver.h"
-#include "ui/SupportBridge.h"
+#include "ui/DialogHost.h"
 
 extern char** environ;
 
@@ -53,21 +51,16 @@ void OpenWithDesktop(const std::string& utf8Address) {
 }  // namespace
 
 struct HostSession::Engine {
-  Engine(host::Host& host, const host::ResourceFile& resources, ProgressBar* progress)
-      : resourceSource(resources),
-        monitor(&images, progress),
-        dialogs(host),
-        headless(dialogs),
-        bridge(dialogs) {}
+  Engine(const host::ResourceFile& resources, ProgressBar* progress)
+      : resourceSource(resources), monitor(&images, progress) {}
 
   host::ModuleResourceSource resourceSource;
   host::image::ImageEngine images;
   // Between the action control suite and the engine: progress and counts.
   RunMonitor monitor;
-  host::ui::DialogManager dialogs;
-  // Without a window: settings dialogs cannot be shown, the About box is printed.
-  host::ui::HeadlessDriver headless;
-  host::ui::SupportBridge bridge;
+  // The dialog manager with a window, or headless: settings dialogs cannot be shown then, and
+  // the About box is printed.
+  std::unique_ptr<host::ui::DialogHost> dialogs;
 };
 
 HostSession::HostSession() : alerts_(stdin, stderr), progress_(stderr, false) {}
@@ -119,12 +112,14 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
     return LmErr(kLmNoError);
   });
 
-  engine_ = std::make_unique<Engine>(*host_, module->resources(), &progress_);
+  engine_ = std::make_unique<Engine>(module->resources(), &progress_);
   engine_->monitor.Watch(suites);
   host_->SetEventPlayer(&engine_->monitor);
-  engine_->dialogs.Install();
-  // The driver made itself the alert sink; the terminal answers instead.
-  host_->SetAlertSink(&alerts_);
+  const bool useWindow = options.useDisplay && host::ui::HasDisplay();
+  engine_->dialogs = std::make_unique<host::ui::DialogHost>(
+      *host_, useWindow ? host::ui::DisplayMode::kWindow : host::ui::DisplayMode::kHeadless);
+  // A question answered on the command line is not asked again in a window.
+  if (!useWindow || options.answer) host_->SetAlertSink(&alerts_);
   // A file the engine cannot read is named with its reason; the plug-in only counts it.
   engine_->images.SetProgressCallback([this](const host::image::EngineReport& report) {
     if (report.kind == host::image::EngineReport::Kind::kFailed && !options_.isQuiet) {

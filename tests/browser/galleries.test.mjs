@@ -37,12 +37,14 @@ function findLink(kind) {
   const words = {
     next: ["下一个", "下一页", "next", "›", "»", "→"],
     prev: ["上一个", "上一页", "previous", "prev", "‹", "«", "←"],
-    home: ["首页", "索引", "home", "index"],
+    home: ["主页", "首页", "索引", "home", "index"],
   };
   const anchors = [...document.querySelectorAll("a[href]")];
   const hasRel = (el) =>
     (el.getAttribute("rel") || "").toLowerCase().split(/\s+/).some((r) => rels[kind].includes(r));
   for (const a of anchors) if (hasRel(a)) return a.href;
+  const named = (el) => el.id === kind || el.classList.contains(kind);
+  for (const a of anchors) if (named(a) || (a.parentElement && named(a.parentElement))) return a.href;
   for (const a of anchors) {
     if ([...a.querySelectorAll("img")].some((img) => img.getAttribute("src")?.endsWith(arrows[kind]))) {
       return a.href;
@@ -75,14 +77,16 @@ async function expectImagesLoaded(frame, where) {
     return results;
   });
   for (const image of images) check(image.width > 0, `${where}: image did not load: ${image.src}`);
-  for (const child of frame.childFrames()) await expectImagesLoaded(child, `${where} > ${child.url()}`);
-  return images.length;
+  let count = images.length;
+  for (const child of frame.childFrames()) count += await expectImagesLoaded(child, `${where} > ${child.url()}`);
+  return count;
 }
 
 // The frame that holds the thumbnails (links into the pages folder): the page or one of its
-// frames.
+// frames, but not an image page (which links to its neighbours in the same folder).
 async function indexFrame(page) {
   for (const frame of page.frames()) {
+    if (/\/pages\//.test(frame.url())) continue;
     const count = await frame.evaluate(
       () => [...document.querySelectorAll("a[href]")].filter((a) => /\/pages\//.test(a.href)).length,
     );
@@ -111,7 +115,12 @@ async function follow(page, url, kind, where) {
   }
 }
 
-async function testGallery(browser, style, address, imageCount) {
+// The index pages the build wrote: index.htm and its numbered followers.
+function indexPageCount(gallery) {
+  return fs.readdirSync(gallery).filter((n) => /^index.*\.htm$/.test(n)).length;
+}
+
+async function testGallery(browser, style, address, imageCount, indexCount) {
   const where = `style ${style}`;
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   const errors = [];
@@ -125,10 +134,9 @@ async function testGallery(browser, style, address, imageCount) {
   const index = await indexFrame(page);
   if (!check(index !== null, `${where}: no page links to the image pages`)) return page.close();
   const firstIndex = index.url();
-  const pagesPerIndex = columns * rows;
   const indexPages = await follow(page, firstIndex, "next", `${where} index`);
-  check(indexPages.length === Math.ceil(imageCount / pagesPerIndex),
-    `${where}: ${indexPages.length} index pages by the next links, expected ${Math.ceil(imageCount / pagesPerIndex)}`);
+  check(indexPages.length === indexCount,
+    `${where}: ${indexPages.length} index pages by the next links, expected ${indexCount}`);
   const backwards = await follow(page, indexPages.at(-1), "prev", `${where} index`);
   check(backwards.at(-1) === firstIndex, `${where}: previous links from the last index page end at ${backwards.at(-1)}`);
 
@@ -173,7 +181,13 @@ async function main() {
           "--rows", String(rows), "--config", config]);
         const address = out.trim().split("\n")[0];
         check(address.startsWith("file:///"), `style ${style}: no address printed (${out})`);
-        await testGallery(browser, style, address || pathToFileURL(path.join(gallery, "index.htm")).href, imageCount);
+        // A grid style splits ten photos over two index pages; a frame style may show them all.
+        const indexCount = indexPageCount(gallery);
+        const isFrameSet = fs.existsSync(path.join(gallery, "FrameSet.htm"));
+        check(isFrameSet ? indexCount >= 1 : indexCount === Math.ceil(imageCount / (columns * rows)),
+          `style ${style}: ${indexCount} index pages written`);
+        await testGallery(browser, style, address || pathToFileURL(path.join(gallery, "index.htm")).href,
+          imageCount, indexCount);
         console.log(`style ${style}: checked`);
       }
     } finally {

@@ -35,7 +35,7 @@ class ActionTest : public CommandTest {
     ASSERT_EQ(0, result.status) << result.Describe();
   }
 
-  fs::path action = temp.path() / "假期.json";
+  fs::path action = temp.Path() / "假期.json";
 };
 
 TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
@@ -68,7 +68,7 @@ TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
 
 TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {
   Record();
-  const fs::path second = temp.path() / "again.json";
+  const fs::path second = temp.Path() / "again.json";
   const CommandResult played = Run({"play", action.string(), "--record", second.string()});
   ASSERT_EQ(0, played.status) << played.Describe();
   EXPECT_EQ(nlohmann::json::parse(ReadAll(action)).at("descriptor"),
@@ -77,7 +77,7 @@ TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {
 
 TEST_F(ActionTest, AMissingFolderIsNamedWithoutADisplay) {
   Record();
-  fs::rename(photos, temp.path() / "moved");
+  fs::rename(photos, temp.Path() / "moved");
   const auto galleryBefore = Stamps(gallery);
   const CommandResult played = Run({"play", action.string()});
   EXPECT_EQ(1, played.status) << played.Describe();
@@ -112,7 +112,7 @@ TEST_F(ActionTest, DamagedOrForeignActionsGiveAClearMessage) {
       {noDestination.dump(), "\"OutD\""},
   };
   for (const Case& c : cases) {
-    const fs::path file = temp.path() / "bad.json";
+    const fs::path file = temp.Path() / "bad.json";
     std::ofstream(file, std::ios::binary) << c.text;
     const CommandResult played = Run({"play", file.string()});
     EXPECT_EQ(1, played.status) << c.message << "\n" << played.Describe();
@@ -135,7 +135,7 @@ TEST_F(CommandTest, AboutPrintsItsTextsWithoutADisplay) {
 }
 
 TEST_F(CommandTest, DemoMakesPhotosAndAGallery) {
-  const fs::path demo = temp.path() / "demo";
+  const fs::path demo = temp.Path() / "demo";
   const CommandResult first = Run({"demo", demo.string()});
   ASSERT_EQ(0, first.status) << first.Describe();
   EXPECT_EQ(0u, first.out.rfind("file:///", 0)) << first.Describe();

@@ -34,10 +34,10 @@ std::vector<std::string> InstalledStyleNames() {
 
 CommandTest::CommandTest() {
   fixtures::StartImages();
-  configHome = temp.path() / "home-config";
-  config = temp.path() / "config";
-  photos = temp.path() / "photos";
-  gallery = temp.path() / "out" / "gallery";
+  configHome = temp.Path() / "home-config";
+  config = temp.Path() / "config";
+  photos = temp.Path() / "photos";
+  gallery = temp.Path() / "out" / "gallery";
   photoList = WritePhotos(photos);
 }
 

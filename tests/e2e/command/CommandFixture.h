@@ -13,6 +13,7 @@
 #include "CommandRunner.h"
 #include "GalleryChecks.h"
 #include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
 
 namespace e2e {
 
@@ -51,7 +52,7 @@ class CommandTest : public ::testing::Test {
   void ExpectGallery(const std::filesystem::path& gallery, const std::vector<Photo>& photos,
                      int imageSide = 350, int thumbnailSide = 75);
 
-  fixtures::TempFolder temp;
+  testing_support::TempFolder temp;
   std::filesystem::path configHome;  // XDG_CONFIG_HOME of the runs
   std::filesystem::path config;      // their --config folder
   std::filesystem::path photos;      // the standard photo folder

@@ -14,14 +14,14 @@ bool Has(const std::string& text, const std::string& part) {
 }
 
 TEST_F(CommandTest, AnEmptySourceWritesNothingAndLeavesNoFolders) {
-  const fs::path empty = temp.path() / "empty";
+  const fs::path empty = temp.Path() / "empty";
   fs::create_directories(empty);
   const CommandResult result = Run({"build", empty.string(), gallery.string()});
   EXPECT_EQ(1, result.status) << result.Describe();
   EXPECT_TRUE(Has(result.err, "没有要处理的图像文件。")) << result.Describe();
   EXPECT_TRUE(Has(result.err, "no gallery was written")) << result.Describe();
   // The destination and its parent were made by the command, and go again.
-  EXPECT_FALSE(fs::exists(temp.path() / "out")) << result.Describe();
+  EXPECT_FALSE(fs::exists(temp.Path() / "out")) << result.Describe();
 }
 
 TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {
@@ -42,13 +42,13 @@ TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {
 }
 
 TEST_F(CommandTest, OnlyUnreadableFilesGiveNoGallery) {
-  const fs::path bad = temp.path() / "bad";
+  const fs::path bad = temp.Path() / "bad";
   fs::create_directories(bad);
   fixtures::WriteText((bad / "a.jpg").string(), "text");
   const CommandResult result = Run({"build", bad.string(), gallery.string()});
   EXPECT_EQ(1, result.status) << result.Describe();
   EXPECT_TRUE(Has(result.err, "Lumora 无法打开文件夹中的任何文件。")) << result.Describe();
-  EXPECT_FALSE(fs::exists(temp.path() / "out")) << result.Describe();
+  EXPECT_FALSE(fs::exists(temp.Path() / "out")) << result.Describe();
   EXPECT_TRUE(fs::is_regular_file(bad / "a.jpg"));
 }
 
@@ -56,7 +56,7 @@ class BrokenStyleTest : public CommandTest {
  protected:
   void SetUp() override {
     // The installed styles and one whose templates are missing.
-    styles = temp.path() / "styles";
+    styles = temp.Path() / "styles";
     fs::copy(InstalledStyles(), styles, fs::copy_options::recursive);
     fs::create_directories(styles / "残缺");
   }
@@ -74,7 +74,7 @@ TEST_F(BrokenStyleTest, YesFallsBackOnTheBuiltInPages) {
 
 TEST_F(BrokenStyleTest, NoOrNoTerminalWritesNoPages) {
   for (const std::vector<std::string>& answer : {std::vector<std::string>{"--no"}, {}}) {
-    fs::remove_all(temp.path() / "out");
+    fs::remove_all(temp.Path() / "out");
     std::vector<std::string> arguments = {
         "build", photos.string(), gallery.string(), "--styles", styles.string(), "--style", "残缺"};
     arguments.insert(arguments.end(), answer.begin(), answer.end());
@@ -107,7 +107,7 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
   const std::vector<Case> cases = {
       {{"build", source, dest, "--style", "Fancy"}, 2, "the styles are "},
       {{"build", source, dest, "--style", "Fancy"}, 2, "简单"},
-      {{"build", (temp.path() / "nowhere").string(), dest}, 2, "does not exist"},
+      {{"build", (temp.Path() / "nowhere").string(), dest}, 2, "does not exist"},
       {{"build", source}, 2, "DEST is required"},
       {{"build", source, dest, "--quality", "13"}, 2, "--quality"},
       {{"build", source, dest, "--thumb-size", "huge"}, 2, "--thumb-size"},
@@ -118,7 +118,7 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
       {{"build", source, dest, "--frobnicate"}, 2, "--frobnicate"},
       {{"paint"}, 2, "paint"},
       {{}, 2, "subcommand"},
-      {{"play", (temp.path() / "none.json").string()}, 2, "none.json"},
+      {{"play", (temp.Path() / "none.json").string()}, 2, "none.json"},
   };
   for (const Case& c : cases) {
     const CommandResult result = Run(c.arguments);
@@ -127,7 +127,7 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
     EXPECT_TRUE(Has(result.err, c.message)) << shown << "\n" << result.Describe();
     EXPECT_TRUE(Has(result.err, "usage") || Has(result.err, "--help")) << shown;
   }
-  EXPECT_FALSE(fs::exists(temp.path() / "out"));
+  EXPECT_FALSE(fs::exists(temp.Path() / "out"));
 }
 
 TEST_F(CommandTest, EveryCommandHasHelp) {

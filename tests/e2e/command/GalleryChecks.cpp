@@ -104,6 +104,27 @@ bool IsInside(const fs::path& root, const fs::path& path) {
   return true;
 }
 
+void CheckLink(const std::smatch& m, const fs::path& page, const fs::path& root,
+               const std::string& pageName, LinkReport* report) {
+  const std::string raw = m[2].matched ? m[2].str() : m[3].matched ? m[3].str() : m[4].str();
+  std::string url = DecodeEntities(raw);
+  const std::string lower = Lower(url);
+  if (url.empty() || url[0] == '#') return;
+  const size_t colon = lower.find(':');
+  const bool hasScheme = colon != std::string::npos && colon < lower.find('/');
+  if (hasScheme && lower.rfind("file:", 0) != 0) return;
+  ++report->links;
+  url = url.substr(0, url.find_first_of("#?"));
+  fs::path target = lower.rfind("file://", 0) == 0 ? fs::path(PercentDecode(url.substr(7)))
+                                                   : page.parent_path() / PercentDecode(url);
+  target = target.lexically_normal();
+  if (!IsInside(root, target)) {
+    report->broken.push_back(pageName + ": " + raw + " (outside the gallery)");
+  } else if (!fs::is_regular_file(target)) {
+    report->broken.push_back(pageName + ": " + raw + " (no file " + target.string() + ")");
+  }
+}
+
 }  // namespace
 
 LinkReport CheckLinks(const fs::path& gallery) {
@@ -116,33 +137,21 @@ LinkReport CheckLinks(const fs::path& gallery) {
     }
   }
   std::sort(report.pages.begin(), report.pages.end());
+  // Attributes of tags only: scripts, style sheets and comments hold no links a browser follows.
+  static const std::regex kHidden(
+      R"re(<script\b[\s\S]*?</script\s*>|<style\b[\s\S]*?</style\s*>|<!--[\s\S]*?-->)re",
+      std::regex::icase);
+  static const std::regex kTag(R"re(<[a-zA-Z][^>]*>)re");
   static const std::regex kAttribute(
-      R"re(\b(href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re", std::regex::icase);
+      R"re(\s(href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re", std::regex::icase);
   for (const fs::path& page : report.pages) {
-    const std::string text = PageText(ReadAll(page));
+    const std::string text = std::regex_replace(PageText(ReadAll(page)), kHidden, " ");
     const std::string pageName = fs::relative(page, root).string();
-    for (std::sregex_iterator it(text.begin(), text.end(), kAttribute), end; it != end; ++it) {
-      const std::smatch& m = *it;
-      const std::string raw = m[2].matched ? m[2].str() : m[3].matched ? m[3].str() : m[4].str();
-      std::string url = DecodeEntities(raw);
-      const std::string lower = Lower(url);
-      if (url.empty() || url[0] == '#') continue;
-      const size_t colon = lower.find(':');
-      const bool hasScheme = colon != std::string::npos && colon < lower.find('/');
-      if (hasScheme && lower.rfind("file:", 0) != 0) continue;
-      ++report.links;
-      url = url.substr(0, url.find_first_of("#?"));
-      fs::path target;
-      if (lower.rfind("file://", 0) == 0) {
-        target = fs::path(PercentDecode(url.substr(7)));
-      } else {
-        target = page.parent_path() / PercentDecode(url);
-      }
-      target = target.lexically_normal();
-      if (!IsInside(root, target)) {
-        report.broken.push_back(pageName + ": " + raw + " (outside the gallery)");
-      } else if (!fs::is_regular_file(target)) {
-        report.broken.push_back(pageName + ": " + raw + " (no file " + target.string() + ")");
+    for (std::sregex_iterator tag(text.begin(), text.end(), kTag), tagEnd; tag != tagEnd; ++tag) {
+      const std::string tagText = tag->str();
+      for (std::sregex_iterator it(tagText.begin(), tagText.end(), kAttribute), end; it != end;
+           ++it) {
+        CheckLink(*it, page, root, pageName, &report);
       }
     }
   }
