@@ -23,7 +23,8 @@ FltkFrontend* active = nullptr;
 // module's callbacks decide what a keystroke does.
 int DispatchEvent(int event, Fl_Window* window) {
   DialogView* view = active != nullptr ? active->Top() : nullptr;
-  if (view != nullptr && window == &view->Window()) {
+  // While a popup's list is open it has the keys (FLTK grabs them for the menu).
+  if (view != nullptr && window == &view->Window() && Fl::grab() == nullptr) {
     if (event == FL_KEYBOARD || event == FL_KEYUP) {
       if (view->HandleKey(event)) return 1;
     }

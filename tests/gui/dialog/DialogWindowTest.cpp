@@ -1,10 +1,14 @@
 // The settings dialog in a real FLTK window on a private X server: Chinese text is drawn with
 // glyphs, every option panel is shown (a screenshot of each is kept in the build folder), and the
 // colour boxes are drawn by the module's draw callback.
+// gtest comes before FLTK: X11's headers define None, a name gtest uses.
+#include <gtest/gtest.h>
+// clang-format off
 #include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
+// clang-format on
 
 #include <cstring>
 #include <filesystem>

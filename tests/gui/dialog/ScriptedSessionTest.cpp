@@ -1,8 +1,12 @@
 // One session as a user has it: "vitrine play ACTION --dialog" opens the settings dialog on the
 // private X server, and xdotool chooses a panel, types a site name and presses OK; the gallery is
 // then built with that name.
-#include <FL/Fl.H>
+// gtest comes before FLTK: X11's headers define None, a name gtest uses.
 #include <gtest/gtest.h>
+// clang-format off
+#include <FL/Fl.H>
+#include <FL/x.H>
+// clang-format on
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
