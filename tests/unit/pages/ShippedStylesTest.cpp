@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,12 +27,34 @@ constexpr ShippedStyle kShippedStyles[] = {
 
 // Every href and src value of a page, in the page's bytes.
 std::vector<std::string> References(const std::string& page) {
-  static const std::regex kReference("(?:href|src)\\s*=\\s*\"([^\"]*)\"");
   std::vector<std::string> found;
-  for (std::sregex_iterator it(page.begin(), page.end(), kReference), end; it != end; ++it) {
-    found.push_back((*it)[1].str());
+  for (const char* attribute : {"href=\"", "src=\""}) {
+    const std::string key = attribute;
+    for (size_t at = page.find(key); at != std::string::npos; at = page.find(key, at + 1)) {
+      const size_t start = at + key.size();
+      found.push_back(page.substr(start, page.find('"', start) - start));
+    }
   }
   return found;
+}
+
+// The first "%WORD%" of upper-case letters, or "".
+std::string LeftToken(const std::string& page) {
+  for (size_t at = page.find('%'); at != std::string::npos; at = page.find('%', at + 1)) {
+    size_t end = at + 1;
+    while (end < page.size() && page[end] >= 'A' && page[end] <= 'Z') ++end;
+    if (end > at + 1 && end < page.size() && page[end] == '%') return page.substr(at, end - at + 1);
+  }
+  return std::string();
+}
+
+// Every <img> tag of a page.
+std::vector<std::string> ImageTags(const std::string& page) {
+  std::vector<std::string> tags;
+  for (size_t at = page.find("<img"); at != std::string::npos; at = page.find("<img", at + 1)) {
+    tags.push_back(page.substr(at, page.find('>', at) - at + 1));
+  }
+  return tags;
 }
 
 // An address's path with its percent escapes undone (the bytes are ANSI again).
@@ -106,12 +127,10 @@ TEST_P(ShippedStylesTest, GalleryPagesHoldWorkingReferences) {
 
   const std::vector<std::string> pages = Pages();
   EXPECT_EQ(GetParam().isFrameSet ? 1u + 1u + names.size() : 2u + names.size(), pages.size());
-  const std::regex kLeftToken("%[A-Z]+%");
-  const std::regex kImage("<img\\b[^>]*>");
   for (const std::string& page : pages) {
     SCOPED_TRACE(Utf8(page));
     const std::string text = ReadGalleryFile(page);
-    EXPECT_FALSE(std::regex_search(text, kLeftToken)) << Utf8(text);
+    EXPECT_EQ("", LeftToken(text));
     EXPECT_NE(std::string::npos, text.find("charset=\"gb2312\"")) << "the page names its charset";
     const std::string folder = page.find('/') == std::string::npos ? "" : "pages/";
     for (const std::string& reference : References(text)) {
@@ -119,8 +138,7 @@ TEST_P(ShippedStylesTest, GalleryPagesHoldWorkingReferences) {
       ASSERT_TRUE(GalleryFileExists(fs::path(folder + path).lexically_normal().string()))
           << "missing target " << Utf8(reference);
     }
-    for (std::sregex_iterator it(text.begin(), text.end(), kImage), end; it != end; ++it) {
-      const std::string tag = it->str();
+    for (const std::string& tag : ImageTags(text)) {
       EXPECT_NE(std::string::npos, tag.find("alt=\"")) << Utf8(tag);
       if (folder.empty()) {
         EXPECT_NE(std::string::npos, tag.find("loading=\"lazy\"")) << Utf8(tag);
