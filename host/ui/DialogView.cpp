@@ -807,7 +807,7 @@ bool DialogView::Mnemonic(char letter) {
 }
 
 bool DialogView::SaveScreenshot(const std::string& path) {
-  Fl::flush();
+  Settle();
   window_->make_current();
   int width = window_->w();
   int height = window_->h();

@@ -48,6 +48,9 @@ class DialogView {
   Fl_Widget* WidgetOf(const Item& item) const;
   // Brings every widget back in line with the model, and the FLTK focus with the model's focus.
   void Sync();
+  // Waits, up to two seconds, until the window is on the screen with everything drawn: before
+  // its pixels are read.
+  void Settle();
   // Writes the window's pixels to path: PNG when the name ends in ".png" (converted with
   // ImageMagick), else binary PPM. False when the pixels cannot be read or written.
   bool SaveScreenshot(const std::string& path);

@@ -7,6 +7,7 @@
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -209,6 +210,22 @@ std::optional<std::string> FltkFrontend::ChooseFolder(const std::string& ansiPro
   }
   if (chosen.empty() || chosen.back() != platform::kSeparator) chosen += platform::kSeparator;
   return chosen;
+}
+
+// Here rather than with the view: X11's macros clash with names the view's headers use.
+void DialogView::Settle() {
+  window_->redraw();
+  for (int waited = 0; waited < 200; ++waited) {
+    Fl::check();
+    Fl::flush();
+    XSync(fl_display, False);
+    XWindowAttributes attributes{};
+    bool isMapped = fl_xid(window_.get()) != 0 &&
+                    XGetWindowAttributes(fl_display, fl_xid(window_.get()), &attributes) != 0 &&
+                    attributes.map_state == IsViewable;
+    if (isMapped && window_->damage() == 0) return;
+    usleep(10000);
+  }
 }
 
 std::optional<Rgb8> FltkFrontend::Pick(const Rgb8& initial, const std::string& ansiPrompt) {

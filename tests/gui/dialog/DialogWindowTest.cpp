@@ -36,7 +36,7 @@ using host::ui::DialogView;
 
 // The window's pixels in a rectangle, three bytes each.
 std::vector<uchar> ReadPixels(DialogView& view, const LmRect& r) {
-  for (int i = 0; i < 5; ++i) Fl::check();
+  view.Settle();
   view.Window().make_current();
   std::vector<uchar> pixels(size_t(r.right - r.left) * (r.bottom - r.top) * 3);
   fl_read_image(pixels.data(), r.left, r.top, r.right - r.left, r.bottom - r.top);
