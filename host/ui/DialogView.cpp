@@ -666,7 +666,11 @@ void DialogView::Build() {
   }
   window_->end();
   window_->position(std::max(0, (Fl::w() - width) / 2), std::max(0, (Fl::h() - height) / 2));
-  if (IsTemplateDialog()) window_->border(0);
+  if (IsTemplateDialog()) {
+    // A box without a title bar still shows its edge.
+    window_->border(0);
+    window_->box(FL_UP_BOX);
+  }
   window_->callback(
       [](Fl_Widget*, void* data) {
         auto* view = static_cast<DialogView*>(data);

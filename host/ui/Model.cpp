@@ -3,10 +3,22 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/Platform.h"
 
 namespace host::ui {
+namespace {
+std::unordered_set<const LiveObject*>& LiveObjects() {
+  static std::unordered_set<const LiveObject*> objects;
+  return objects;
+}
+}  // namespace
+
+bool LiveObject::IsLive(const LiveObject* object) { return LiveObjects().count(object) != 0; }
+LiveObject::LiveObject() { LiveObjects().insert(this); }
+LiveObject::LiveObject(const LiveObject&) { LiveObjects().insert(this); }
+LiveObject::~LiveObject() { LiveObjects().erase(this); }
 
 uint32_t MaskBitFor(int32_t eventCode) {
   switch (eventCode) {

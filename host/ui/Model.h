@@ -40,6 +40,25 @@ inline constexpr int32_t kFontDialog = 0;
 inline constexpr int32_t kFontBold = 1;
 inline constexpr int32_t kFontSmall = 2;
 
+// Dialogs, items, lists and entries register themselves while they exist, so that the suites can
+// refuse a handle the module kept after its dialog closed instead of touching freed memory.
+class LiveObject {
+ public:
+  static bool IsLive(const LiveObject* object);
+
+ protected:
+  LiveObject();
+  LiveObject(const LiveObject&);
+  LiveObject& operator=(const LiveObject&) = default;
+  ~LiveObject();
+};
+
+// The handle itself when it names a live object, else null.
+template <class T>
+T* Live(T* handle) {
+  return handle != nullptr && LiveObject::IsLive(handle) ? handle : nullptr;
+}
+
 // The mask bit of an event code (0 for codes no mask names).
 uint32_t MaskBitFor(int32_t eventCode);
 
@@ -74,13 +93,13 @@ struct Key {
 
 // ---- The objects behind the handles ------------------------------------------------------------
 
-struct LmNuiEntryRec {
+struct LmNuiEntryRec : host::ui::LiveObject {
   LmNuiListRec* list = nullptr;
   int32_t id = 0;
   std::string text;
 };
 
-struct LmNuiListRec {
+struct LmNuiListRec : host::ui::LiveObject {
   LmNuiItemRec* owner = nullptr;
   std::vector<std::unique_ptr<LmNuiEntryRec>> entries;
   LmNuiEntryRec* selected = nullptr;
@@ -117,7 +136,7 @@ struct LmNuiDrawerRec {
   virtual void ClearRect(const LmRect& rect) = 0;
 };
 
-struct LmNuiItemRec {
+struct LmNuiItemRec : host::ui::LiveObject {
   using Kind = host::ui::ControlKind;
 
   LmNuiDialogRec* dialog = nullptr;
@@ -168,7 +187,7 @@ struct LmNuiItemRec {
   void SetInteger(int32_t newValue);
 };
 
-struct LmNuiDialogRec {
+struct LmNuiDialogRec : host::ui::LiveObject {
   host::ui::DialogManager* manager = nullptr;
   LmPluginRef plugin = nullptr;
   int32_t templateId = 0;

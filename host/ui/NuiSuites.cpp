@@ -39,47 +39,62 @@ int32_t DialogRunModal(LmPluginRef self, const char* name, int32_t templateId, i
   });
 }
 
-void* DialogGetUserData(LmNuiDialog dialog) { return dialog ? dialog->userData : nullptr; }
+void* DialogGetUserData(LmNuiDialog dialog) {
+  dialog = Live(dialog);
+  return dialog ? dialog->userData : nullptr;
+}
 
 void DialogSetNotifyCallback(LmNuiDialog dialog, LmNuiDialogNotifyProc proc) {
+  dialog = Live(dialog);
   if (dialog) dialog->notifyProc = proc;
 }
 
 void DialogDefaultNotifyTrampoline(LmNuiDialog dialog, LmNuiNotifier notifier) {
+  dialog = Live(dialog);
   if (dialog && notifier) Guard([&] { DialogDefaultNotify(*dialog, *notifier); });
 }
 
 void DialogSetTrackCallback(LmNuiDialog dialog, LmNuiDialogTrackProc proc) {
+  dialog = Live(dialog);
   if (dialog) dialog->trackProc = proc;
 }
 
 LmBool DialogDefaultTrackTrampoline(LmNuiDialog dialog, LmNuiTracker tracker) {
+  dialog = Live(dialog);
   if (!dialog || !tracker) return 0;
   return Guard<LmBool>(0, [&] { return LmBool(DialogDefaultTrack(*dialog, *tracker)); });
 }
 
-uint32_t DialogGetOptionFlags(LmNuiDialog dialog) { return dialog ? dialog->optionFlags : 0; }
+uint32_t DialogGetOptionFlags(LmNuiDialog dialog) {
+  dialog = Live(dialog);
+  return dialog ? dialog->optionFlags : 0;
+}
 
 void DialogSetOptionFlags(LmNuiDialog dialog, uint32_t flags) {
+  dialog = Live(dialog);
   if (dialog) dialog->optionFlags = flags;
 }
 
 LmNuiItem DialogGetItem(LmNuiDialog dialog, int32_t id) {
+  dialog = Live(dialog);
   return dialog ? dialog->Find(id) : nullptr;
 }
 
 LmNuiItem DialogCreateItemGroup(LmNuiDialog dialog, LmPluginRef self, const char* name,
                                 int32_t templateId, int32_t, int32_t, int32_t) {
+  dialog = Live(dialog);
   if (!dialog || !dialog->manager) return nullptr;
   return Guard<LmNuiItem>(
       nullptr, [&] { return dialog->manager->CreateItemGroup(*dialog, self, templateId); });
 }
 
 void DialogMarkForRedraw(LmNuiDialog dialog) {
+  dialog = Live(dialog);
   if (dialog) ++dialog->markCount;
 }
 
 void DialogRedrawNow(LmNuiDialog dialog) {
+  dialog = Live(dialog);
   if (!dialog) return;
   ++dialog->redrawCount;
   if (dialog->manager) Guard([&] { dialog->manager->RedrawNow(*dialog, nullptr); });
@@ -88,41 +103,65 @@ void DialogRedrawNow(LmNuiDialog dialog) {
 // ---- Item suite ------------------------------------------------------------------------------
 
 void ItemSetDrawCallback(LmNuiItem item, LmNuiItemDrawProc proc) {
+  item = Live(item);
   if (item) item->drawProc = proc;
 }
 void ItemSetTrackCallback(LmNuiItem item, LmNuiItemTrackProc proc) {
+  item = Live(item);
   if (item) item->trackProc = proc;
 }
 void ItemSetNotifyCallback(LmNuiItem item, LmNuiItemNotifyProc proc) {
+  item = Live(item);
   if (item) item->notifyProc = proc;
 }
 
 void ItemDefaultDrawTrampoline(LmNuiItem item, LmNuiDrawer drawer) {
+  item = Live(item);
   if (item && drawer) Guard([&] { ItemDefaultDraw(*item, *drawer); });
 }
 
 LmBool ItemDefaultTrackTrampoline(LmNuiItem item, LmNuiTracker tracker) {
+  item = Live(item);
   if (!item || !tracker) return 0;
   return Guard<LmBool>(0, [&] { return LmBool(ItemDefaultTrack(*item, *tracker)); });
 }
 
 void ItemDefaultNotifyTrampoline(LmNuiItem item, LmNuiNotifier notifier) {
+  item = Live(item);
   if (item && notifier) Guard([&] { ItemDefaultNotify(*item, *notifier); });
 }
 
-uint32_t ItemGetEventMask(LmNuiItem item) { return item ? item->eventMask : 0; }
+uint32_t ItemGetEventMask(LmNuiItem item) {
+  item = Live(item);
+  return item ? item->eventMask : 0;
+}
 void ItemSetEventMask(LmNuiItem item, uint32_t mask) {
+  item = Live(item);
   if (item) item->eventMask = mask;
 }
-int16_t ItemGetId(LmNuiItem item) { return item ? item->id : int16_t{-1}; }
-LmNuiDialog ItemGetDialog(LmNuiItem item) { return item ? item->dialog : nullptr; }
-LmNuiList ItemGetList(LmNuiItem item) { return item ? item->list.get() : nullptr; }
-uint32_t ItemGetStyleFlags(LmNuiItem item) { return item ? item->styleFlags : 0; }
+int16_t ItemGetId(LmNuiItem item) {
+  item = Live(item);
+  return item ? item->id : int16_t{-1};
+}
+LmNuiDialog ItemGetDialog(LmNuiItem item) {
+  item = Live(item);
+  return item ? item->dialog : nullptr;
+}
+LmNuiList ItemGetList(LmNuiItem item) {
+  item = Live(item);
+  return item ? item->list.get() : nullptr;
+}
+uint32_t ItemGetStyleFlags(LmNuiItem item) {
+  item = Live(item);
+  return item ? item->styleFlags : 0;
+}
 void ItemSetStyleFlags(LmNuiItem item, uint32_t flags) {
+  item = Live(item);
   if (item) item->styleFlags = flags;
 }
 
 void ItemShow(LmNuiItem item, LmBool shown) {
+  item = Live(item);
   if (!item) return;
   item->isShown = shown != 0;
   // A hidden field keeps no focus: the user cannot type into what is not shown.
@@ -132,9 +171,13 @@ void ItemShow(LmNuiItem item, LmBool shown) {
   }
 }
 
-LmBool ItemIsShown(LmNuiItem item) { return item && item->IsVisible() ? 1 : 0; }
+LmBool ItemIsShown(LmNuiItem item) {
+  item = Live(item);
+  return item && item->IsVisible() ? 1 : 0;
+}
 
 void ItemEnable(LmNuiItem item, LmBool enabled) {
+  item = Live(item);
   if (!item) return;
   item->isEnabled = enabled != 0;
   Dialog* dialog = item->dialog;
@@ -143,13 +186,18 @@ void ItemEnable(LmNuiItem item, LmBool enabled) {
   }
 }
 
-LmBool ItemIsEnabled(LmNuiItem item) { return item && item->isEnabled ? 1 : 0; }
+LmBool ItemIsEnabled(LmNuiItem item) {
+  item = Live(item);
+  return item && item->isEnabled ? 1 : 0;
+}
 
 void ItemMarkForRedraw(LmNuiItem item) {
+  item = Live(item);
   if (item) ++item->markCount;
 }
 
 void ItemRedrawNow(LmNuiItem item) {
+  item = Live(item);
   if (!item) return;
   ++item->redrawCount;
   if (item->dialog && item->dialog->manager) {
@@ -158,17 +206,21 @@ void ItemRedrawNow(LmNuiItem item) {
 }
 
 void ItemSetPictureId(LmNuiItem item, int32_t pictureId) {
+  item = Live(item);
   if (item) item->pictureId = pictureId;
 }
 void ItemSetFontNumber(LmNuiItem item, int32_t font) {
+  item = Live(item);
   if (item) item->fontNumber = font;
 }
 
 void ItemSetText(LmNuiItem item, const char* text) {
+  item = Live(item);
   if (item) Guard([&] { item->SetText(text ? text : ""); });
 }
 
 void ItemGetText(LmNuiItem item, char* buffer, uint32_t maximum) {
+  item = Live(item);
   if (!item) {
     CopyOut("", buffer, maximum);
     return;
@@ -177,42 +229,56 @@ void ItemGetText(LmNuiItem item, char* buffer, uint32_t maximum) {
 }
 
 void ItemSetMaxTextLength(LmNuiItem item, int32_t length) {
+  item = Live(item);
   if (!item) return;
   item->maxTextLength = length < 0 ? -1 : length;
   Guard([&] { item->SetText(item->text); });
 }
 
 void ItemSetNumberFormat(LmNuiItem item, int32_t format) {
+  item = Live(item);
   if (item) item->numberFormat = format;
 }
 
 void ItemSetBoolean(LmNuiItem item, LmBool value) {
+  item = Live(item);
   if (!item) return;
   item->boolean = value != 0;
   item->value = item->boolean ? 1 : 0;
 }
 
-LmBool ItemGetBoolean(LmNuiItem item) { return item && item->boolean ? 1 : 0; }
+LmBool ItemGetBoolean(LmNuiItem item) {
+  item = Live(item);
+  return item && item->boolean ? 1 : 0;
+}
 
 void ItemSetInteger(LmNuiItem item, int32_t value) {
+  item = Live(item);
   if (item) Guard([&] { item->SetInteger(value); });
 }
 
-int32_t ItemGetInteger(LmNuiItem item) { return item ? item->value : 0; }
+int32_t ItemGetInteger(LmNuiItem item) {
+  item = Live(item);
+  return item ? item->value : 0;
+}
 
 void ItemSetMinInteger(LmNuiItem item, int32_t minimum) {
+  item = Live(item);
   if (item) item->minimum = minimum;
 }
 void ItemSetMaxInteger(LmNuiItem item, int32_t maximum) {
+  item = Live(item);
   if (item) item->maximum = maximum;
 }
 void ItemSetSliderStep(LmNuiItem item, float step) {
+  item = Live(item);
   if (item) item->sliderStep = step;
 }
 
 // ---- List and entry suites -------------------------------------------------------------------
 
 LmErr ListFillFromMenu(LmNuiList list, LmPluginRef self, int32_t menuId) {
+  list = Live(list);
   if (!list || !list->owner || !list->owner->dialog || !list->owner->dialog->manager) {
     return kLmErrParam;
   }
@@ -221,29 +287,44 @@ LmErr ListFillFromMenu(LmNuiList list, LmPluginRef self, int32_t menuId) {
 }
 
 LmNuiEntry ListInsertEntry(LmNuiList list, int32_t index) {
+  list = Live(list);
   if (!list) return nullptr;
   return Guard<LmNuiEntry>(nullptr, [&] { return list->Insert(index); });
 }
 
-LmNuiEntry ListEntryAt(LmNuiList list, int32_t index) { return list ? list->At(index) : nullptr; }
-LmNuiEntry ListSelectedEntry(LmNuiList list) { return list ? list->selected : nullptr; }
-int32_t ListCount(LmNuiList list) { return list ? static_cast<int32_t>(list->entries.size()) : 0; }
+LmNuiEntry ListEntryAt(LmNuiList list, int32_t index) {
+  list = Live(list);
+  return list ? list->At(index) : nullptr;
+}
+LmNuiEntry ListSelectedEntry(LmNuiList list) {
+  list = Live(list);
+  return list ? list->selected : nullptr;
+}
+int32_t ListCount(LmNuiList list) {
+  list = Live(list);
+  return list ? static_cast<int32_t>(list->entries.size()) : 0;
+}
 
 int32_t EntryGetIndex(LmNuiEntry entry) {
+  entry = Live(entry);
   return entry && entry->list ? entry->list->IndexOf(entry) : -1;
 }
 void EntrySetId(LmNuiEntry entry, int32_t id) {
+  entry = Live(entry);
   if (entry) entry->id = id;
 }
 void EntrySelect(LmNuiEntry entry) {
+  entry = Live(entry);
   if (!entry || !entry->list) return;
   entry->list->selected = entry;
   if (entry->list->owner) entry->list->owner->value = entry->list->IndexOf(entry);
 }
 void EntrySetText(LmNuiEntry entry, const char* text) {
+  entry = Live(entry);
   if (entry) Guard([&] { entry->text = text ? text : ""; });
 }
 void EntryGetText(LmNuiEntry entry, char* buffer, uint32_t maximum) {
+  entry = Live(entry);
   Guard([&] { CopyOut(entry ? entry->text : std::string(), buffer, maximum); });
 }
 

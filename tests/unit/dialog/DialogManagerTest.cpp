@@ -143,6 +143,22 @@ TEST_F(DialogManagerTest, EventsReachTrackCallbacksByOptionFlagsAndMasks) {
   EXPECT_FALSE(dialog->isClosed) << "a track callback that takes the release keeps the click";
 }
 
+TEST_F(DialogManagerTest, HandlesKeptAfterTheDialogClosedAreRefused) {
+  LmNuiItem kept = nullptr;
+  LmNuiDialog keptDialog = nullptr;
+  driver.WhenOpen([&](HeadlessDriver& user) {
+    keptDialog = &user.Open();
+    kept = &user.At(1);
+    EXPECT_EQ(1, NuiItemSuite().GetId(kept));
+    user.Click(2);
+  });
+  EXPECT_EQ(2, NuiDialogSuite().RunModal(HostLink().pluginRef, "", 100, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(-1, NuiItemSuite().GetId(kept));
+  EXPECT_EQ(nullptr, NuiItemSuite().GetDialog(kept));
+  NuiItemSuite().SetText(kept, "ignored");
+  EXPECT_EQ(nullptr, NuiDialogSuite().GetItem(keptDialog, 1));
+}
+
 TEST_F(DialogManagerTest, TextsAreCopiedOutWholeCharactersOnly) {
   const std::string text = Ansi("中文");
   ASSERT_EQ(4u, text.size());
