@@ -404,6 +404,16 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
 
   HostSession session;
   if (!StartSession(session, flags, showDialog || !missing.empty())) return kExitFailed;
+  // The plug-in quietly keeps its default style for a style that is gone; say so.
+  if (std::optional<std::string> style = action.descriptor.GetText(LmFourCC("Stln"))) {
+    const std::string name = platform::AnsiToUtf8(*style);
+    const std::vector<std::string> styles = session.StyleNames();
+    if (!flags.quiet && std::find(styles.begin(), styles.end(), name) == styles.end()) {
+      std::fprintf(stderr,
+                   "note: the action's style \"%s\" is not installed; the style \"%s\" is used\n",
+                   name.c_str(), session.DefaultStyle().c_str());
+    }
+  }
   RunOutcome outcome = session.Run(playOption, action.descriptor);
   status = Report(outcome, flags.quiet);
   return Record(recordPath, outcome, playOption, status);

@@ -75,6 +75,19 @@ TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {
             nlohmann::json::parse(ReadAll(second)).at("descriptor"));
 }
 
+TEST_F(ActionTest, AStyleThatIsGoneGivesWayToTheDefault) {
+  Record();
+  std::string text = ReadAll(action);
+  const std::string recorded = "\"value\": \"表格\"";
+  ASSERT_NE(std::string::npos, text.find(recorded)) << text;
+  text.replace(text.find(recorded), recorded.size(), "\"value\": \"旧样式\"");
+  std::ofstream(action, std::ios::binary) << text;
+  const CommandResult played = Run({"play", action.string()});
+  EXPECT_EQ(0, played.status) << played.Describe();
+  EXPECT_TRUE(Has(played.err, "\"旧样式\" is not installed; the style \"简单\" is used"))
+      << played.Describe();
+}
+
 TEST_F(ActionTest, AMissingFolderIsNamedWithoutADisplay) {
   Record();
   fs::rename(photos, temp.Path() / "moved");

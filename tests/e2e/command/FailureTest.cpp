@@ -1,6 +1,7 @@
 // What the command does with sources, styles and command lines that cannot give a gallery:
 // the exit status, the message, and nothing lost or left behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "CommandFixture.h"
 
@@ -28,14 +29,21 @@ TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {
   fixtures::WriteTruncatedJpeg((photos / "cut.jpg").string(), 800, 600, 0.3);
   fixtures::WriteText((photos / "notes.jpg").string(), "not a photo");
   fixtures::WriteText((photos / "README.txt").string(), "holiday photos");
+  int failing = 3;
+  // Permissions do not keep root out.
+  if (geteuid() != 0) {
+    fixtures::WriteJpeg((photos / "private.jpg").string(), 300, 200);
+    fs::permissions(photos / "private.jpg", fs::perms::none);
+    ++failing;
+  }
   const auto sourceBefore = Stamps(photos);
   const CommandResult result = Run({"build", photos.string(), gallery.string()});
   // A gallery of the photos that could be read: a success, with the plug-in's note.
   EXPECT_EQ(0, result.status) << result.Describe();
   EXPECT_TRUE(Has(result.err, "Lumora 无法打开部分文件。")) << result.Describe();
-  EXPECT_TRUE(Has(result.err, "3 failed")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, std::to_string(failing) + " failed")) << result.Describe();
   ExpectGallery(gallery, photoList);
-  for (const char* name : {"cut.jpg", "notes.jpg", "README.jpg"}) {
+  for (const char* name : {"cut.jpg", "notes.jpg", "README.jpg", "private.jpg"}) {
     EXPECT_FALSE(fs::exists(gallery / "thumbnails" / name)) << name;
   }
   EXPECT_EQ(sourceBefore, Stamps(photos));
