@@ -161,7 +161,7 @@ std::optional<std::string> HostSession::ModuleString(int32_t id) const {
 }
 
 RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descriptor>& descriptor) {
-  const auto* module = static_cast<const host::Module*>(module_);
+  const host::Module* module = module_;
   const int errorsBefore = alerts_.ErrorCount();
   const size_t addressesBefore = host_->OpenedAddresses().size();
 
@@ -197,7 +197,7 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
 }
 
 int32_t HostSession::About() {
-  const auto* module = static_cast<const host::Module*>(module_);
+  const host::Module* module = module_;
   LmMessage message{};
   message.self = host_->PluginRef();
   message.basic = host_->BasicSuiteTable();

@@ -17,6 +17,10 @@
 #include "core/Host.h"
 #include "core/Value.h"
 
+namespace host {
+class Module;
+}  // namespace host
+
 namespace app {
 
 struct HostOptions {
@@ -74,7 +78,7 @@ class HostSession {
   TerminalAlerts alerts_;
   ProgressBar progress_;
   HostOptions options_;
-  const void* module_ = nullptr;  // host::Module, kept loaded for the process
+  const host::Module* module_ = nullptr;  // kept loaded for the rest of the process
 };
 
 }  // namespace app
