@@ -65,7 +65,7 @@ void AddHostOptions(CLI::App* command, HostFlags& flags) {
       ->add_option("--styles", flags.styles,
                    "The folder of style folders (default: the styles installed with vitrine)")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
   command
       ->add_option("--config", flags.config,
                    "Where the last used settings are kept (default: $XDG_CONFIG_HOME/vitrine)")
