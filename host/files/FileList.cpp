@@ -166,23 +166,23 @@ Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>
   return Status::Ok();
 }
 
-Status FolderSpecPath(const LmFolderSpec& spec, std::string* ansiPath) {
-  const char* text = reinterpret_cast<const char*>(spec.path + 1);
-  size_t length = ::strnlen(text, sizeof spec.path - 1);
-  if (length == sizeof spec.path - 1) {
+Status FolderSpecPath(const LmFolderSpec& folderRecord, std::string* ansiPath) {
+  const char* text = reinterpret_cast<const char*>(folderRecord.path + 1);
+  size_t length = ::strnlen(text, sizeof folderRecord.path - 1);
+  if (length == sizeof folderRecord.path - 1) {
     return Status::InvalidArgument("the folder record's path has no end");
   }
   ansiPath->assign(text, length);
   return Status::Ok();
 }
 
-Status MakeFolderSpec(const std::string& ansiPath, LmFolderSpec* spec) {
-  constexpr size_t kLimit = sizeof spec->path - 2;
+Status MakeFolderSpec(const std::string& ansiPath, LmFolderSpec* folderRecord) {
+  constexpr size_t kLimit = sizeof folderRecord->path - 2;
   if (ansiPath.size() > kLimit) return Status::PathTooLong(ansiPath, kLimit);
-  std::memset(spec, 0, sizeof *spec);
-  spec->path[0] = static_cast<unsigned char>(ansiPath.size() & 0xFF);
-  std::memcpy(spec->path + 1, ansiPath.data(), ansiPath.size());
-  spec->path[1 + ansiPath.size()] = '\0';
+  std::memset(folderRecord, 0, sizeof *folderRecord);
+  folderRecord->path[0] = static_cast<unsigned char>(ansiPath.size() & 0xFF);
+  std::memcpy(folderRecord->path + 1, ansiPath.data(), ansiPath.size());
+  folderRecord->path[1 + ansiPath.size()] = '\0';
   return Status::Ok();
 }
 

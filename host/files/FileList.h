@@ -50,9 +50,9 @@ Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>
 
 // The folder path of a folder record: the bytes before its NUL. kLmErrParam when the record
 // holds no NUL within its 255 path bytes.
-Status FolderSpecPath(const LmFolderSpec& spec, std::string* ansiPath);
+Status FolderSpecPath(const LmFolderSpec& folderRecord, std::string* ansiPath);
 // Fills a folder record with path (length byte, path, NUL). kLmErrPathTooLong beyond 254 bytes.
-Status MakeFolderSpec(const std::string& ansiPath, LmFolderSpec* spec);
+Status MakeFolderSpec(const std::string& ansiPath, LmFolderSpec* folderRecord);
 
 }  // namespace host
 

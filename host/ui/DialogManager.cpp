@@ -121,25 +121,25 @@ std::optional<RgbPicture> DialogManager::LoadPicture(LmPluginRef plugin, int32_t
   return picture;
 }
 
-std::unique_ptr<Dialog> DialogManager::MakeDialog(const DialogSpec& spec, LmPluginRef plugin) {
+std::unique_ptr<Dialog> DialogManager::MakeDialog(const DialogSpec& layout, LmPluginRef plugin) {
   auto dialog = std::make_unique<Dialog>();
   dialog->manager = this;
   dialog->plugin = plugin;
-  dialog->templateId = spec.id;
-  dialog->title = spec.title;
-  dialog->font = spec.font;
-  dialog->width = spec.width;
-  dialog->height = spec.height;
-  dialog->AddControls(spec, 0, false, 0);
+  dialog->templateId = layout.id;
+  dialog->title = layout.title;
+  dialog->font = layout.font;
+  dialog->width = layout.width;
+  dialog->height = layout.height;
+  dialog->AddControls(layout, 0, false, 0);
   return dialog;
 }
 
 int32_t DialogManager::RunModal(LmPluginRef plugin, const char* name, int32_t templateId,
                                 int32_t style, LmNuiDialogInitProc init, void* userData,
                                 int32_t options) {
-  std::optional<DialogSpec> spec = LoadDialog(plugin, templateId);
-  if (!spec) return -1;
-  std::unique_ptr<Dialog> dialog = MakeDialog(*spec, plugin);
+  std::optional<DialogSpec> layout = LoadDialog(plugin, templateId);
+  if (!layout) return -1;
+  std::unique_ptr<Dialog> dialog = MakeDialog(*layout, plugin);
   dialog->style = style;
   dialog->userData = userData;
   RunningGuard guard(running_, dialog.get());
@@ -163,19 +163,19 @@ intptr_t DialogManager::RunTemplate(Dialog& dialog, LmDialogProc proc, intptr_t 
 }
 
 Item* DialogManager::CreateItemGroup(Dialog& dialog, LmPluginRef plugin, int32_t templateId) {
-  std::optional<DialogSpec> spec = LoadDialog(plugin, templateId);
-  if (!spec) return nullptr;
-  return dialog.AddControls(*spec, templateId, true, templateId);
+  std::optional<DialogSpec> layout = LoadDialog(plugin, templateId);
+  if (!layout) return nullptr;
+  return dialog.AddControls(*layout, templateId, true, templateId);
 }
 
 LmErr DialogManager::FillFromMenu(List& list, LmPluginRef plugin, int32_t menuId) {
   auto entries = LoadMenu(plugin, menuId);
   if (!entries) return kLmErrKeyMissing;
   list.Clear();
-  for (const MenuEntrySpec& spec : *entries) {
+  for (const MenuEntrySpec& layout : *entries) {
     Entry* entry = list.Insert(-1);
-    entry->id = spec.id;
-    entry->text = spec.text;
+    entry->id = layout.id;
+    entry->text = layout.text;
   }
   return kLmNoError;
 }

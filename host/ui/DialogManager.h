@@ -89,8 +89,8 @@ class DialogManager {
   void RedrawNow(Dialog& dialog, Item* item);
   LmRect Bounds(const Item& item) const;
 
-  // A dialog made from spec alone (no module callbacks), for the support library's templates.
-  std::unique_ptr<Dialog> MakeDialog(const DialogSpec& spec, LmPluginRef plugin);
+  // A dialog made from layout alone (no module callbacks), for the support library's templates.
+  std::unique_ptr<Dialog> MakeDialog(const DialogSpec& layout, LmPluginRef plugin);
   // Runs such a dialog through the front end; the value it was ended with, or -1.
   intptr_t RunTemplate(Dialog& dialog, LmDialogProc proc, intptr_t param);
 

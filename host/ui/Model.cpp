@@ -174,7 +174,7 @@ LmNuiItemRec* LmNuiDialogRec::Find(int32_t id) const {
   return it == byId.end() ? nullptr : it->second;
 }
 
-LmNuiItemRec* LmNuiDialogRec::AddControls(const host::ui::DialogSpec& spec, int32_t idBase,
+LmNuiItemRec* LmNuiDialogRec::AddControls(const host::ui::DialogSpec& layout, int32_t idBase,
                                           bool asGroup, int32_t groupId) {
   LmNuiItemRec* group = nullptr;
   if (asGroup) {
@@ -182,13 +182,13 @@ LmNuiItemRec* LmNuiDialogRec::AddControls(const host::ui::DialogSpec& spec, int3
     made->dialog = this;
     made->kind = ControlKind::kGroup;
     made->id = static_cast<int16_t>(groupId);
-    made->rect = {0, 0, spec.width, spec.height};
-    made->text = spec.title;
-    made->isShown = spec.isVisible;
+    made->rect = {0, 0, layout.width, layout.height};
+    made->text = layout.title;
+    made->isShown = layout.isVisible;
     group = made.get();
     items.push_back(std::move(made));
   }
-  for (const host::ui::ControlSpec& control : spec.controls) {
+  for (const host::ui::ControlSpec& control : layout.controls) {
     auto item = std::make_unique<LmNuiItemRec>();
     item->dialog = this;
     item->group = group;

@@ -212,9 +212,9 @@ struct LmNuiDialogRec : host::ui::LiveObject {
   int redrawCount = 0;
 
   LmNuiItemRec* Find(int32_t id) const;
-  // Adds the controls of spec at origin; ids become idBase + control id (controls without an
+  // Adds the controls of layout at origin; ids become idBase + control id (controls without an
   // id stay without one). Gives the group item, which owns them, when asGroup is set.
-  LmNuiItemRec* AddControls(const host::ui::DialogSpec& spec, int32_t idBase, bool asGroup,
+  LmNuiItemRec* AddControls(const host::ui::DialogSpec& layout, int32_t idBase, bool asGroup,
                             int32_t groupId);
   void Close(int32_t closingId);
 };

@@ -35,45 +35,45 @@ TextAlign StaticAlign(uint32_t style) {
 }
 
 ControlSpec ToControl(const DialogControl& control) {
-  ControlSpec spec;
-  spec.id = control.id == kNoId || control.id > 0x7FFF ? -1 : static_cast<int32_t>(control.id);
-  spec.text = control.text;
-  spec.rect = {control.x, control.y, control.width, control.height};
-  spec.isVisible = (control.style & kStyleVisible) != 0;
-  spec.isEnabled = (control.style & kStyleDisabled) == 0;
+  ControlSpec layout;
+  layout.id = control.id == kNoId || control.id > 0x7FFF ? -1 : static_cast<int32_t>(control.id);
+  layout.text = control.text;
+  layout.rect = {control.x, control.y, control.width, control.height};
+  layout.isVisible = (control.style & kStyleVisible) != 0;
+  layout.isEnabled = (control.style & kStyleDisabled) == 0;
   if (control.classAtom == kClassButton || control.IsClass("BUTTON")) {
-    spec.kind = ButtonKind(control.style);
+    layout.kind = ButtonKind(control.style);
   } else if (control.classAtom == kClassStatic || control.IsClass("STATIC")) {
     bool isBitmap = (control.style & 0x1F) == 0xE;
-    spec.kind = isBitmap ? ControlKind::kPicture : ControlKind::kStaticText;
-    if (isBitmap && control.textResource) spec.pictureId = *control.textResource;
-    spec.align = StaticAlign(control.style);
-    spec.hasPrefix = (control.style & kStaticNoPrefix) == 0;
+    layout.kind = isBitmap ? ControlKind::kPicture : ControlKind::kStaticText;
+    if (isBitmap && control.textResource) layout.pictureId = *control.textResource;
+    layout.align = StaticAlign(control.style);
+    layout.hasPrefix = (control.style & kStaticNoPrefix) == 0;
   } else if (control.classAtom == kClassEdit || control.IsClass("EDIT")) {
-    spec.kind = ControlKind::kEdit;
+    layout.kind = ControlKind::kEdit;
   } else if (control.classAtom == kClassComboBox || control.IsClass("COMBOBOX")) {
-    spec.kind = ControlKind::kPopup;
+    layout.kind = ControlKind::kPopup;
   } else if (control.IsClass("NUI Slider Type")) {
-    spec.kind = ControlKind::kSlider;
+    layout.kind = ControlKind::kSlider;
   } else if (control.IsClass("NUI Frame Type")) {
-    spec.kind = ControlKind::kFrame;
+    layout.kind = ControlKind::kFrame;
   }
-  return spec;
+  return layout;
 }
 
 }  // namespace
 
 DialogSpec ToDialogSpec(const DialogTemplate& dialog, int32_t templateId) {
-  DialogSpec spec;
-  spec.id = templateId;
-  spec.title = dialog.title;
-  if (dialog.hasFont) spec.font = DialogFont{dialog.typeface, dialog.pointSize};
-  spec.width = dialog.width;
-  spec.height = dialog.height;
-  spec.isVisible = (dialog.style & kStyleVisible) != 0;
-  spec.hasTitleBar = (dialog.style & kStyleCaption) == kStyleCaption;
-  for (const DialogControl& control : dialog.controls) spec.controls.push_back(ToControl(control));
-  return spec;
+  DialogSpec layout;
+  layout.id = templateId;
+  layout.title = dialog.title;
+  if (dialog.hasFont) layout.font = DialogFont{dialog.typeface, dialog.pointSize};
+  layout.width = dialog.width;
+  layout.height = dialog.height;
+  layout.isVisible = (dialog.style & kStyleVisible) != 0;
+  layout.hasTitleBar = (dialog.style & kStyleCaption) == kStyleCaption;
+  for (const DialogControl& control : dialog.controls) layout.controls.push_back(ToControl(control));
+  return layout;
 }
 
 std::vector<MenuEntrySpec> ToMenuEntries(const MenuResource& menu) {

@@ -23,14 +23,14 @@ bool IsScriptLeadByte(unsigned char byte, int16_t script) {
 
 }  // namespace
 
-bool FillFolderSpec(LmFolderSpec* spec, const char* path) {
-  if (spec == nullptr || path == nullptr) return false;
+bool FillFolderSpec(LmFolderSpec* folderRecord, const char* path) {
+  if (folderRecord == nullptr || path == nullptr) return false;
   const size_t length = std::strlen(path);
   if (length > kFolderSpecPathLimit) return false;
-  spec->volume = 0;
-  spec->parentId = 0;
-  spec->path[0] = static_cast<unsigned char>(length & 0xFF);
-  std::memcpy(spec->path + 1, path, length + 1);
+  folderRecord->volume = 0;
+  folderRecord->parentId = 0;
+  folderRecord->path[0] = static_cast<unsigned char>(length & 0xFF);
+  std::memcpy(folderRecord->path + 1, path, length + 1);
   return true;
 }
 

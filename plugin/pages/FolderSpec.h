@@ -13,9 +13,9 @@
 // The longest path the record holds (a length byte, the path and its NUL in 256 bytes).
 inline constexpr size_t kFolderSpecPathLimit = 254;
 
-// Fills spec for path (volume 0, parent 0, length byte, path, NUL); the gap is not written.
-// false, spec untouched, when path is null or longer than kFolderSpecPathLimit bytes.
-bool FillFolderSpec(LmFolderSpec* spec, const char* path);
+// Fills folderRecord for path (volume 0, parent 0, length byte, path, NUL); the gap is not written.
+// false, folderRecord untouched, when path is null or longer than kFolderSpecPathLimit bytes.
+bool FillFolderSpec(LmFolderSpec* folderRecord, const char* path);
 
 // True when path names a folder (a trailing separator is allowed), and when mustBeWritable is
 // set, one that the user may write.

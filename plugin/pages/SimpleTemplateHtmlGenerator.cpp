@@ -104,8 +104,8 @@ int16_t CSimpleTemplateHTMLGenerator::Generate() {
                     imagesFolder.c_str());
     WriteArrowImage(PageString(strings::kHomeArrow).c_str(), kHomeArrowImage, imagesFolder.c_str());
     WriteArrowImage(PageString(strings::kNextArrow).c_str(), kNextArrowImage, imagesFolder.c_str());
-    LmFolderSpec spec{};
-    if (FindStyleImagesFolder(&spec)) CopyStyleImages(&spec);
+    LmFolderSpec folderRecord{};
+    if (FindStyleImagesFolder(&folderRecord)) CopyStyleImages(&folderRecord);
   }
   OpenInBrowser(isFrameSet ? frameSetPagePath.c_str() : firstIndexPage.c_str());
   return 0;
@@ -127,21 +127,21 @@ int16_t CSimpleTemplateHTMLGenerator::WriteFrameSet(const char* firstIndexPagePa
   return 0;
 }
 
-bool CSimpleTemplateHTMLGenerator::FindStyleImagesFolder(LmFolderSpec* spec) {
+bool CSimpleTemplateHTMLGenerator::FindStyleImagesFolder(LmFolderSpec* folderRecord) {
   const std::string path = styleRoot + WorkingSettings()->styleName + platform::kSeparator +
                            "images" + platform::kSeparator;
-  if (!FillFolderSpec(spec, path.c_str())) return false;
+  if (!FillFolderSpec(folderRecord, path.c_str())) return false;
   return FolderExists(path.c_str(), false);
 }
 
-int16_t CSimpleTemplateHTMLGenerator::CopyStyleImages(const LmFolderSpec* spec) {
+int16_t CSimpleTemplateHTMLGenerator::CopyStyleImages(const LmFolderSpec* folderRecord) {
   const HostSuites& suites = Suites();
   if (suites.fileList == nullptr || suites.fileList->ListFiles == nullptr ||
       suites.descriptors == nullptr || suites.lists == nullptr) {
     return static_cast<int16_t>(kLmErrSuiteMissing);
   }
   ListedFiles listed;
-  const LmErr listResult = suites.fileList->ListFiles(&listed.descriptor, spec, 0);
+  const LmErr listResult = suites.fileList->ListFiles(&listed.descriptor, folderRecord, 0);
   if (listResult != 0) return static_cast<int16_t>(listResult);
   LmErr result = suites.descriptors->GetList(listed.descriptor, LmFourCC("InpD"), &listed.list);
   uint32_t count = 0;

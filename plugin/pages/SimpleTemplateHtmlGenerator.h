@@ -75,12 +75,12 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
                                  const char* pagesFolder, int32_t imageIndex);
   virtual int16_t WriteIndexPage(int32_t pageNumber, int32_t* imageCursor, const char* filePath);
   virtual int16_t OpenTemplates();
-  // True when the style has an "images" subfolder; spec is filled for it. False too when its
+  // True when the style has an "images" subfolder; folderRecord is filled for it. False too when its
   // path does not fit the record.
-  virtual bool FindStyleImagesFolder(LmFolderSpec* spec);
+  virtual bool FindStyleImagesFolder(LmFolderSpec* folderRecord);
   // Copies every file of the folder into the images folder, replacing files of the same
   // names; a file that cannot be copied is skipped. The host's result.
-  virtual int16_t CopyStyleImages(const LmFolderSpec* spec);
+  virtual int16_t CopyStyleImages(const LmFolderSpec* folderRecord);
   virtual int16_t WriteFrameSet(const char* firstIndexPagePath);
   // The thumbnail table of an index page from image *imageCursor on (always 0). asRows: the
   // table writes the row tags and filler cells, the templates bring the cells.

@@ -37,11 +37,11 @@ class FileListTest : public testing_support::HostTest {
   // The listing through the suite, as paths relative to the folder (UTF-8); "error N" when
   // the suite refuses.
   Paths List(const std::string& ansiFolder, bool recurse, bool folders = false) {
-    LmFolderSpec spec;
-    EXPECT_TRUE(host::MakeFolderSpec(ansiFolder, &spec).IsOk());
+    LmFolderSpec folderRecord;
+    EXPECT_TRUE(host::MakeFolderSpec(ansiFolder, &folderRecord).IsOk());
     LmDescriptor answer = nullptr;
     auto call = folders ? suite.ListFolders : suite.ListFiles;
-    LmErr err = call(&answer, &spec, recurse ? 1 : 0);
+    LmErr err = call(&answer, &folderRecord, recurse ? 1 : 0);
     if (err != kLmNoError) return {"error " + std::to_string(err)};
     LmList list = nullptr;
     EXPECT_EQ(kLmNoError, host::DescriptorSuite().GetList(answer, LmFourCC("InpD"), &list));
@@ -156,13 +156,13 @@ TEST_F(FileListTest, RefusesMissingFoldersAndBadRecords) {
   EXPECT_EQ(missing, List(photos.Ansi("nothere/"), true));
   EXPECT_EQ(missing, List(photos.Ansi("a.jpg"), true)) << "a file is no folder";
 
-  LmFolderSpec spec;
-  EXPECT_EQ(kLmErrPathTooLong, host::MakeFolderSpec(std::string(255, 'a'), &spec).Code());
-  ASSERT_TRUE(host::MakeFolderSpec("/" + std::string(253, 'a'), &spec).IsOk());
-  EXPECT_EQ(254, spec.path[0]);
-  std::memset(spec.path, 'a', sizeof spec.path);
+  LmFolderSpec folderRecord;
+  EXPECT_EQ(kLmErrPathTooLong, host::MakeFolderSpec(std::string(255, 'a'), &folderRecord).Code());
+  ASSERT_TRUE(host::MakeFolderSpec("/" + std::string(253, 'a'), &folderRecord).IsOk());
+  EXPECT_EQ(254, folderRecord.path[0]);
+  std::memset(folderRecord.path, 'a', sizeof folderRecord.path);
   LmDescriptor answer = nullptr;
-  EXPECT_EQ(kLmErrParam, suite.ListFiles(&answer, &spec, 0)) << "a path without an end";
+  EXPECT_EQ(kLmErrParam, suite.ListFiles(&answer, &folderRecord, 0)) << "a path without an end";
   EXPECT_EQ(kLmErrParam, suite.ListFiles(&answer, nullptr, 0));
   EXPECT_EQ(nullptr, answer);
 }

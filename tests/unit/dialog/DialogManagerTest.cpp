@@ -34,16 +34,16 @@ class DialogManagerTest : public DialogTest {
     gLog.clear();
   }
   std::unique_ptr<Dialog> Make(int32_t templateId) {
-    std::optional<DialogSpec> spec = manager.LoadDialog(HostLink().pluginRef, templateId);
-    EXPECT_TRUE(spec) << manager.LastError();
-    return spec ? manager.MakeDialog(*spec, HostLink().pluginRef) : nullptr;
+    std::optional<DialogSpec> layout = manager.LoadDialog(HostLink().pluginRef, templateId);
+    EXPECT_TRUE(layout) << manager.LastError();
+    return layout ? manager.MakeDialog(*layout, HostLink().pluginRef) : nullptr;
   }
   // A dialog with one numeric field (id 1, limits 1 to 100, showing 4) and a button (id 2).
   std::unique_ptr<Dialog> MakeNumberDialog() {
-    DialogSpec spec;
-    spec.controls.push_back({ControlKind::kEdit, 1, "", 0, {10, 10, 30, 14}});
-    spec.controls.push_back({ControlKind::kPushButton, 2, "Go", 0, {10, 30, 50, 14}});
-    auto dialog = manager.MakeDialog(spec, nullptr);
+    DialogSpec layout;
+    layout.controls.push_back({ControlKind::kEdit, 1, "", 0, {10, 10, 30, 14}});
+    layout.controls.push_back({ControlKind::kPushButton, 2, "Go", 0, {10, 30, 50, 14}});
+    auto dialog = manager.MakeDialog(layout, nullptr);
     Item& field = *dialog->Find(1);
     field.numberFormat = 0;
     field.minimum = 1;

@@ -20,25 +20,25 @@ class FolderSpecTest : public PagesTest {
 };
 
 TEST_F(FolderSpecTest, RecordHoldsACountedPathAndRefusesOneThatDoesNotFit) {
-  LmFolderSpec spec;
-  std::memset(&spec, 0x77, sizeof spec);
-  ASSERT_TRUE(FillFolderSpec(&spec, "/photos/"));
-  EXPECT_EQ(0, spec.volume);
-  EXPECT_EQ(0x7777, static_cast<uint16_t>(spec.gap)) << "the gap is not written";
-  EXPECT_EQ(0, spec.parentId);
-  EXPECT_EQ(8, spec.path[0]);
-  EXPECT_EQ(0, std::memcmp(spec.path + 1, "/photos/", 9));
+  LmFolderSpec folderRecord;
+  std::memset(&folderRecord, 0x77, sizeof folderRecord);
+  ASSERT_TRUE(FillFolderSpec(&folderRecord, "/photos/"));
+  EXPECT_EQ(0, folderRecord.volume);
+  EXPECT_EQ(0x7777, static_cast<uint16_t>(folderRecord.gap)) << "the gap is not written";
+  EXPECT_EQ(0, folderRecord.parentId);
+  EXPECT_EQ(8, folderRecord.path[0]);
+  EXPECT_EQ(0, std::memcmp(folderRecord.path + 1, "/photos/", 9));
 
   const std::string longest = "/" + std::string(252, 'p') + "/";
-  ASSERT_TRUE(FillFolderSpec(&spec, longest.c_str()));
-  EXPECT_EQ(254, spec.path[0]);
-  EXPECT_EQ('\0', spec.path[255]);
+  ASSERT_TRUE(FillFolderSpec(&folderRecord, longest.c_str()));
+  EXPECT_EQ(254, folderRecord.path[0]);
+  EXPECT_EQ('\0', folderRecord.path[255]);
 
-  std::memset(&spec, 0x77, sizeof spec);
+  std::memset(&folderRecord, 0x77, sizeof folderRecord);
   const std::string tooLong = longest + "q";
-  EXPECT_FALSE(FillFolderSpec(&spec, tooLong.c_str()));
-  EXPECT_EQ(0x77, spec.path[0]) << "a refused path leaves the record alone";
-  EXPECT_FALSE(FillFolderSpec(&spec, nullptr));
+  EXPECT_FALSE(FillFolderSpec(&folderRecord, tooLong.c_str()));
+  EXPECT_EQ(0x77, folderRecord.path[0]) << "a refused path leaves the record alone";
+  EXPECT_FALSE(FillFolderSpec(&folderRecord, nullptr));
 }
 
 TEST_F(FolderSpecTest, FolderExistsTestsTheFolderItself) {
