@@ -104,14 +104,26 @@ class Reader {
     return result;
   }
   // A folder that exists sets its flag; otherwise the flag is cleared and the path emptied.
+  // Names are joined onto the folder directly, so the path is kept with its closing separator;
+  // a file is no folder.
   LmErr Folder(const char* key, char* folder, uint8_t* exists) {
     LmHandle& handle = handles.Add();
     const LmErr result = suite->GetPath(descriptor, LmFourCC4(key), &handle);
     if (result != kLmNoError) return result;
     char path[kPathSize] = {};
     platform::FileAttributes attributes;
-    if (ReadPathHandle(handle, path, sizeof path) && path[0] != '\0' &&
-        platform::GetFileAttributes(path, &attributes)) {
+    bool usable = ReadPathHandle(handle, path, sizeof path) && path[0] != '\0';
+    if (usable) {
+      const size_t length = std::strlen(path);
+      if (path[length - 1] != platform::kSeparator) {
+        usable = length + 1 < sizeof path;  // a path that cannot be closed is not cut either
+        if (usable) {
+          path[length] = platform::kSeparator;
+          path[length + 1] = '\0';
+        }
+      }
+    }
+    if (usable && platform::GetFileAttributes(path, &attributes) && attributes.isDirectory) {
       CopyText(folder, kPathSize, path);
       *exists = 1;
     } else {

@@ -139,6 +139,38 @@ TEST_F(ScriptingParametersTest, FolderThatNoLongerExistsClearsItsFlag) {
   EXPECT_EQ(1, read.hasDestination);
 }
 
+// Names are joined onto the folders directly: a folder named without its closing separator
+// would put the gallery's files beside the destination ("galleryindex.htm").
+TEST_F(ScriptingParametersTest, FoldersAreTakenWithTheirClosingSeparatorAndOnlyAsFolders) {
+  const std::string file = platform::Utf8ToAnsi(testHost.Temp().Write("notes.txt", "x").string());
+  std::string bare = Folder(destination);
+  bare.pop_back();
+  const struct {
+    const char* what;
+    std::string given;
+    std::string want;
+  } cases[] = {
+      {"closed folder", Folder(destination), Folder(destination)},
+      {"folder without separator", bare, Folder(destination)},
+      {"a file", file, ""},
+      {"a file with a separator", file + "/", ""},
+  };
+  GallerySettings written;
+  FillEveryField(written);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Descriptor d = Write(written);
+    d.PutPath(K("InpD"), c.given).PutPath(K("OutD"), c.given);
+    GallerySettings read;
+    ASSERT_EQ(0, Read(read, d));
+    EXPECT_EQ(c.want, read.sourceFolder);
+    EXPECT_EQ(c.want, read.destinationFolder);
+    EXPECT_EQ(c.want.empty() ? 0 : 1, read.hasSource);
+    EXPECT_EQ(c.want.empty() ? 0 : 1, read.hasDestination);
+  }
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
+}
+
 TEST_F(ScriptingParametersTest, StyleNameIsTakenOnlyWhileTheStyleExists) {
   GallerySettings written;
   FillEveryField(written);
