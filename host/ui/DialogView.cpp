@@ -176,10 +176,43 @@ class CheckWidget : public Fl_Check_Button, public ItemWidget {
         return Fl_Check_Button::handle(event);
     }
   }
+  void draw() override {
+    if (!item_.isTextOnLeft) {
+      Fl_Check_Button::draw();
+      return;
+    }
+    // The text from the left edge, the box at the right end: a label that ends in a colon
+    // then reads into its box, beside the control it switches on.
+    if (box() != FL_NO_BOX) draw_box();
+    int size = labelsize();
+    int inset = Fl::box_dx(box()) + 2;
+    int boxX = x() + w() - inset - size;
+    int boxY = y() + (h() - size) / 2;
+    draw_box(down_box(), boxX, boxY, size, size, FL_BACKGROUND2_COLOR);
+    if (value()) DrawTick(boxX, boxY, size);
+    align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    draw_label(x() + inset - 2, y(), boxX - x() - inset, h());
+    if (Fl::focus() == this) draw_focus();
+  }
   void Sync() override {
     ItemWidget::Sync();
     SyncLabel();
     value(item_.boolean ? 1 : 0);
+  }
+
+ private:
+  // A tick three pixels thick: down from the left to a third of the width, then up to the right.
+  void DrawTick(int boxX, int boxY, int size) const {
+    fl_color(active_r() ? FL_SELECTION_COLOR : fl_inactive(FL_SELECTION_COLOR));
+    int left = boxX + 3;
+    int width = size - 6;
+    int down = width / 3;
+    int up = width - down;
+    int top = boxY + (size + up) / 2 - down - 2;
+    for (int line = 0; line < 3; ++line, ++top) {
+      fl_line(left, top, left + down, top + down);
+      fl_line(left + down, top + down, left + width - 1, top + down - up + 1);
+    }
   }
 };
 

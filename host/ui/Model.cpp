@@ -198,6 +198,7 @@ LmNuiItemRec* LmNuiDialogRec::AddControls(const host::ui::DialogSpec& layout, in
     item->rect = control.rect;
     item->align = control.align;
     item->hasPrefix = control.hasPrefix;
+    item->isTextOnLeft = control.isTextOnLeft;
     item->text = control.text;
     item->pictureId = control.pictureId;
     item->isShown = control.isVisible;

@@ -146,7 +146,8 @@ struct LmNuiItemRec : host::ui::LiveObject {
   int16_t id = -1;  // -1: no id of its own (not found by GetItem)
   host::ui::DialogUnits rect;
   host::ui::TextAlign align = host::ui::TextAlign::kLeft;
-  bool hasPrefix = true;  // '&' marks the mnemonic
+  bool hasPrefix = true;      // '&' marks the mnemonic
+  bool isTextOnLeft = false;  // check boxes: the text stands left of the box
 
   std::string text;
   bool isShown = true;

@@ -43,6 +43,8 @@ ControlSpec ToControl(const DialogControl& control) {
   layout.isEnabled = (control.style & kStyleDisabled) == 0;
   if (control.classAtom == kClassButton || control.IsClass("BUTTON")) {
     layout.kind = ButtonKind(control.style);
+    layout.isTextOnLeft =
+        layout.kind == ControlKind::kCheckBox && (control.style & kButtonLeftText) != 0;
   } else if (control.classAtom == kClassStatic || control.IsClass("STATIC")) {
     bool isBitmap = (control.style & 0x1F) == 0xE;
     layout.kind = isBitmap ? ControlKind::kPicture : ControlKind::kStaticText;
@@ -72,7 +74,8 @@ DialogSpec ToDialogSpec(const DialogTemplate& dialog, int32_t templateId) {
   layout.height = dialog.height;
   layout.isVisible = (dialog.style & kStyleVisible) != 0;
   layout.hasTitleBar = (dialog.style & kStyleCaption) == kStyleCaption;
-  for (const DialogControl& control : dialog.controls) layout.controls.push_back(ToControl(control));
+  for (const DialogControl& control : dialog.controls)
+    layout.controls.push_back(ToControl(control));
   return layout;
 }
 

@@ -18,6 +18,7 @@ inline constexpr uint32_t kStyleVisible = 0x10000000;
 inline constexpr uint32_t kStyleDisabled = 0x08000000;
 inline constexpr uint32_t kStyleCaption = 0x00C00000;
 inline constexpr uint32_t kStaticNoPrefix = 0x0080;
+inline constexpr uint32_t kButtonLeftText = 0x0020;
 
 // Controls of an unknown class become kOther items (kept, so their ids are found).
 DialogSpec ToDialogSpec(const DialogTemplate& dialog, int32_t templateId);

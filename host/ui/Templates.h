@@ -47,7 +47,8 @@ struct ControlSpec {
   int32_t pictureId = 0;  // kPicture: the bitmap resource
   DialogUnits rect;
   TextAlign align = TextAlign::kLeft;
-  bool hasPrefix = true;  // '&' marks a mnemonic
+  bool hasPrefix = true;      // '&' marks a mnemonic
+  bool isTextOnLeft = false;  // a check box whose text stands left of its box
   bool isVisible = true;
   bool isEnabled = true;
 };

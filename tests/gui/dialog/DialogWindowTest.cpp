@@ -162,6 +162,42 @@ TEST_F(DialogWindowTest, EachPanelIsShownAndSaved) {
   EXPECT_GT(labelInk, 20) << "the site name's label is drawn";
 }
 
+// The columns of a control's rectangle that hold the white inside of a check box: first and last.
+std::pair<int, int> WhiteColumns(DialogView& view, const LmRect& r) {
+  std::vector<uchar> pixels = ReadPixels(view, r);
+  int width = r.right - r.left;
+  int first = width, last = -1;
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    if (pixels[i] < 245 || pixels[i + 1] < 245 || pixels[i + 2] < 245) continue;
+    int column = static_cast<int>(i / 3) % width;
+    first = std::min(first, column);
+    last = std::max(last, column);
+  }
+  return {first, last};
+}
+
+TEST_F(DialogWindowTest, CheckBoxesDrawTheirBoxWhereTheTemplateSays) {
+  std::pair<int, int> resize, subfolders;
+  int resizeWidth = 0, subfoldersWidth = 0;
+  RunDialog([&](DialogView& view) {
+    host::ui::Dialog& dialog = view.Model();
+    host::ui::ChooseEntry(*dialog.Find(6), 1);
+    view.Sync();
+    LmRect r = view.Bounds(*dialog.Find(304));
+    resizeWidth = r.right - r.left;
+    resize = WhiteColumns(view, r);
+    r = view.Bounds(*dialog.Find(12));
+    subfoldersWidth = r.right - r.left;
+    subfolders = WhiteColumns(view, r);
+    host::ui::ClickItem(*dialog.Find(2));
+    return false;
+  });
+  ASSERT_GE(resize.second, 0) << "Resize images shows no box";
+  EXPECT_GT(resize.first, resizeWidth * 2 / 3) << "its text stands left of its box";
+  ASSERT_GE(subfolders.second, 0);
+  EXPECT_LT(subfolders.second, subfoldersWidth / 3) << "a plain check box has its box first";
+}
+
 TEST_F(DialogWindowTest, ColourBoxIsDrawnByTheModule) {
   WorkingSettings()->colors[kBackgroundColor] = GalleryColor{255, 0, 0};
   int redPixels = 0;

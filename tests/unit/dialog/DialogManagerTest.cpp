@@ -76,6 +76,8 @@ TEST_F(DialogManagerTest, ItemGroupsNumberTheirControlsByTemplate) {
     EXPECT_EQ(c.kind, item->kind) << c.id;
   }
   EXPECT_EQ(122, dialog->Find(1132)->pictureId);
+  EXPECT_TRUE(dialog->Find(304)->isTextOnLeft) << "Resize images has its text left of the box";
+  for (int32_t id : {12, 402, 403}) EXPECT_FALSE(dialog->Find(id)->isTextOnLeft) << id;
   EXPECT_EQ(Ansi("画廊图像"), dialog->Find(305)->group->text);
   EXPECT_FALSE(dialog->Find(305)->IsVisible()) << "panel templates are not visible by themselves";
   Item* frames = dialog->items[dialog->items.size() - 3].get();
