@@ -162,6 +162,33 @@ TEST_P(ShippedStylesTest, GalleryPagesHoldWorkingReferences) {
   EXPECT_NE(std::string::npos, ReadGalleryFile("pages/" + names[2] + ".htm").find("&lt;b&gt;bold"));
 }
 
+// A visitor sees the grid the user chose: the index page of a grid style holds one row per row
+// of `columns` photos (a grid that fills the window would ignore the choice).
+TEST_P(ShippedStylesTest, GridStylesShowTheChosenColumns) {
+  if (GetParam().isFrameSet) GTEST_SKIP() << "frame styles show one column or one strip";
+  settings->rows = 3;
+  settings->columns = 4;
+  settings->fileInfoCaption = 0;
+  const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f"};
+  ExportImages(names);
+  ASSERT_EQ(0, Build(names));
+  const std::string index = ReadGalleryFile("index.htm");
+  std::vector<std::string> rows;
+  for (size_t at = index.find("<TR>"); at != std::string::npos; at = index.find("<TR>", at + 1)) {
+    rows.push_back(index.substr(at, index.find("</TR>", at) - at));
+  }
+  std::vector<size_t> thumbnailsPerRow;
+  for (const std::string& row : rows) {
+    size_t count = 0;
+    for (size_t at = row.find("thumbnails/"); at != std::string::npos;
+         at = row.find("thumbnails/", at + 1)) {
+      ++count;
+    }
+    if (count > 0) thumbnailsPerRow.push_back(count);
+  }
+  EXPECT_EQ((std::vector<size_t>{4, 2}), thumbnailsPerRow);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryStyle, ShippedStylesTest, ::testing::ValuesIn(kShippedStyles),
                          [](const ::testing::TestParamInfo<ShippedStyle>& info) {
                            return "Style" + std::to_string(info.index);
