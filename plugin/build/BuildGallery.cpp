@@ -154,15 +154,9 @@ class CBuildRun {
 
 int16_t CBuildRun::Run() {
   GetIndexedString(strings::kImageExtension, extension);
-  char imagesName[kStringBufferSize] = {};
-  char thumbnailsName[kStringBufferSize] = {};
-  GetIndexedString(strings::kImagesFolder, imagesName);
-  GetIndexedString(strings::kThumbnailsFolder, thumbnailsName);
-  int16_t result = MakeOutputFolder(s.destinationFolder, imagesName, imagesFolder);
-  if (result != 0) return result;
-  result = MakeOutputFolder(s.destinationFolder, thumbnailsName, thumbnailsFolder);
-  if (result != 0) return result;
 
+  // The source is listed before the output folders are made: a build refused for its source
+  // leaves nothing behind in the destination.
   char folder[kPathSize] = {};
   if (ListSourceFiles(folder, &listing.answer, &listing.list, s.includeSubfolders != 0) != 0) {
     ShowFormattedError(strings::kSourcePathTooLong, s.sourceFolder);
@@ -174,6 +168,16 @@ int16_t CBuildRun::Run() {
     ShowFormattedError(strings::kTooManyFiles, static_cast<int>(listed));
     return kLmAlreadyReported;
   }
+
+  char imagesName[kStringBufferSize] = {};
+  char thumbnailsName[kStringBufferSize] = {};
+  GetIndexedString(strings::kImagesFolder, imagesName);
+  GetIndexedString(strings::kThumbnailsFolder, thumbnailsName);
+  int16_t result = MakeOutputFolder(s.destinationFolder, imagesName, imagesFolder);
+  if (result != 0) return result;
+  result = MakeOutputFolder(s.destinationFolder, thumbnailsName, thumbnailsFolder);
+  if (result != 0) return result;
+
   gridRows = static_cast<int32_t>(rows64);
   result = grids.Allocate(gridRows * s.columns);
   if (result != 0) return result;

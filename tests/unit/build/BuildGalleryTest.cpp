@@ -557,5 +557,19 @@ TEST_F(BuildGalleryTest, UnusableGridOrSizeValuesAreRefusedBeforeAnythingIsWritt
   EXPECT_EQ(0, BuildGallery());
 }
 
+TEST_F(BuildGalleryTest, ASourceTheHostCannotListIsRefusedBeforeAnythingIsWritten) {
+  const std::string relative = std::string(200, 'a') + "/" + std::string(60, 'b') + "/";
+  testHost.Temp().Write(relative + "photo.jpg", "pixels");
+  const std::string longFolder = testHost.Temp().Ansi(relative);
+  ASSERT_GT(longFolder.size(), 254u);
+  CopyText(settings.sourceFolder, longFolder.c_str());
+  EXPECT_EQ(999, BuildGallery());
+  ASSERT_EQ(1u, Errors().size());
+  EXPECT_NE(std::string::npos, Errors()[0].find(Utf8(longFolder))) << Errors()[0];
+  EXPECT_TRUE(GalleryFiles().empty()) << "no output folder is left in the destination";
+  EXPECT_TRUE(player.Events().empty());
+  EXPECT_TRUE(NoObjectsLeft());
+}
+
 }  // namespace
 }  // namespace build_test
