@@ -499,7 +499,11 @@ TEST_F(BuildGalleryTest, FoldersThatWouldTakeInTheirOwnOutputsAreRefused) {
     const char* source;
     const char* destination;
     const char* message;
+    bool hasSource = true;
+    bool hasDestination = true;
   } cases[] = {
+      {"source/", "gallery/", "必须首先选择一个源目录。", false, true},
+      {"source/", "gallery/", "必须首先选择一个目标目录。", true, false},
       {"source/", "source/", "请为源与目的选择不同的目录。"},
       {"source/", "source/gallery/", "请在源目录之外选择一个目标目录。"},
       {"source/", "source/./", "请在源目录之外选择一个目标目录。"},
@@ -514,6 +518,8 @@ TEST_F(BuildGalleryTest, FoldersThatWouldTakeInTheirOwnOutputsAreRefused) {
     testHost.Alerts().errors.clear();
     CopyText(settings.sourceFolder, (base + c.source).c_str());
     CopyText(settings.destinationFolder, (base + c.destination).c_str());
+    settings.hasSource = c.hasSource;
+    settings.hasDestination = c.hasDestination;
     const fs::path output = testHost.Temp().Native(c.destination);
     const auto before = GalleryFiles(output);
     EXPECT_EQ(999, BuildGallery());
