@@ -40,10 +40,15 @@ std::string CaptionOf(const char* imageName) {
   std::string caption =
       std::string(imageName != nullptr ? imageName : "") + PageString(strings::kImageExtension);
   if (caption.size() < 20) return caption;
-  // Walk the characters so that the cut lands between two of them.
+  // Walk the characters so that the cut lands between two of them. A lead byte followed by a
+  // digit begins a four-byte character of the code page (two such pairs).
+  const auto* bytes = reinterpret_cast<const unsigned char*>(caption.c_str());
   size_t cut = 0;
   while (cut < 16) {
-    const size_t width = platform::IsLeadByte(static_cast<unsigned char>(caption[cut])) ? 2 : 1;
+    size_t width = 1;
+    if (platform::IsLeadByte(bytes[cut])) {
+      width = bytes[cut + 1] >= '0' && bytes[cut + 1] <= '9' ? 4 : 2;
+    }
     if (cut + width > 16) break;
     cut += width;
   }

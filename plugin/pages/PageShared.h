@@ -35,7 +35,8 @@ std::string IndexPageFileName(int32_t pageNumber);
 int32_t PageOfImage(int32_t imageIndex, int32_t pageCount);
 
 // The caption of an image: name + ".jpg", shown as its first 16 bytes and "..." when that text
-// is 20 bytes or longer. The cut never splits a double-byte character: it then keeps 15 bytes.
+// is 20 bytes or longer. The cut never splits a character of the code page: it then keeps fewer
+// bytes.
 std::string CaptionOf(const char* imageName);
 
 // text as HtmlEscapeInto gives it; nothing for an empty text.

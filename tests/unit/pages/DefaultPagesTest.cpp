@@ -512,6 +512,26 @@ TEST_F(DefaultPagesTest, IndexPageNamesAndThePageOfAnImage) {
   }
 }
 
+// A long caption is cut after 16 bytes, or before the character that would be split there.
+TEST_F(DefaultPagesTest, CaptionsAreCutBetweenCharacters) {
+  UseCodePage(kChinese);
+  const struct {
+    const char* name;  // UTF-8
+    const char* want;
+  } kCases[] = {
+      {"abcdefghijklmno", "abcdefghijklmno.jpg"},
+      {"abcdefghijklmnop", "abcdefghijklmnop..."},
+      {"abcdefghijklmno长城", "abcdefghijklmno..."},
+      {"abcdefghijklmn长城", "abcdefghijklmn长..."},
+      // Four bytes in the code page: a lead byte and a digit, twice.
+      {"abcdefghijklmn\U0001F30Ax", "abcdefghijklmn..."},
+      {"abcdefghijkl\U0001F30Axyz", "abcdefghijkl\U0001F30A..."},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Ansi(c.want), CaptionOf(Ansi(c.name).c_str())) << c.name;
+  }
+}
+
 TEST_F(DefaultPagesTest, OutputFolderIsJoinedAndRefusedWhenItDoesNotFit) {
   UseCodePage(kChinese);
   char out[kOutputFolderSize];
