@@ -765,7 +765,7 @@ std::optional<Key> TranslateKey() {
     case FL_Escape:
       return Key::Of(Key::kEscape);
     case FL_Tab:
-      return Key::Of(Key::kTab);
+      return Key::Of((Fl::event_state() & FL_SHIFT) != 0 ? Key::kBackTab : Key::kTab);
     case FL_Up:
       return Key::Of(Key::kUp);
     case FL_Down:

@@ -75,15 +75,18 @@ Item* DefaultButton(Dialog& dialog) {
   return nullptr;
 }
 
-void FocusNext(Dialog& dialog) {
+// Moves the focus to the next focusable item (step 1) or the one before (step -1), going round.
+void FocusNext(Dialog& dialog, int step) {
   std::vector<Item*> focusable;
   for (const auto& item : dialog.items) {
     if (item->IsFocusable()) focusable.push_back(item.get());
   }
   if (focusable.empty()) return;
-  auto at = std::find(focusable.begin(), focusable.end(), dialog.focus);
-  Item* next = at == focusable.end() || at + 1 == focusable.end() ? focusable.front() : *(at + 1);
-  FocusItem(dialog, next);
+  auto count = static_cast<std::ptrdiff_t>(focusable.size());
+  std::ptrdiff_t at =
+      std::find(focusable.begin(), focusable.end(), dialog.focus) - focusable.begin();
+  std::ptrdiff_t next = at == count ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+  FocusItem(dialog, focusable[static_cast<size_t>(next)]);
 }
 
 }  // namespace
@@ -336,7 +339,10 @@ bool PressKey(Dialog& dialog, const Key& key) {
       return true;
     }
     case Key::kTab:
-      FocusNext(dialog);
+      FocusNext(dialog, 1);
+      return true;
+    case Key::kBackTab:
+      FocusNext(dialog, -1);
       return true;
     default:
       return false;

@@ -146,7 +146,7 @@ bool FltkFrontend::ApplyKey(Item& item, const Key& key) {
   int event = view != nullptr ? view->CurrentEvent() : 0;
   auto* input = dynamic_cast<Fl_Input*>(widget);
   bool isEditKey = key.kind != Key::kReturn && key.kind != Key::kEscape && key.kind != Key::kTab &&
-                   key.kind != Key::kUp && key.kind != Key::kDown;
+                   key.kind != Key::kBackTab && key.kind != Key::kUp && key.kind != Key::kDown;
   if (input == nullptr || event == 0 || !isEditKey) return ApplyKeyToText(item, key);
   // FLTK's field applies the key it is handling; the model then takes the field's text.
   std::string before = input->value();

@@ -77,6 +77,7 @@ struct Key {
     kReturn,
     kEscape,
     kTab,
+    kBackTab,  // Shift+Tab: the focus moves back
     kUp,
     kDown,
     kSpace,

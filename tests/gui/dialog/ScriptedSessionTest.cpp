@@ -1,6 +1,6 @@
 // One session as a user has it: "vitrine play ACTION --dialog" opens the settings dialog on the
-// private X server, and xdotool chooses a panel, types a site name and presses OK; the gallery is
-// then built with that name.
+// private X server, and xdotool chooses a panel, goes back to the site name field with Shift+Tab,
+// types a name and presses OK; the gallery is then built with that name.
 // gtest comes before FLTK: X11's headers define None, a name gtest uses.
 #include <gtest/gtest.h>
 // clang-format off
@@ -150,14 +150,17 @@ TEST_F(ScriptedSessionTest, ChoosePanelTypeSiteNameAndBuild) {
   ASSERT_TRUE(keys({"Down", "Down", "Return"}));
   ASSERT_TRUE(click(optionsPopup));
   ASSERT_TRUE(keys({"Up", "Up", "Return"}));
-  ASSERT_TRUE(click(Centre(metrics, origin, 85, 61, 157, 14)));
-  ASSERT_TRUE(keys({"ctrl+a"}));
+  // Into the photographer's field, then back to the site name with Shift+Tab.
+  ASSERT_TRUE(click(Centre(metrics, origin, 85, 76, 157, 14)));
+  ASSERT_TRUE(keys({"shift+Tab", "ctrl+a"}));
   ASSERT_TRUE(Xdotool({"type", "--delay", "60", "My Trip"}));
   ASSERT_TRUE(click(Centre(metrics, origin, 279, 9, 66, 14)));
 
   ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the build after OK failed";
   std::string index = ReadFile(gallery / "index.htm");
   EXPECT_NE(std::string::npos, index.find("My Trip")) << "the typed site name is in the gallery";
+  EXPECT_EQ(std::string::npos, index.find("Quenta Lumora 6.0 Vitrine"))
+      << "the name replaced the default site name, not another field's text";
 }
 
 }  // namespace

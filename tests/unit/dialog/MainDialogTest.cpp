@@ -140,6 +140,23 @@ TEST_F(MainDialogTest, KeystrokeWhileTheModifierIsHeldShowsCancelAgain) {
   EXPECT_EQ(kCancel, result) << "a Cancel label means Cancel";
 }
 
+TEST_F(MainDialogTest, TabAndShiftTabMoveTheFocusBothWays) {
+  using host::ui::Key;
+  std::vector<int32_t> visited;
+  RunDialog([&](HeadlessDriver& user) {
+    user.Choose(6, 0);
+    for (Key::Kind kind : {Key::kBackTab, Key::kBackTab, Key::kBackTab, Key::kBackTab, Key::kTab,
+                           Key::kTab, Key::kTab}) {
+      user.Press(Key::Of(kind));
+      visited.push_back(user.Open().focus != nullptr ? user.Open().focus->id : -1);
+    }
+    user.Click(kCancel);
+  });
+  // Back from the options popup to the style popup, Cancel, OK and round to the banner
+  // panel's last control; then forward again.
+  EXPECT_EQ((std::vector<int32_t>{5, 2, 1, 210, 1, 2, 5}), visited);
+}
+
 TEST_F(MainDialogTest, PanelChoiceAndResetLabelSurviveIntoTheNextOpening) {
   SetFolders(testHost.Temp().Ansi() + "photos/", testHost.Temp().Ansi() + "gallery/");
   int32_t first = RunDialog([&](HeadlessDriver& user) {
