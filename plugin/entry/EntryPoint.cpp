@@ -138,6 +138,9 @@ int32_t EntryMain(const char* caller, const char* selector, void* messageWord) {
           result = kLmErrHostLink;
         } catch (const std::bad_alloc&) {
           result = kLmErrOutOfMemory;
+        } catch (...) {
+          // Whatever escaped, the common end still releases the suites and the records.
+          result = kLmErrHostLink;
         }
       }
     }
