@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/Platform.h"
 #include "ui/DialogView.h"
@@ -37,6 +38,15 @@ int DispatchEvent(int event, Fl_Window* window) {
 }
 
 std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
+
+// Where a folder chooser opens when it is given no folder: the home folder, else the working one.
+std::string StartFolder() {
+  std::error_code error;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0' && std::filesystem::is_directory(home, error)) return home;
+  std::filesystem::path working = std::filesystem::current_path(error);
+  return error ? std::string() : working.string();
+}
 
 }  // namespace
 
@@ -198,6 +208,9 @@ std::optional<std::string> FltkFrontend::ChooseFolder(const std::string& ansiPro
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
   std::string title = Utf8(ansiPrompt);
   std::string start = Utf8(currentFolder);
+  // Without a folder yet the chooser starts at home, not in an empty list of recent files.
+  std::error_code error;
+  if (start.empty() || !std::filesystem::is_directory(start, error)) start = StartFolder();
   chooser.title(title.c_str());
   if (!start.empty()) chooser.directory(start.c_str());
   if (chooser.show() != 0 || chooser.filename() == nullptr) return std::nullopt;

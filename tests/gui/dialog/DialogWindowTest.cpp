@@ -10,10 +10,14 @@
 #include <FL/fl_draw.H>
 // clang-format on
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "XServer.h"
@@ -196,6 +200,30 @@ TEST_F(DialogWindowTest, CheckBoxesDrawTheirBoxWhereTheTemplateSays) {
   EXPECT_GT(resize.first, resizeWidth * 2 / 3) << "its text stands left of its box";
   ASSERT_GE(subfolders.second, 0);
   EXPECT_LT(subfolders.second, subfoldersWidth / 3) << "a plain check box has its box first";
+}
+
+TEST_F(DialogWindowTest, FolderChooserWithoutAFolderOpensAtHome) {
+  char pattern[] = "/tmp/vitrine-home-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string home = pattern;
+  const char* kept = std::getenv("HOME");
+  const std::string keptHome = kept != nullptr ? kept : "";
+  setenv("HOME", home.c_str(), 1);
+  const std::string prompt = "vitrine-folder-test";
+  // The user accepts the folder the chooser opened in; Escape ends it if Return did not.
+  std::thread user([&] {
+    RunProgram({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", prompt,
+                "windowfocus", "--sync", "%1", "key", "--delay", "200", "Return"});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    RunProgram({"timeout", "5", "xdotool", "search", "--onlyvisible", "--name", prompt,
+                "windowfocus", "%1", "key", "Escape"});
+  });
+  std::optional<std::string> chosen = frontend->ChooseFolder(prompt, "");
+  user.join();
+  if (kept != nullptr) setenv("HOME", keptHome.c_str(), 1);
+  fs::remove_all(home);
+  ASSERT_TRUE(chosen) << "the chooser did not open in a folder that Return accepts";
+  EXPECT_EQ(home + "/", *chosen);
 }
 
 TEST_F(DialogWindowTest, ColourBoxIsDrawnByTheModule) {
