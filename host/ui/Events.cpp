@@ -1,6 +1,7 @@
 #include "ui/Events.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,25 @@ bool StepPopup(Item& popup, int32_t step) {
   int32_t count = static_cast<int32_t>(popup.list->entries.size());
   int32_t next = std::clamp(popup.list->SelectedIndex() + step, 0, count - 1);
   return ChooseEntry(popup, next);
+}
+
+// The arrows move a slider by its step, Home and End to its ends.
+bool StepSlider(Item& slider, Key::Kind key) {
+  int32_t step = std::max<int32_t>(1, static_cast<int32_t>(std::lround(slider.sliderStep)));
+  switch (key) {
+    case Key::kLeft:
+    case Key::kDown:
+      return MoveSlider(slider, slider.value - step);
+    case Key::kRight:
+    case Key::kUp:
+      return MoveSlider(slider, slider.value + step);
+    case Key::kHome:
+      return MoveSlider(slider, slider.minimum);
+    case Key::kEnd:
+      return MoveSlider(slider, slider.maximum);
+    default:
+      return false;
+  }
 }
 
 void EraseSelection(Item& item) {
@@ -135,6 +155,7 @@ bool ItemDefaultTrack(Item& item, Tracker& tracker) {
       if (item.kind == ControlKind::kPopup && tracker.key.kind == Key::kDown) {
         return StepPopup(item, 1);
       }
+      if (item.kind == ControlKind::kSlider) return StepSlider(item, tracker.key.kind);
       return false;
     default:
       return false;

@@ -47,6 +47,15 @@ TEST_F(OptionPanelsTest, QualityPresetFieldAndSliderFollowEachOther) {
     EXPECT_EQ(2, user.SelectedIndex(309)) << "9 is still high";
     EXPECT_EQ("9", user.Text(310));
     EXPECT_EQ(9, Settings().jpegQuality);
+    user.Press(Key::Of(Key::kRight));  // the slider has the focus: the arrows move it
+    EXPECT_EQ(10, Settings().jpegQuality);
+    EXPECT_EQ("10", user.Text(310));
+    EXPECT_EQ(3, user.SelectedIndex(309));
+    user.Press(Key::Of(Key::kEnd));
+    user.Press(Key::Of(Key::kRight));
+    EXPECT_EQ(12, user.At(313).value) << "kept at its end";
+    user.Press(Key::Of(Key::kLeft));
+    EXPECT_EQ(11, Settings().jpegQuality);
     user.Type(310, "4");
     EXPECT_EQ(0, user.SelectedIndex(309)) << "4 is low, although the low preset writes 3";
     EXPECT_EQ(4, user.At(313).value);
