@@ -519,10 +519,19 @@ class FrameWidget : public Fl_Widget, public ItemWidget {
   void draw() override {
     FltkDrawer drawer(LmRect{x(), y(), x() + w(), y() + h()});
     DrawItem(item_, drawer);
+    if (item_.dialog->focus == &item_) {
+      // The keyboard's place, just outside the box so the module's drawing stays whole.
+      fl_color(FL_FOREGROUND_COLOR);
+      fl_line_style(FL_DOT);
+      fl_rect(x() - 2, y() - 2, w() + 4, h() + 4);
+      fl_line_style(0);
+    }
   }
   int handle(int event) override {
     int pointer = HandlePointer(event);
     if (pointer >= 0) return pointer;
+    // Takes the focus, which the view then shows (the whole window is drawn after each event).
+    if (event == FL_FOCUS || event == FL_UNFOCUS) return 1;
     if (event != FL_PUSH || !active_r()) return 0;
     // The module's press may open a window (the colour picker), which takes the release.
     ClickItem(item_);

@@ -149,6 +149,10 @@ bool ItemDefaultTrack(Item& item, Tracker& tracker) {
           tracker.key.kind == Key::kSpace) {
         return Activate(item);
       }
+      // Space on a box the module draws is a click: its track callback sees the press.
+      if (item.kind == ControlKind::kFrame && tracker.key.kind == Key::kSpace) {
+        return ClickItem(item);
+      }
       if (item.kind == ControlKind::kPopup && tracker.key.kind == Key::kUp) {
         return StepPopup(item, -1);
       }

@@ -60,8 +60,9 @@ bool FocusItem(Dialog& dialog, Item* item);
 bool PressItem(Item& item);
 bool ReleaseItem(Item& item);
 bool ClickItem(Item& item);
-// A keystroke (-15) to the focused item; when nothing takes it, Return presses the default
-// button, Escape item 2, Tab moves the focus on and Shift+Tab moves it back.
+// A keystroke (-15) to the focused item (Space clicks a button, a check box or a frame the module
+// draws); when nothing takes it, Return presses the default button, Escape item 2, Tab moves the
+// focus on and Shift+Tab moves it back.
 bool PressKey(Dialog& dialog, const Key& key);
 // The user picks entry index of a popup; it notifies, even when that entry was selected.
 bool ChooseEntry(Item& popup, int32_t index);

@@ -140,6 +140,7 @@ bool LmNuiItemRec::IsFocusable() const {
     case Kind::kEdit:
     case Kind::kPopup:
     case Kind::kSlider:
+    case Kind::kFrame:  // the module's boxes are tab stops too
       return IsVisible() && isEnabled;
     default:
       return false;

@@ -233,6 +233,29 @@ TEST_F(OptionPanelsTest, PickedColourIsStoredAndDrawnInSixteenBits) {
   }
 }
 
+TEST_F(OptionPanelsTest, ColourBoxesAreReachedAndPickedWithTheKeyboard) {
+  driver.colorAnswers.push_back(host::Rgb8{0, 128, 0});
+  std::vector<int32_t> boxes;
+  RunDialog([&](HeadlessDriver& user) {
+    user.Choose(kOptionsPopup, 3);
+    for (int i = 0; i < 12; ++i) {
+      user.Press(Key::Of(Key::kTab));
+      const host::ui::Item* focus = user.Open().focus;
+      if (focus != nullptr && focus->kind == host::ui::ControlKind::kFrame) {
+        boxes.push_back(focus->id);
+      }
+      if (focus != nullptr && focus->id == 510) user.Press(Key::Of(Key::kSpace));
+    }
+    user.Click(kCancel);
+  });
+  EXPECT_EQ((std::vector<int32_t>{502, 510, 505, 511, 506, 512}), boxes) << "in template order";
+  EXPECT_EQ(std::vector<std::string>{String(17029)}, driver.colorPrompts);
+  const GalleryColor& banner = Settings().colors[kBannerColor];
+  EXPECT_EQ(0, banner.red);
+  EXPECT_EQ(128, banner.green);
+  EXPECT_EQ(0, banner.blue);
+}
+
 TEST_F(OptionPanelsTest, CancelledPickerKeepsTheColour) {
   std::vector<DrawOp> ops;
   RunDialog([&](HeadlessDriver& user) {
