@@ -419,8 +419,32 @@ class ChoiceWidget : public Fl_Choice, public ItemWidget {
     }
     textsize(FontSize());
   }
+  void draw() override {
+    // The shown entry is drawn smaller rather than cut off when the closed popup is too narrow
+    // for it ("Times New Roman" in the caption font popup); the open list keeps its size.
+    int selected = value();
+    if (selected < 0 || selected >= static_cast<int>(labels_.size())) {
+      Fl_Choice::draw();
+      return;
+    }
+    Fl_Menu_Item& shown = menu_[static_cast<size_t>(selected)];
+    int dx = Fl::box_dx(FL_UP_BOX);
+    int available = w() - kArrowWidth - 3 * dx - kTextPadding;
+    int size = FontSize();
+    fl_font(shown.labelfont_, size);
+    while (size > kSmallestSize && fl_width(shown.text) > available)
+      fl_font(shown.labelfont_, --size);
+    shown.labelsize_ = static_cast<Fl_Fontsize>(size);
+    Fl_Choice::draw();
+    shown.labelsize_ = static_cast<Fl_Fontsize>(FontSize());
+  }
 
  private:
+  // The closed popup's arrow area and the space FLTK keeps around the shown entry, in pixels.
+  static constexpr int kArrowWidth = 20;
+  static constexpr int kTextPadding = 6;
+  static constexpr int kSmallestSize = 8;
+
   static void Picked(Fl_Widget*, void* self) {
     auto* widget = static_cast<ChoiceWidget*>(self);
     ChooseEntry(widget->item_, widget->value());

@@ -226,6 +226,43 @@ TEST_F(DialogWindowTest, FolderChooserWithoutAFolderOpensAtHome) {
   EXPECT_EQ(home + "/", *chosen);
 }
 
+TEST_F(DialogWindowTest, PopupsShowTheirEntriesWhole) {
+  // Where FLTK's closed popup cuts its entry off: the arrow area and the box's edge on the right.
+  const int arrowArea = 20 + Fl::box_dx(FL_UP_BOX);
+  struct Popup {
+    int32_t panel, id;
+  };
+  const Popup popups[] = {{0, 6},   {0, 208}, {0, 210}, {1, 305},
+                          {1, 309}, {2, 405}, {2, 407}, {2, 409}};
+  RunDialog([&](DialogView& view) {
+    host::ui::Dialog& dialog = view.Model();
+    for (const Popup& popup : popups) {
+      host::ui::ChooseEntry(*dialog.Find(6), popup.panel);
+      host::ui::Item& item = *dialog.Find(popup.id);
+      for (size_t entry = 0; entry < item.list->entries.size(); ++entry) {
+        host::ui::ChooseEntry(item, static_cast<int32_t>(entry));
+        host::ui::FocusItem(dialog, dialog.Find(1));  // no focus box over the entry
+        view.Sync();
+        LmRect r = view.Bounds(item);
+        int width = r.right - r.left, height = r.bottom - r.top;
+        std::vector<uchar> pixels = ReadPixels(view, r);
+        int rightmostInk = -1;
+        for (int y = height / 4; y < height * 3 / 4; ++y) {
+          for (int x = 0; x < width - arrowArea; ++x) {
+            const uchar* p = &pixels[(size_t(y) * width + x) * 3];
+            if (p[0] + p[1] + p[2] < 3 * 96) rightmostInk = std::max(rightmostInk, x);
+          }
+        }
+        SCOPED_TRACE("popup " + std::to_string(popup.id) + " entry " + std::to_string(entry));
+        EXPECT_GT(rightmostInk, 0) << "the entry is drawn";
+        EXPECT_LT(rightmostInk, width - arrowArea - 2) << "the entry runs into the arrow: cut off";
+      }
+    }
+    host::ui::ClickItem(*dialog.Find(2));
+    return false;
+  });
+}
+
 TEST_F(DialogWindowTest, ColourBoxIsDrawnByTheModule) {
   WorkingSettings()->colors[kBackgroundColor] = GalleryColor{255, 0, 0};
   int redPixels = 0;
