@@ -1,5 +1,11 @@
 #include "image/FileChecks.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,61 +20,148 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  long size = std::ftell(file.get());
-  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  bytes->resize(size_t(size));
-  return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
-}
+// A file opened for reading, closed when it goes out of scope.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) {
+    do {
+      descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (descriptor_ < 0 && errno == EINTR);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+};
+
+// Reads a file from its start to its end through one small buffer: the marker walk looks at
+// each byte once, so the file is never held whole in memory.
+class ForwardReader {
+ public:
+  ForwardReader(int descriptor, size_t bufferSize)
+      : descriptor_(descriptor), buffer_(std::max<size_t>(bufferSize, 1)) {}
+
+  // The next byte, or -1 at the end of the file or after a read error (see failed()).
+  int Next() {
+    if (at_ == end_ && !Fill()) return -1;
+    return buffer_[at_++];
+  }
+  // The next byte without taking it, or -1.
+  int Peek() {
+    if (at_ == end_ && !Fill()) return -1;
+    return buffer_[at_];
+  }
+  // Takes count bytes; false when the file ends first.
+  bool Skip(size_t count) {
+    while (count > 0) {
+      if (at_ == end_ && !Fill()) return false;
+      const size_t step = std::min(count, end_ - at_);
+      at_ += step;
+      count -= step;
+    }
+    return true;
+  }
+  // Moves up to the next byte equal to value, without taking it; false when the file ends first.
+  bool SkipTo(uint8_t value) {
+    for (;;) {
+      if (at_ == end_ && !Fill()) return false;
+      const void* found = std::memchr(&buffer_[at_], value, end_ - at_);
+      if (found != nullptr) {
+        at_ = size_t(static_cast<const uint8_t*>(found) - buffer_.data());
+        return true;
+      }
+      at_ = end_;
+    }
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  bool Fill() {
+    at_ = end_ = 0;
+    ssize_t got;
+    do {
+      got = ::read(descriptor_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) failed_ = true;
+    if (got <= 0) return false;
+    end_ = size_t(got);
+    return true;
+  }
+
+  int descriptor_;
+  std::vector<uint8_t> buffer_;
+  size_t at_ = 0, end_ = 0;
+  bool failed_ = false;
+};
 
 constexpr uint8_t kMarker = 0xFF;
 constexpr uint8_t kStartOfImage = 0xD8;
 constexpr uint8_t kEndOfImage = 0xD9;
 constexpr uint8_t kStartOfScan = 0xDA;
+constexpr const char* kCannotRead = "the file cannot be read";
+constexpr const char* kCut = "the file ends before its image data does";
+constexpr const char* kBadMarkers = "its markers are damaged";
 
+bool IsRestart(int code) { return code >= 0xD0 && code <= 0xD7; }
 // Markers that stand alone, without a length: TEM and the restart markers.
-bool HasNoLength(uint8_t code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7); }
+bool HasNoLength(int code) { return code == 0x01 || IsRestart(code); }
 
-}  // namespace
-
-std::string FindJpegDamage(const std::string& path) {
-  std::vector<uint8_t> data;
-  if (!ReadWhole(path, &data)) return "the file cannot be read";
-  const size_t size = data.size();
-  if (size < 4 || data[0] != kMarker || data[1] != kStartOfImage) return "it is no JPEG file";
-
-  size_t at = 2;
+// Walks the markers that follow the start of the image: "" at the end-of-image marker,
+// otherwise the reason the image is not whole.
+const char* WalkMarkers(ForwardReader& in) {
   bool inScan = false;
-  while (at < size) {
+  for (;;) {
+    int code;
     if (inScan) {
       // Entropy-coded data: 0xFF is followed by 0x00 (a stuffed byte) or a restart marker
       // within the scan; anything else ends the scan.
-      const void* marker = std::memchr(&data[at], kMarker, size - at);
-      if (marker == nullptr) break;
-      at = size_t(static_cast<const uint8_t*>(marker) - data.data());
-      if (at + 1 >= size) break;
-      uint8_t next = data[at + 1];
-      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == kMarker) {
-        at += next == kMarker ? 1 : 2;
-        continue;
-      }
+      if (!in.SkipTo(kMarker)) return kCut;
+      in.Next();
+      const int next = in.Peek();
+      if (next < 0) return kCut;
+      if (next == kMarker) continue;  // a fill byte: the next 0xFF may start the marker
+      in.Next();
+      if (next == 0x00 || IsRestart(next)) continue;
       inScan = false;
+      code = next;
+    } else {
+      int byte = in.Next();
+      if (byte < 0) return kCut;
+      if (byte != kMarker) return kBadMarkers;
+      do {
+        byte = in.Next();  // fill bytes
+      } while (byte == kMarker);
+      if (byte < 0) return kCut;
+      code = byte;
     }
-    if (data[at] != kMarker) return "its markers are damaged";
-    while (at < size && data[at] == kMarker) ++at;  // fill bytes
-    if (at >= size) break;
-    uint8_t code = data[at++];
     if (code == kEndOfImage) return "";
     if (HasNoLength(code)) continue;
-    if (at + 2 > size) break;
-    size_t length = (size_t(data[at]) << 8) | data[at + 1];
-    if (length < 2) return "its markers are damaged";
-    at += length;
+    const int high = in.Next();
+    const int low = in.Next();
+    if (low < 0) return kCut;
+    const size_t length = (size_t(high) << 8) | size_t(low);
+    if (length < 2) return kBadMarkers;
+    if (!in.Skip(length - 2)) return kCut;
     if (code == kStartOfScan) inScan = true;
   }
-  return "the file ends before its image data does";
+}
+
+}  // namespace
+
+std::string FindJpegDamage(const std::string& path, size_t bufferSize) {
+  ReadOnlyFile file(path);
+  struct stat info;
+  if (file.descriptor() < 0 || ::fstat(file.descriptor(), &info) != 0) return kCannotRead;
+
+  ForwardReader in(file.descriptor(), bufferSize);
+  const bool isJpeg = info.st_size >= 4 && in.Next() == kMarker && in.Next() == kStartOfImage;
+  const char* damage = isJpeg ? WalkMarkers(in) : "it is no JPEG file";
+  return in.failed() ? kCannotRead : damage;
 }
 
 bool IsBilevelPng(const std::string& path) {

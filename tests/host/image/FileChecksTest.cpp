@@ -1,0 +1,107 @@
+// The completeness check that opening makes on JPEG files: whole files of every layout pass,
+// cut and broken ones are refused with the reason, whatever the size of the reads it makes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "image/FileChecks.h"
+#include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
+
+namespace host::image {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class FindJpegDamageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::StartImages(); }
+
+  // A photo-like JPEG: its scan is full of stuffed bytes, and restart markers when asked.
+  fs::path Photo(const std::string& name, bool progressive, int restartInterval) {
+    fs::path path = temp_.Native(name);
+    fixtures::PhotoLike(240, 160, 7)
+        .jpegsave(path.c_str(), vips::VImage::option()
+                                    ->set("Q", 95)
+                                    ->set("interlace", progressive)
+                                    ->set("restart_interval", restartInterval));
+    return path;
+  }
+
+  testing_support::TempFolder temp_;
+};
+
+// Small reads put every marker, stuffed byte and segment length across two reads.
+constexpr size_t kReadSizes[] = {1, 2, 3, 7, 4096, 64 * 1024};
+
+TEST_F(FindJpegDamageTest, WholeFilesPassAndCutOnesAreRefusedAtEveryReadSize) {
+  fs::path trailer = Photo("trailer.jpg", false, 0);
+  // Some cameras append their own data after the image's end.
+  WriteBytes(trailer, ReadBytes(trailer) + std::string(300, '\xFF') + "MAKER");
+  fs::path filled = Photo("filled.jpg", false, 0);
+  // Fill bytes may stand before any marker, the end marker after the scan too.
+  std::string bytes = ReadBytes(filled);
+  WriteBytes(filled, bytes.substr(0, bytes.size() - 2) + "\xFF\xFF\xFF\xD9");
+  const fs::path wholes[] = {Photo("baseline.jpg", false, 0), Photo("progressive.jpg", true, 0),
+                             Photo("restarts.jpg", false, 1), filled, trailer};
+  for (const fs::path& whole : wholes) {
+    const std::string bytes = ReadBytes(whole);
+    ASSERT_GT(bytes.size(), 8000u) << whole;
+    for (size_t readSize : kReadSizes) {
+      EXPECT_EQ("", FindJpegDamage(whole.string(), readSize)) << whole << ", reads of " << readSize;
+    }
+    if (whole == trailer || whole == filled) continue;
+    // Cut in the headers, in the scans, and just before the end marker.
+    const size_t cuts[] = {
+        4, 20, bytes.size() / 3, bytes.size() / 2, bytes.size() - 2, bytes.size() - 1};
+    for (size_t cut : cuts) {
+      const fs::path part = temp_.Native("cut.jpg");
+      WriteBytes(part, bytes.substr(0, cut));
+      for (size_t readSize : {size_t(3), size_t(64 * 1024)}) {
+        EXPECT_EQ("the file ends before its image data does",
+                  FindJpegDamage(part.string(), readSize))
+            << whole << " cut at " << cut << ", reads of " << readSize;
+      }
+    }
+  }
+}
+
+TEST_F(FindJpegDamageTest, NamesWhatIsWrongWithOtherFiles) {
+  std::string broken = ReadBytes(Photo("broken.jpg", false, 0));
+  // The byte where the second marker should start.
+  const size_t firstLength = (size_t(uint8_t(broken[4])) << 8) | uint8_t(broken[5]);
+  broken[4 + firstLength] = 0x00;
+  WriteBytes(temp_.Native("broken.jpg"), broken);
+  WriteBytes(temp_.Native("short.jpg"), "\xFF\xD8\xFF");
+  WriteBytes(temp_.Native("text.jpg"), "not a picture");
+  fs::create_directory(temp_.Native("folder.jpg"));
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"broken.jpg", "its markers are damaged"},  {"short.jpg", "it is no JPEG file"},
+      {"text.jpg", "it is no JPEG file"},         {"folder.jpg", "the file cannot be read"},
+      {"missing.jpg", "the file cannot be read"},
+  };
+  for (const Case& c : cases) {
+    for (size_t readSize : {size_t(1), size_t(64 * 1024)}) {
+      EXPECT_EQ(c.reason, FindJpegDamage(temp_.Native(c.name).string(), readSize))
+          << c.name << ", reads of " << readSize;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host::image
