@@ -61,7 +61,6 @@ std::unique_ptr<Document> Document::Duplicate(std::string title) const {
   copy->mode_ = mode_;
   // libvips images are immutable once built, so both documents may share them.
   copy->startsFromFile_ = startsFromFile_;
-  copy->origin_ = origin_;
   copy->steps_ = steps_;
   copy->preview_ = preview_;
   copy->captionRead_ = captionRead_;
@@ -102,7 +101,7 @@ ImageStatus Document::AddStep(const char* operation, Step step) {
   } catch (const vips::VError& error) {
     return ImageStatus::Engine(Describe(operation) + VipsReason(error));
   }
-  steps_.push_back(std::move(step));
+  if (startsFromFile_) steps_.push_back(std::move(step));
   return ImageStatus::Ok();
 }
 
@@ -123,36 +122,39 @@ int Document::PlanShrink() const {
 }
 
 ImageStatus Document::Render(vips::VImage* out) {
-  vips::VImage image = origin_;
-  bool isSequential = false;
   lastLoadShrink_ = 0;
-  if (startsFromFile_) {
-    int shrink = PlanShrink();
-    try {
-      vips::VOption* options = vips::VImage::option()
-                                   ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                   ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-      if (shrink > 1) options->set("shrink", shrink);
-      image = vips::VImage::new_from_file(path_.c_str(), options);
-    } catch (const vips::VError& error) {
-      return ImageStatus::NotImage(Describe("read") + VipsReason(error));
-    }
-    uint64_t pixels = uint64_t(image.width()) * uint64_t(image.height());
-    if (pixels > options_.pixelLimit) {
-      return ImageStatus::TooLarge(
-          Describe("read") + std::to_string(image.width()) + " x " +
-          std::to_string(image.height()) + " pixels are more than the host's limit of " +
-          std::to_string(options_.pixelLimit) + "; resize the image to a smaller size first");
-    }
-    lastLoadShrink_ = shrink;
-    isSequential = true;
-    // Shown with G_MESSAGES_DEBUG=vitrine, beside libvips' own --vips-info messages.
-    g_log("vitrine", G_LOG_LEVEL_INFO, "%s: decoded at 1/%d, %d x %d", title_.c_str(), shrink,
-          image.width(), image.height());
+  if (!startsFromFile_) {
+    // The preview is every step applied to the image in memory: the pipeline itself, already
+    // built (building a resize again would cost as much as running it on a thumbnail).
+    *out = preview_;
+    return ImageStatus::Ok();
   }
+  const int shrink = PlanShrink();
+  vips::VImage image;
   try {
-    if (startsFromFile_ && image.get_typeof(VIPS_META_ORIENTATION) != 0 &&
-        image.get_int(VIPS_META_ORIENTATION) != 1) {
+    vips::VOption* options = vips::VImage::option()
+                                 ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                 ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (shrink > 1) options->set("shrink", shrink);
+    // Open found the loader: no second search through every loader's sniffing of the file.
+    image = vips::VImage::jpegload(path_.c_str(), options);
+  } catch (const vips::VError& error) {
+    return ImageStatus::NotImage(Describe("read") + VipsReason(error));
+  }
+  uint64_t pixels = uint64_t(image.width()) * uint64_t(image.height());
+  if (pixels > options_.pixelLimit) {
+    return ImageStatus::TooLarge(
+        Describe("read") + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
+        " pixels are more than the host's limit of " + std::to_string(options_.pixelLimit) +
+        "; resize the image to a smaller size first");
+  }
+  lastLoadShrink_ = shrink;
+  bool isSequential = true;
+  // Shown with G_MESSAGES_DEBUG=vitrine, beside libvips' own --vips-info messages.
+  g_log("vitrine", G_LOG_LEVEL_INFO, "%s: decoded at 1/%d, %d x %d", title_.c_str(), shrink,
+        image.width(), image.height());
+  try {
+    if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) != 1) {
       // Turning reads out of order, which a streaming decoder cannot serve.
       image = image.copy_memory().autorot();
       isSequential = false;

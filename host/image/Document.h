@@ -111,8 +111,8 @@ class Document {
 
   Document() = default;
 
-  // Appends a step: applies it to the header-only preview at once (so the metadata and any
-  // libvips refusal are known now) and keeps it for the save.
+  // Appends a step: applies it to the preview at once (so the metadata and any libvips refusal
+  // are known now) and, for a save from the file, keeps it to replay on the decode.
   ImageStatus AddStep(const char* operation, Step step);
   // The document's pixels as a pipeline that a sink can evaluate.
   ImageStatus Render(vips::VImage* out);
@@ -130,9 +130,10 @@ class Document {
   // Where a save starts: the file itself (a JPEG, decoded at save time), or an image in memory
   // (a non-JPEG decoded at open, or the result of the last save).
   bool startsFromFile_ = false;
-  vips::VImage origin_;
+  // For a save from the file: the steps so far, replayed on the decode.
   std::vector<Step> steps_;
-  // origin_ (or the file's header) with every step applied, never evaluated: the metadata.
+  // Every step so far applied to the file's header (never evaluated: the metadata) or to the
+  // image in memory (then it is also the pipeline that the next save evaluates).
   vips::VImage preview_;
   int lastLoadShrink_ = 0;
 

@@ -128,8 +128,7 @@ ImageStatus Document::Open(const std::string& path, const OpenOptions& options,
                                                         ->set("access", VIPS_ACCESS_SEQUENTIAL)
                                                         ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
               .copy_memory();
-      document->origin_ = decoded.autorot().copy_memory();
-      document->preview_ = document->origin_;
+      document->preview_ = decoded.autorot().copy_memory();
     }
   } catch (const vips::VError& error) {
     return ImageStatus::NotImage("could not open " + name + ": it is damaged (" +

@@ -118,7 +118,6 @@ ImageStatus Document::SaveJpeg(const std::string& path, int quality) {
     return ImageStatus::Error(kLmErrIO, "could not save " + path + ": " + std::strerror(reason));
   }
 
-  origin_ = image;
   preview_ = image;
   steps_.clear();
   startsFromFile_ = false;
