@@ -41,8 +41,12 @@ void DialogTest::SetUp() {
 
 int32_t DialogTest::RunDialog(host::ui::HeadlessDriver::Script script) {
   driver.WhenOpen(std::move(script));
+  const int openingsBefore = driver.openings;
   MainDialog dialog(HostLink().pluginRef, 100, 0);
-  return dialog.RunModal();
+  const int32_t result = dialog.RunModal();
+  // A dialog that never opened never ran the script, and its checks with it.
+  EXPECT_EQ(openingsBefore + 1, driver.openings) << "the settings dialog did not open";
+  return result;
 }
 
 std::string DialogTest::String(int32_t id) const { return resources.String(id).value_or(""); }

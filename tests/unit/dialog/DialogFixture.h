@@ -30,7 +30,8 @@ class DialogTest : public ::testing::Test {
   ~DialogTest() override;
   void SetUp() override;
 
-  // Runs the settings dialog once (MainDialog on template 100) with script as the user.
+  // Runs the settings dialog once (MainDialog on template 100) with script as the user; a
+  // dialog that does not open is a test failure.
   int32_t RunDialog(host::ui::HeadlessDriver::Script script);
   // The module's string id in ANSI.
   std::string String(int32_t id) const;
