@@ -96,21 +96,21 @@ bool ExportThroughDocuments(const std::vector<fs::path>& photos, const fs::path&
   fs::create_directories(out / "thumbnails");
   for (const fs::path& photo : photos) {
     std::unique_ptr<host::image::Document> document;
-    host::image::ImageStatus status = host::image::Document::Open(photo.string(), {}, &document);
-    if (status.ok()) {
+    host::Status status = host::image::Document::Open(photo.string(), {}, &document);
+    if (status.IsOk()) {
       (void)document->Caption();  // a build asks for it with the document's properties
       status = document->ConvertToRGB(true);
     }
-    if (status.ok()) status = document->Resize(kImageSize, Short(kImageSize));
-    if (status.ok()) {
+    if (status.IsOk()) status = document->Resize(kImageSize, Short(kImageSize));
+    if (status.IsOk()) {
       status = document->SaveJpeg((out / "images" / photo.filename()).string(), kQuality);
     }
-    if (status.ok()) status = document->Resize(kThumbSize, Short(kThumbSize));
-    if (status.ok()) {
+    if (status.IsOk()) status = document->Resize(kThumbSize, Short(kThumbSize));
+    if (status.IsOk()) {
       status = document->SaveJpeg((out / "thumbnails" / photo.filename()).string(), kQuality);
     }
-    if (!status.ok()) {
-      std::fprintf(stderr, "%s\n", status.message().c_str());
+    if (!status.IsOk()) {
+      std::fprintf(stderr, "%s\n", status.Message().c_str());
       return false;
     }
   }

@@ -5,12 +5,6 @@
 
 namespace host {
 
-Status Status::Error(LmErr code, std::string message) {
-  Status s;
-  s.state_ = std::make_shared<const State>(State{code, std::move(message)});
-  return s;
-}
-
 Status Status::PathTooLong(std::string_view path, size_t limit) {
   return Error(kLmErrPathTooLong, std::string(path) + ": the path is longer than the " +
                                       std::to_string(limit) + " bytes its field holds");
@@ -23,11 +17,6 @@ Status Status::IoError(std::string_view operation, std::string_view path, int er
   std::string message = "could not " + std::string(operation) + " " + std::string(path);
   if (errorNumber != 0) message += std::string(": ") + std::strerror(errorNumber);
   return Error(code, std::move(message));
-}
-
-const std::string& Status::Message() const {
-  static const std::string kEmpty;
-  return state_ ? state_->message : kEmpty;
 }
 
 std::string Status::ToString() const {

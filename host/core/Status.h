@@ -1,6 +1,11 @@
 // The outcome of a host operation: cheap when OK, otherwise a host result code (sdk/LmTypes.h)
 // with a message that names the operation and its subject (a path, a key). Suite trampolines
 // hand only the code to the module; the message is for logs and the command's output.
+//
+// The one status of every host library. All of it but PathTooLong, IoError and ToString is
+// defined here, so that a library that does not link the core (host/module) can return it too.
+// Xlib defines Status as a macro; this header hides it while it declares the class, so that it
+// may come after Xlib's headers.
 #ifndef VITRINE_HOST_CORE_STATUS_H
 #define VITRINE_HOST_CORE_STATUS_H
 
@@ -9,6 +14,9 @@
 #include <string_view>
 
 #include "sdk/LmTypes.h"
+
+#pragma push_macro("Status")
+#undef Status
 
 namespace host {
 
@@ -19,7 +27,11 @@ class [[nodiscard]] Status {
 
   static Status Ok() { return Status(); }
   // REQUIRES: code != kLmNoError.
-  static Status Error(LmErr code, std::string message);
+  static Status Error(LmErr code, std::string message) {
+    Status s;
+    s.state_ = std::make_shared<const State>(State{code, std::move(message)});
+    return s;
+  }
   static Status InvalidArgument(std::string message) {
     return Error(kLmErrParam, std::move(message));
   }
@@ -30,11 +42,24 @@ class [[nodiscard]] Status {
   // An I/O failure of operation on path; errorNumber is an errno value, 0 when unknown.
   // ENOENT gives kLmErrFileNotFound, ENOMEM kLmErrOutOfMemory, anything else kLmErrIO.
   static Status IoError(std::string_view operation, std::string_view path, int errorNumber);
+  // A file that is no image, or is damaged (kLmErrNotImage).
+  static Status NotImage(std::string message) { return Error(kLmErrNotImage, std::move(message)); }
+  // An image larger than the host's pixel limit (kLmErrImageTooLarge).
+  static Status TooLarge(std::string message) {
+    return Error(kLmErrImageTooLarge, std::move(message));
+  }
+  // The image engine failed while working on a document (kLmErrImageEngine).
+  static Status EngineError(std::string message) {
+    return Error(kLmErrImageEngine, std::move(message));
+  }
 
   bool IsOk() const { return state_ == nullptr; }
   LmErr Code() const { return state_ ? state_->code : kLmNoError; }
   // "" when OK.
-  const std::string& Message() const;
+  const std::string& Message() const {
+    static const std::string kEmpty;
+    return state_ ? state_->message : kEmpty;
+  }
   // "OK" or the message followed by the code's meaning, e.g. "x: no such file (-43, ...)".
   std::string ToString() const;
 
@@ -47,5 +72,7 @@ class [[nodiscard]] Status {
 };
 
 }  // namespace host
+
+#pragma pop_macro("Status")
 
 #endif  // VITRINE_HOST_CORE_STATUS_H

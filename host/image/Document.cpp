@@ -94,15 +94,15 @@ std::string Document::Describe(const char* operation) const {
   return std::string("could not ") + operation + " " + title_ + ": ";
 }
 
-ImageStatus Document::AddStep(const char* operation, Step step) {
+Status Document::AddStep(const char* operation, Step step) {
   try {
     vips::VImage next = step.apply(preview_);
     preview_ = next;
   } catch (const vips::VError& error) {
-    return ImageStatus::Engine(Describe(operation) + VipsReason(error));
+    return Status::EngineError(Describe(operation) + VipsReason(error));
   }
   if (startsFromFile_) steps_.push_back(std::move(step));
-  return ImageStatus::Ok();
+  return Status::Ok();
 }
 
 int Document::PlanShrink() const {
@@ -121,13 +121,13 @@ int Document::PlanShrink() const {
   return 1;
 }
 
-ImageStatus Document::Render(vips::VImage* out) {
+Status Document::Render(vips::VImage* out) {
   lastLoadShrink_ = 0;
   if (!startsFromFile_) {
     // The preview is every step applied to the image in memory: the pipeline itself, already
     // built (building a resize again would cost as much as running it on a thumbnail).
     *out = preview_;
-    return ImageStatus::Ok();
+    return Status::Ok();
   }
   const int shrink = PlanShrink();
   vips::VImage image;
@@ -139,11 +139,11 @@ ImageStatus Document::Render(vips::VImage* out) {
     // Open found the loader: no second search through every loader's sniffing of the file.
     image = vips::VImage::jpegload(path_.c_str(), options);
   } catch (const vips::VError& error) {
-    return ImageStatus::NotImage(Describe("read") + VipsReason(error));
+    return Status::NotImage(Describe("read") + VipsReason(error));
   }
   uint64_t pixels = uint64_t(image.width()) * uint64_t(image.height());
   if (pixels > options_.pixelLimit) {
-    return ImageStatus::TooLarge(
+    return Status::TooLarge(
         Describe("read") + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
         " pixels are more than the host's limit of " + std::to_string(options_.pixelLimit) +
         "; resize the image to a smaller size first");
@@ -167,10 +167,10 @@ ImageStatus Document::Render(vips::VImage* out) {
       image = step.apply(image);
     }
   } catch (const vips::VError& error) {
-    return ImageStatus::NotImage(Describe("read") + VipsReason(error));
+    return Status::NotImage(Describe("read") + VipsReason(error));
   }
   *out = image;
-  return ImageStatus::Ok();
+  return Status::Ok();
 }
 
 const std::optional<std::string>& Document::Caption() const {

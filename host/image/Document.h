@@ -19,7 +19,7 @@
 #include <vector>
 #include <vips/vips8>
 
-#include "image/ImageStatus.h"
+#include "core/Status.h"
 #include "sdk/LmTypes.h"
 
 namespace host::image {
@@ -44,8 +44,8 @@ class Document {
   // so that damage is found now and not half way through a save.
   // Fails with kLmErrFileNotFound (nothing at path), kLmErrNotImage (no image, or damaged:
   // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit).
-  static ImageStatus Open(const std::string& path, const OpenOptions& options,
-                          std::unique_ptr<Document>* out);
+  static Status Open(const std::string& path, const OpenOptions& options,
+                     std::unique_ptr<Document>* out);
 
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -74,18 +74,18 @@ class Document {
   // Mode and depth changes. Converting to RGB goes through the embedded ICC profile to sRGB where
   // there is one; flatten also flattens transparency onto white. A multichannel document cannot
   // become RGB directly (kLmErrImageEngine): convert it to grayscale first.
-  ImageStatus ConvertToEightBits();
-  ImageStatus ConvertToRGB(bool flatten);
-  ImageStatus ConvertToGrayscale();
+  Status ConvertToEightBits();
+  Status ConvertToRGB(bool flatten);
+  Status ConvertToGrayscale();
   // Flattens transparency onto white; a document without alpha is left as it is.
-  ImageStatus Flatten();
+  Status Flatten();
   // Resizes to width x height pixels, each rounded to the nearest whole pixel (at least 1), with a
   // bicubic kernel. Fails with kLmErrParam for sizes that are not positive and finite, and with
   // kLmErrImageTooLarge for a result over the pixel limit.
-  ImageStatus Resize(double width, double height);
+  Status Resize(double width, double height);
   // Rotates clockwise by degrees. Multiples of 90 are exact; other angles enlarge the canvas to
   // hold the rotated image and fill the corners with white.
-  ImageStatus Rotate(double degrees);
+  Status Rotate(double degrees);
 
   // Writes the document as a baseline sRGB JPEG at path with the host's quality 0-12
   // (JpegQuality.h; values outside are clamped), flattened onto white, without the source's
@@ -93,7 +93,7 @@ class Document {
   // and renamed over path when complete, so path never holds a partial image. Fails with
   // kLmErrFileNotFound when path's folder does not exist, kLmErrIO when the file cannot be
   // written, kLmErrNotImage when the source turns out damaged while decoding.
-  ImageStatus SaveJpeg(const std::string& path, int quality);
+  Status SaveJpeg(const std::string& path, int quality);
 
   // How the last save read the source, for tests and the debug log: the JPEG load-time shrink
   // factor (1 = full size, 0 = the save started from the image kept by an earlier save).
@@ -113,9 +113,9 @@ class Document {
 
   // Appends a step: applies it to the preview at once (so the metadata and any libvips refusal
   // are known now) and, for a save from the file, keeps it to replay on the decode.
-  ImageStatus AddStep(const char* operation, Step step);
+  Status AddStep(const char* operation, Step step);
   // The document's pixels as a pipeline that a sink can evaluate.
-  ImageStatus Render(vips::VImage* out);
+  Status Render(vips::VImage* out);
   // The load-time shrink for the first resize, when it reduces the image by at least 4x.
   int PlanShrink() const;
   std::string Describe(const char* operation) const;

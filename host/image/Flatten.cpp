@@ -5,8 +5,8 @@
 
 namespace host::image {
 
-ImageStatus Document::Flatten() {
-  if (!hasAlpha()) return ImageStatus::Ok();
+Status Document::Flatten() {
+  if (!hasAlpha()) return Status::Ok();
   std::vector<double> white = WhiteFor(preview_);
   const double maxAlpha = white.back();
   white.pop_back();

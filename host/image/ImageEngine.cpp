@@ -76,9 +76,9 @@ LmErr ImageEngine::Refuse(LmErr code, std::string message) {
   return code;
 }
 
-LmErr ImageEngine::Fail(const ImageStatus& status) {
-  lastError_ = status.message();
-  return status.code();
+LmErr ImageEngine::Fail(const Status& status) {
+  lastError_ = status.Message();
+  return status.Code();
 }
 
 void ImageEngine::Report(EngineReport::Kind kind, const std::string& path,
@@ -159,9 +159,9 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
   if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
   const std::string path = AnsiToNative(*ansiPath).string();
   std::unique_ptr<Document> document;
-  ImageStatus status = Document::Open(path, settings_.open, &document);
-  if (!status.ok()) {
-    Report(EngineReport::Kind::kFailed, path, status.message());
+  Status status = Document::Open(path, settings_.open, &document);
+  if (!status.IsOk()) {
+    Report(EngineReport::Kind::kFailed, path, status.Message());
     return Fail(status);
   }
   const std::string title = document->title();
@@ -228,7 +228,7 @@ LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
           kLmErrNotHandled,
           "convert: the host converts to 8 bits per channel only, not " + std::to_string(*bits));
     }
-    if (ImageStatus status = document->ConvertToEightBits(); !status.ok()) return Fail(status);
+    if (Status status = document->ConvertToEightBits(); !status.IsOk()) return Fail(status);
   }
   if (const Value* to = in.Find(LmFourCC("T   "))) {
     LmCode mode = 0;
@@ -244,17 +244,17 @@ LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
       return Refuse(kLmErrWrongType, "convert: \"T   \" is no colour mode");
     }
     const bool flatten = in.GetBoolean(LmFourCC("Fltt")).value_or(false);
-    ImageStatus status;
+    Status status;
     if (mode == LmFourCC("RGBM")) {
       status = document->ConvertToRGB(flatten);
     } else if (mode == LmFourCC("Grys")) {
       status = document->ConvertToGrayscale();
-      if (status.ok() && flatten) status = document->Flatten();
+      if (status.IsOk() && flatten) status = document->Flatten();
     } else {
       return Refuse(kLmErrNotHandled,
                     "convert: the host converts to RGB or grayscale only, not " + Quoted(mode));
     }
-    if (!status.ok()) return Fail(status);
+    if (!status.IsOk()) return Fail(status);
   }
   return kLmNoError;
 }
@@ -264,7 +264,7 @@ LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
   if (LmErr err = CheckKeys(in, {kNull})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (ImageStatus status = document->Flatten(); !status.ok()) return Fail(status);
+  if (Status status = document->Flatten(); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
@@ -324,7 +324,7 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
   const double aspect = double(document->width()) / document->height();
   if (!width) width = keepProportions ? *height * aspect : document->width();
   if (!height) height = keepProportions ? *width / aspect : document->height();
-  if (ImageStatus status = document->Resize(*width, *height); !status.ok()) return Fail(status);
+  if (Status status = document->Resize(*width, *height); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
@@ -338,7 +338,7 @@ LmErr ImageEngine::RotateEvent(const Descriptor& in) {
   if (angle->unit != LmFourCC("#Ang")) {
     return Refuse(kLmErrNotHandled, "rotate: the angle's unit is not degrees");
   }
-  if (ImageStatus status = document->Rotate(angle->value); !status.ok()) return Fail(status);
+  if (Status status = document->Rotate(angle->value); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
@@ -367,9 +367,9 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
   if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
   const int quality = as->descriptor.GetInteger(LmFourCC("EQlt")).value_or(8);
   const std::string path = AnsiToNative(*ansiPath).string();
-  ImageStatus status = document->SaveJpeg(path, quality);
-  if (!status.ok()) {
-    Report(EngineReport::Kind::kFailed, path, status.message());
+  Status status = document->SaveJpeg(path, quality);
+  if (!status.IsOk()) {
+    Report(EngineReport::Kind::kFailed, path, status.Message());
     return Fail(status);
   }
   Report(EngineReport::Kind::kSaved, path, "");

@@ -82,7 +82,7 @@ class ImageEngine : public EventPlayer {
   // The document a "null" reference names (the frontmost when there is no reference).
   LmErr Target(const Descriptor& in, Document** out);
   LmErr Refuse(LmErr code, std::string message);
-  LmErr Fail(const ImageStatus& status);
+  LmErr Fail(const Status& status);
   void Report(EngineReport::Kind kind, const std::string& path, const std::string& message);
 
   EngineSettings settings_;

@@ -36,8 +36,8 @@ vips::VImage ToSrgb(const vips::VImage& in, bool hasProfile, bool sixteenBit) {
 
 }  // namespace
 
-ImageStatus Document::ConvertToEightBits() {
-  if (depth() == 8 || mode_ == ColorMode::kBitmap) return ImageStatus::Ok();
+Status Document::ConvertToEightBits() {
+  if (depth() == 8 || mode_ == ColorMode::kBitmap) return Status::Ok();
   const VipsInterpretation interpretation = preview_.interpretation();
   Step step;
   step.apply = [interpretation](const vips::VImage& in) {
@@ -64,15 +64,15 @@ ImageStatus Document::ConvertToEightBits() {
   return AddStep("convert to 8 bits per channel", std::move(step));
 }
 
-ImageStatus Document::ConvertToRGB(bool flatten) {
+Status Document::ConvertToRGB(bool flatten) {
   if (mode_ == ColorMode::kMultichannel) {
-    return ImageStatus::Engine(Describe("convert to RGB") +
+    return Status::EngineError(Describe("convert to RGB") +
                                "a multichannel document has no colour meaning; convert it to "
                                "grayscale first");
   }
   if (flatten) {
-    ImageStatus status = Flatten();
-    if (!status.ok()) return status;
+    Status status = Flatten();
+    if (!status.IsOk()) return status;
   }
   const bool hasProfile = HasIccProfile(preview_);
   const bool sixteenBit = IsSixteenBit(preview_);
@@ -83,19 +83,19 @@ ImageStatus Document::ConvertToRGB(bool flatten) {
     step.apply = [hasProfile, sixteenBit](const vips::VImage& in) {
       return ToSrgb(in, hasProfile, sixteenBit);
     };
-    ImageStatus status = AddStep("convert to RGB", std::move(step));
-    if (!status.ok()) return status;
+    Status status = AddStep("convert to RGB", std::move(step));
+    if (!status.IsOk()) return status;
   }
   mode_ = ColorMode::kRGB;
-  return ImageStatus::Ok();
+  return Status::Ok();
 }
 
-ImageStatus Document::ConvertToGrayscale() {
-  if (mode_ == ColorMode::kGrayscale) return ImageStatus::Ok();
+Status Document::ConvertToGrayscale() {
+  if (mode_ == ColorMode::kGrayscale) return Status::Ok();
   if (mode_ == ColorMode::kBitmap) {
     // A bitmap is already held as 0 and 255 in one 8-bit band: only its mode changes.
     mode_ = ColorMode::kGrayscale;
-    return ImageStatus::Ok();
+    return Status::Ok();
   }
   const bool isMultichannel = mode_ == ColorMode::kMultichannel;
   const bool hasProfile = HasIccProfile(preview_);
@@ -111,10 +111,10 @@ ImageStatus Document::ConvertToGrayscale() {
     return WithoutProfile(
         colour.colourspace(sixteenBit ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_B_W));
   };
-  ImageStatus status = AddStep("convert to grayscale", std::move(step));
-  if (!status.ok()) return status;
+  Status status = AddStep("convert to grayscale", std::move(step));
+  if (!status.IsOk()) return status;
   mode_ = ColorMode::kGrayscale;
-  return ImageStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace host::image

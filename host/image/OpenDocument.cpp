@@ -67,21 +67,21 @@ std::string TooLargeMessage(const std::string& name, int width, int height, uint
 
 }  // namespace
 
-ImageStatus Document::Open(const std::string& path, const OpenOptions& options,
-                           std::unique_ptr<Document>* out) {
+Status Document::Open(const std::string& path, const OpenOptions& options,
+                      std::unique_ptr<Document>* out) {
   StartVips();
   vips_error_clear();
   const std::string name = FileName(path);
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {
     LmErr code = errno == ENOENT || errno == ENOTDIR ? kLmErrFileNotFound : kLmErrIO;
-    return ImageStatus::Error(code, "could not open " + path + ": " + std::strerror(errno));
+    return Status::Error(code, "could not open " + path + ": " + std::strerror(errno));
   }
   if (S_ISDIR(info.st_mode)) {
-    return ImageStatus::NotImage("could not open " + path + ": it is a folder, not an image");
+    return Status::NotImage("could not open " + path + ": it is a folder, not an image");
   }
   if (::access(path.c_str(), R_OK) != 0) {
-    return ImageStatus::Error(kLmErrIO, "could not open " + path + ": " + std::strerror(errno));
+    return Status::Error(kLmErrIO, "could not open " + path + ": " + std::strerror(errno));
   }
 
   vips::VImage header;
@@ -92,15 +92,15 @@ ImageStatus Document::Open(const std::string& path, const OpenOptions& options,
         path.c_str(), vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
     loader = header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
   } catch (const vips::VError& error) {
-    return ImageStatus::NotImage("could not open " + name + ": it is no image the host can read (" +
-                                 VipsReason(error) + ")");
+    return Status::NotImage("could not open " + name + ": it is no image the host can read (" +
+                            VipsReason(error) + ")");
   }
 
   const uint64_t pixels = uint64_t(header.width()) * uint64_t(header.height());
   const bool canShrinkOnLoad = loader == "jpegload";
   const uint64_t smallestDecode = canShrinkOnLoad ? pixels / kBestJpegShrinkArea : pixels;
   if (smallestDecode > options.pixelLimit) {
-    return ImageStatus::TooLarge(
+    return Status::TooLarge(
         TooLargeMessage(name, header.width(), header.height(), options.pixelLimit));
   }
 
@@ -116,7 +116,7 @@ ImageStatus Document::Open(const std::string& path, const OpenOptions& options,
     if (canShrinkOnLoad) {
       std::string damage = FindJpegDamage(path);
       if (!damage.empty()) {
-        return ImageStatus::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
+        return Status::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
       }
       // Decoded at save time, when the size it is wanted at is known.
       document->startsFromFile_ = true;
@@ -131,11 +131,11 @@ ImageStatus Document::Open(const std::string& path, const OpenOptions& options,
       document->preview_ = decoded.autorot().copy_memory();
     }
   } catch (const vips::VError& error) {
-    return ImageStatus::NotImage("could not open " + name + ": it is damaged (" +
-                                 VipsReason(error) + ")");
+    return Status::NotImage("could not open " + name + ": it is damaged (" + VipsReason(error) +
+                            ")");
   }
   *out = std::move(document);
-  return ImageStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace host::image

@@ -31,17 +31,17 @@ vips::VImage ResizeExactly(const vips::VImage& in, int width, int height) {
 
 }  // namespace
 
-ImageStatus Document::Resize(double width, double height) {
+Status Document::Resize(double width, double height) {
   if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
-    return ImageStatus::InvalidArgument(Describe("resize") + "the size " + std::to_string(width) +
-                                        " x " + std::to_string(height) + " is not positive");
+    return Status::InvalidArgument(Describe("resize") + "the size " + std::to_string(width) +
+                                   " x " + std::to_string(height) + " is not positive");
   }
   const double roundedWidth = std::max(1.0, std::round(width));
   const double roundedHeight = std::max(1.0, std::round(height));
   if (roundedWidth * roundedHeight > double(options_.pixelLimit)) {
-    return ImageStatus::TooLarge(Describe("resize") + "the size " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " is more than the host's limit of " +
-                                 std::to_string(options_.pixelLimit) + " pixels");
+    return Status::TooLarge(Describe("resize") + "the size " + std::to_string(width) + " x " +
+                            std::to_string(height) + " is more than the host's limit of " +
+                            std::to_string(options_.pixelLimit) + " pixels");
   }
   Step step;
   step.isResize = true;

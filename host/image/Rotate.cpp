@@ -8,9 +8,9 @@
 
 namespace host::image {
 
-ImageStatus Document::Rotate(double degrees) {
+Status Document::Rotate(double degrees) {
   if (!std::isfinite(degrees)) {
-    return ImageStatus::InvalidArgument(Describe("rotate") + "the angle is not a number");
+    return Status::InvalidArgument(Describe("rotate") + "the angle is not a number");
   }
   double angle = std::fmod(degrees, 360.0);
   if (angle < 0) angle += 360.0;
@@ -18,7 +18,7 @@ ImageStatus Document::Rotate(double degrees) {
   step.needsRandomAccess = true;
   constexpr double kTolerance = 1e-9;
   auto near = [&](double a) { return std::fabs(angle - a) < kTolerance; };
-  if (near(0) || near(360)) return ImageStatus::Ok();
+  if (near(0) || near(360)) return Status::Ok();
   if (near(90) || near(180) || near(270)) {
     const VipsAngle turn = near(90)    ? VIPS_ANGLE_D90
                            : near(180) ? VIPS_ANGLE_D180

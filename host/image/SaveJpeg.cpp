@@ -67,38 +67,38 @@ mode_t ModeFor(const std::string& path) {
 
 }  // namespace
 
-ImageStatus Document::SaveJpeg(const std::string& path, int quality) {
+Status Document::SaveJpeg(const std::string& path, int quality) {
   const std::string folder = FolderOf(path);
   struct stat info;
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return ImageStatus::Error(kLmErrFileNotFound,
-                              "could not save " + path + ": the folder does not exist");
+    return Status::Error(kLmErrFileNotFound,
+                         "could not save " + path + ": the folder does not exist");
   }
 
   vips::VImage image;
-  ImageStatus status = Render(&image);
-  if (!status.ok()) return status;
+  Status status = Render(&image);
+  if (!status.IsOk()) return status;
   try {
     // The rendered document is kept so that the next operations (the thumbnail's resize) start
     // from it instead of decoding the file again.
     image = image.copy_memory();
   } catch (const vips::VError& error) {
-    if (startsFromFile_) return ImageStatus::NotImage(Describe("read") + VipsReason(error));
-    return ImageStatus::Engine(Describe("save") + VipsReason(error));
+    if (startsFromFile_) return Status::NotImage(Describe("read") + VipsReason(error));
+    return Status::EngineError(Describe("save") + VipsReason(error));
   }
 
   vips::VImage web;
   try {
     web = ForWeb(image);
   } catch (const vips::VError& error) {
-    return ImageStatus::Engine(Describe("save") + VipsReason(error));
+    return Status::EngineError(Describe("save") + VipsReason(error));
   }
 
   std::string temporary = path + ".XXXXXX";
   int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) {
-    return ImageStatus::Error(errno == ENOENT ? kLmErrFileNotFound : kLmErrIO,
-                              "could not save " + path + ": " + std::strerror(errno));
+    return Status::Error(errno == ENOENT ? kLmErrFileNotFound : kLmErrIO,
+                         "could not save " + path + ": " + std::strerror(errno));
   }
   ::fchmod(descriptor, ModeFor(path));
   ::close(descriptor);
@@ -110,18 +110,18 @@ ImageStatus Document::SaveJpeg(const std::string& path, int quality) {
                                         ->set("optimize_coding", true));
   } catch (const vips::VError& error) {
     ::unlink(temporary.c_str());
-    return ImageStatus::Error(kLmErrIO, "could not save " + path + ": " + VipsReason(error));
+    return Status::Error(kLmErrIO, "could not save " + path + ": " + VipsReason(error));
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     int reason = errno;
     ::unlink(temporary.c_str());
-    return ImageStatus::Error(kLmErrIO, "could not save " + path + ": " + std::strerror(reason));
+    return Status::Error(kLmErrIO, "could not save " + path + ": " + std::strerror(reason));
   }
 
   preview_ = image;
   steps_.clear();
   startsFromFile_ = false;
-  return ImageStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace host::image

@@ -25,10 +25,10 @@ ModuleStatus ParseBitmap(std::span<const uint8_t> bytes, const std::string& what
   r.U16();  // planes
   const uint16_t bitCount = r.U16();
   if (!r.ok() || headerSize < kInfoHeaderSize || headerSize > bytes.size())
-    return ModuleStatus::Damaged(what, "no bitmap info header");
+    return ModuleError::Damaged(what, "no bitmap info header");
   if (width <= 0 || height == 0 || height == INT32_MIN ||
       int64_t(width) * std::abs(int64_t(height)) > kMaxPixels)
-    return ModuleStatus::Damaged(what, "bad bitmap size");
+    return ModuleError::Damaged(what, "bad bitmap size");
   BitmapResource b;
   b.width = width;
   b.height = height < 0 ? -height : height;
@@ -48,12 +48,12 @@ ModuleStatus BitmapResource::ToRgb(std::vector<uint8_t>* rgb) const {
   const uint32_t compression = r.U32();
   r.Skip(12);  // image size, resolution
   uint32_t colorsUsed = r.U32();
-  if (!r.ok()) return ModuleStatus::Damaged(what, "info header is cut short");
+  if (!r.ok()) return ModuleError::Damaged(what, "info header is cut short");
   if (compression != kNoCompression && !(compression == kBitFields && bitCount == 32))
-    return ModuleStatus::Damaged(what, "compressed bitmaps are not supported");
+    return ModuleError::Damaged(what, "compressed bitmaps are not supported");
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-    return ModuleStatus::Damaged(what,
-                                 std::to_string(bitCount) + " bits per pixel are not supported");
+    return ModuleError::Damaged(what,
+                                std::to_string(bitCount) + " bits per pixel are not supported");
 
   // The colour table follows the header (after the three masks of a bit-field header of 40).
   size_t tableAt =
@@ -62,13 +62,13 @@ ModuleStatus BitmapResource::ToRgb(std::vector<uint8_t>* rgb) const {
   if (bitCount <= 8) {
     if (colorsUsed == 0 || colorsUsed > (1u << bitCount)) colorsUsed = 1u << bitCount;
     if (tableAt > dib.size() || size_t(colorsUsed) * 4 > dib.size() - tableAt)
-      return ModuleStatus::Damaged(what, "colour table is cut short");
+      return ModuleError::Damaged(what, "colour table is cut short");
     palette.assign(dib.begin() + long(tableAt), dib.begin() + long(tableAt + colorsUsed * 4));
     tableAt += size_t(colorsUsed) * 4;
   }
   const size_t rowBytes = (size_t(width) * bitCount + 31) / 32 * 4;
   if (tableAt > dib.size() || rowBytes * size_t(height) > dib.size() - tableAt)
-    return ModuleStatus::Damaged(what, "pixel rows are cut short");
+    return ModuleError::Damaged(what, "pixel rows are cut short");
 
   rgb->assign(size_t(width) * size_t(height) * 3, 0);
   for (int32_t y = 0; y < height; ++y) {

@@ -127,13 +127,13 @@ ModuleStatus ParseDialogTemplate(std::span<const uint8_t> bytes, const std::stri
     }
     d.typeface = resource::Utf16ToUtf8(r.Utf16z());
   }
-  if (!r.ok()) return ModuleStatus::Damaged(what, "template header is cut short");
+  if (!r.ok()) return ModuleError::Damaged(what, "template header is cut short");
 
   d.controls.resize(count);
   for (uint16_t i = 0; i < count; ++i) {
     if (!ReadControl(r, d.isExtended, &d.controls[i]))
-      return ModuleStatus::Damaged(what, "control " + std::to_string(i + 1) + " of " +
-                                             std::to_string(count) + " is malformed");
+      return ModuleError::Damaged(what, "control " + std::to_string(i + 1) + " of " +
+                                            std::to_string(count) + " is malformed");
   }
   *dialog = std::move(d);
   return ModuleStatus::Ok();

@@ -62,24 +62,23 @@ bool LooksLikeElf(const uint8_t* bytes, size_t size) {
 ModuleStatus ReadElfSection(const std::string& path, std::string_view name,
                             std::vector<uint8_t>* contents) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return ModuleStatus::NotFound(path);
+  if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
   std::ifstream file(path, std::ios::binary);
   if (!file)
-    return ModuleStatus::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
+    return ModuleError::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
   file.seekg(0, std::ios::end);
   const uint64_t fileSize = uint64_t(file.tellg());
 
   std::vector<uint8_t> header;
-  if (fileSize < 52) return ModuleStatus::Damaged(path, "too short for an ELF file");
+  if (fileSize < 52) return ModuleError::Damaged(path, "too short for an ELF file");
   if (!ReadAt(file, 0, size_t(std::min<uint64_t>(64, fileSize)), &header))
-    return ModuleStatus::Damaged(path, "cannot be read");
+    return ModuleError::Damaged(path, "cannot be read");
   if (!LooksLikeElf(header.data(), header.size()))
-    return ModuleStatus::Damaged(path, "not an ELF file");
+    return ModuleError::Damaged(path, "not an ELF file");
   const uint8_t elfClass = header[4];
   if (elfClass != kClass32 && elfClass != kClass64)
-    return ModuleStatus::Damaged(path, "unknown ELF class");
-  if (header[5] != kLittleEndian)
-    return ModuleStatus::Damaged(path, "not a little-endian ELF file");
+    return ModuleError::Damaged(path, "unknown ELF class");
+  if (header[5] != kLittleEndian) return ModuleError::Damaged(path, "not a little-endian ELF file");
   const bool is64 = elfClass == kClass64;
 
   resource::ByteReader r(header);
@@ -89,10 +88,10 @@ ModuleStatus ReadElfSection(const std::string& path, std::string_view name,
   const uint16_t entrySize = r.U16();
   uint64_t count = r.U16();
   uint32_t namesIndex = r.U16();
-  if (!r.ok()) return ModuleStatus::Damaged(path, "ELF header cut short");
+  if (!r.ok()) return ModuleError::Damaged(path, "ELF header cut short");
   const uint16_t minimumEntry = is64 ? 64 : 40;
-  if (sectionsAt == 0) return ModuleStatus::Missing("section " + std::string(name) + " of " + path);
-  if (entrySize < minimumEntry) return ModuleStatus::Damaged(path, "bad section header size");
+  if (sectionsAt == 0) return ModuleError::Missing("section " + std::string(name) + " of " + path);
+  if (entrySize < minimumEntry) return ModuleError::Damaged(path, "bad section header size");
 
   std::vector<uint8_t> entry;
   auto readSection = [&](uint64_t index, SectionHeader* out) {
@@ -105,37 +104,37 @@ ModuleStatus ReadElfSection(const std::string& path, std::string_view name,
   // Files with very many sections keep the real counts in the first section header.
   SectionHeader first;
   if (!readSection(0, &first))
-    return ModuleStatus::Damaged(path, "section headers outside the file");
+    return ModuleError::Damaged(path, "section headers outside the file");
   if (count == 0) count = first.size;
   if (namesIndex == kExtendedIndex) namesIndex = first.link;
   if (count > (fileSize - sectionsAt) / entrySize)
-    return ModuleStatus::Damaged(path, "section headers outside the file");
+    return ModuleError::Damaged(path, "section headers outside the file");
 
   SectionHeader names;
   if (namesIndex >= count || !readSection(namesIndex, &names))
-    return ModuleStatus::Damaged(path, "no section name table");
+    return ModuleError::Damaged(path, "no section name table");
   if (names.offset > fileSize || names.size > fileSize - names.offset)
-    return ModuleStatus::Damaged(path, "section name table outside the file");
+    return ModuleError::Damaged(path, "section name table outside the file");
   std::vector<uint8_t> nameTable;
   if (!ReadAt(file, names.offset, size_t(names.size), &nameTable))
-    return ModuleStatus::Damaged(path, "section name table cannot be read");
+    return ModuleError::Damaged(path, "section name table cannot be read");
 
   for (uint64_t i = 0; i < count; ++i) {
     SectionHeader section;
     if (!readSection(i, &section))
-      return ModuleStatus::Damaged(path, "section header cannot be read");
+      return ModuleError::Damaged(path, "section header cannot be read");
     if (section.name >= nameTable.size()) continue;
     const char* begin = reinterpret_cast<const char*>(nameTable.data()) + section.name;
     const size_t length = strnlen(begin, nameTable.size() - section.name);
     if (std::string_view(begin, length) != name) continue;
     if (section.type == kSectionNoBits) break;
     if (section.offset > fileSize || section.size > fileSize - section.offset)
-      return ModuleStatus::Damaged(path, "section " + std::string(name) + " lies outside the file");
+      return ModuleError::Damaged(path, "section " + std::string(name) + " lies outside the file");
     if (!ReadAt(file, section.offset, size_t(section.size), contents))
-      return ModuleStatus::Damaged(path, "section " + std::string(name) + " cannot be read");
+      return ModuleError::Damaged(path, "section " + std::string(name) + " cannot be read");
     return ModuleStatus::Ok();
   }
-  return ModuleStatus::Missing("section " + std::string(name) + " of " + path);
+  return ModuleError::Missing("section " + std::string(name) + " of " + path);
 }
 
 }  // namespace host

@@ -85,7 +85,7 @@ ModuleStatus ParseMenu(std::span<const uint8_t> bytes, const std::string& what,
   resource::ByteReader r(bytes);
   const uint16_t version = r.U16();
   const uint16_t offset = r.U16();
-  if (!r.ok()) return ModuleStatus::Damaged(what, "menu header is cut short");
+  if (!r.ok()) return ModuleError::Damaged(what, "menu header is cut short");
   bool ok = false;
   if (version == 0) {
     r.Skip(offset);
@@ -96,9 +96,9 @@ ModuleStatus ParseMenu(std::span<const uint8_t> bytes, const std::string& what,
     r.Seek(4 + size_t(offset));
     ok = ReadExtended(r, 0, &m.items);
   } else {
-    return ModuleStatus::Damaged(what, "unknown menu version " + std::to_string(version));
+    return ModuleError::Damaged(what, "unknown menu version " + std::to_string(version));
   }
-  if (!ok) return ModuleStatus::Damaged(what, "menu items are malformed or cut short");
+  if (!ok) return ModuleError::Damaged(what, "menu items are malformed or cut short");
   *menu = std::move(m);
   return ModuleStatus::Ok();
 }

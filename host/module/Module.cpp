@@ -46,7 +46,7 @@ ModuleStatus InspectModule(const std::string& path, ModuleInfo* info) {
       break;
     }
   }
-  if (!list) return ModuleStatus::Missing(path + ": the plug-in property list");
+  if (!list) return ModuleError::Missing(path + ": the plug-in property list");
   s = ParsePluginProperties(list->data, path + ": plug-in property list " + list->name.ToString(),
                             &result.properties);
   if (!s.IsOk()) return s;
@@ -57,7 +57,7 @@ ModuleStatus InspectModule(const std::string& path, ModuleInfo* info) {
 ModuleStatus FindModules(const std::string& folder, std::vector<ModuleInfo>* modules) {
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
-  if (error) return ModuleStatus::NotFound(folder);
+  if (error) return ModuleError::NotFound(folder);
   std::vector<std::string> paths;
   for (const auto& entry : it) {
     if (entry.path().extension() == ".so" && entry.is_regular_file(error))
@@ -87,7 +87,7 @@ ModuleStatus FindModule(const std::string& folder, std::string_view name, Module
       return ModuleStatus::Ok();
     }
   }
-  return ModuleStatus::Missing("module " + std::string(name) + " in " + folder);
+  return ModuleError::Missing("module " + std::string(name) + " in " + folder);
 }
 
 ModuleStatus Module::Load(const std::string& path, const Module** module) {
@@ -103,19 +103,19 @@ ModuleStatus Module::Load(const std::string& path, const Module** module) {
   ModuleStatus s = InspectModule(key, &info);
   if (!s.IsOk()) return s;
   if (!info.properties.isAutomation())
-    return ModuleStatus::Unusable(path, "not an automation module");
+    return ModuleError::Unusable(path, "not an automation module");
 
   void* handle = dlopen(key.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();
-    return ModuleStatus::Unusable(
+    return ModuleError::Unusable(
         path, std::string("cannot be loaded: ") + (reason ? reason : "unknown reason"));
   }
   dlerror();
   void* symbol = dlsym(handle, info.properties.entryPoint.c_str());
   if (!symbol) {
     dlclose(handle);
-    return ModuleStatus::Unusable(path, "has no entry point " + info.properties.entryPoint);
+    return ModuleError::Unusable(path, "has no entry point " + info.properties.entryPoint);
   }
   auto entry = reinterpret_cast<LmEntryPoint>(symbol);
   std::unique_ptr<Module> loaded(new Module(std::move(info), handle, entry));

@@ -1,56 +1,45 @@
-// The outcome of reading or loading a module: cheap when OK, otherwise a host result code
-// (sdk/LmTypes.h) and a message naming the file or resource and the reason.
+// Failures of reading a module's resources and of loading modules. They are host::Status values
+// (core/Status.h defines all that is used here in the header, so vitrine_host_module links
+// nothing of the host core); ModuleError builds the kinds this library reports, each naming the
+// file or resource and the reason.
+//
+// The module's headers name the type ModuleStatus: the dialog layer reads them after Xlib's
+// headers, which define Status as a macro for int.
 #ifndef VITRINE_HOST_MODULE_MODULESTATUS_H
 #define VITRINE_HOST_MODULE_MODULESTATUS_H
 
-#include <memory>
 #include <string>
 
-#include "sdk/LmTypes.h"
+#include "core/Status.h"
+
+#pragma push_macro("Status")
+#undef Status
 
 namespace host {
 
-class [[nodiscard]] ModuleStatus {
- public:
-  ModuleStatus() = default;
+using ModuleStatus = Status;
 
-  static ModuleStatus Ok() { return ModuleStatus(); }
+struct ModuleError {
   // No file at the path (kLmErrFileNotFound).
-  static ModuleStatus NotFound(const std::string& what) {
-    return ModuleStatus(kLmErrFileNotFound, what + ": no such file");
+  static Status NotFound(const std::string& what) {
+    return Status::Error(kLmErrFileNotFound, what + ": no such file");
   }
   // The file or resource cannot be read, or its bytes are not what they should be (kLmErrIO).
-  static ModuleStatus Damaged(const std::string& what, const std::string& reason) {
-    return ModuleStatus(kLmErrIO, what + ": " + reason);
+  static Status Damaged(const std::string& what, const std::string& reason) {
+    return Status::Error(kLmErrIO, what + ": " + reason);
   }
   // The resource asked for is not in the file (kLmErrKeyMissing).
-  static ModuleStatus Missing(const std::string& what) {
-    return ModuleStatus(kLmErrKeyMissing, what + " is not among the module's resources");
+  static Status Missing(const std::string& what) {
+    return Status::Error(kLmErrKeyMissing, what + " is not among the module's resources");
   }
   // The module cannot be loaded or called (kLmErrNotHandled).
-  static ModuleStatus Unusable(const std::string& what, const std::string& reason) {
-    return ModuleStatus(kLmErrNotHandled, what + ": " + reason);
+  static Status Unusable(const std::string& what, const std::string& reason) {
+    return Status::Error(kLmErrNotHandled, what + ": " + reason);
   }
-
-  bool IsOk() const { return state_ == nullptr; }
-  LmErr Code() const { return state_ ? state_->code : kLmNoError; }
-  // "" when OK.
-  const std::string& Message() const {
-    static const std::string kEmpty;
-    return state_ ? state_->message : kEmpty;
-  }
-
- private:
-  struct State {
-    LmErr code;
-    std::string message;
-  };
-  ModuleStatus(LmErr code, std::string message)
-      : state_(std::make_shared<const State>(State{code, std::move(message)})) {}
-
-  std::shared_ptr<const State> state_;
 };
 
 }  // namespace host
+
+#pragma pop_macro("Status")
 
 #endif  // VITRINE_HOST_MODULE_MODULESTATUS_H

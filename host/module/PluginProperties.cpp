@@ -30,9 +30,9 @@ ModuleStatus ParsePluginProperties(std::span<const uint8_t> bytes, const std::st
   const uint16_t version = r.U16();
   r.U32();  // kind of list
   const uint32_t count = r.U32();
-  if (!r.ok()) return ModuleStatus::Damaged(what, "property list header is cut short");
+  if (!r.ok()) return ModuleError::Damaged(what, "property list header is cut short");
   if (version != 1)
-    return ModuleStatus::Damaged(what, "unknown property list version " + std::to_string(version));
+    return ModuleError::Damaged(what, "unknown property list version " + std::to_string(version));
 
   bool hasKind = false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -42,7 +42,7 @@ ModuleStatus ParsePluginProperties(std::span<const uint8_t> bytes, const std::st
     const uint32_t length = r.U32();
     std::span<const uint8_t> data = r.Take(length);
     if (!r.ok())
-      return ModuleStatus::Damaged(what, "property " + std::to_string(i + 1) + " is cut short");
+      return ModuleError::Damaged(what, "property " + std::to_string(i + 1) + " is cut short");
     if (i == 0) p.vendor = vendor;
     resource::ByteReader d(data);
     bool ok = true;
@@ -78,11 +78,11 @@ ModuleStatus ParsePluginProperties(std::span<const uint8_t> bytes, const std::st
         break;
     }
     if (!ok)
-      return ModuleStatus::Damaged(what, "property " + std::to_string(i + 1) + " is malformed");
+      return ModuleError::Damaged(what, "property " + std::to_string(i + 1) + " is malformed");
   }
-  if (!hasKind) return ModuleStatus::Damaged(what, "the property list names no kind");
+  if (!hasKind) return ModuleError::Damaged(what, "the property list names no kind");
   if (p.entryPoint.empty())
-    return ModuleStatus::Damaged(what, "the property list names no entry point");
+    return ModuleError::Damaged(what, "the property list names no entry point");
   *properties = std::move(p);
   return ModuleStatus::Ok();
 }

@@ -26,12 +26,12 @@ ResourceName ReadName(resource::ByteReader& r) {
 
 ModuleStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return ModuleStatus::NotFound(path);
+  if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
   std::ifstream file(path, std::ios::binary);
   if (!file)
-    return ModuleStatus::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
+    return ModuleError::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
   bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) return ModuleStatus::Damaged(path, "cannot be read");
+  if (file.bad()) return ModuleError::Damaged(path, "cannot be read");
   return ModuleStatus::Ok();
 }
 
@@ -41,7 +41,7 @@ ModuleStatus ResourceFile::Open(const std::string& path, ResourceFile* resources
   std::vector<uint8_t> head(4);
   {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return ModuleStatus::NotFound(path);
+    if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
     std::ifstream file(path, std::ios::binary);
     file.read(reinterpret_cast<char*>(head.data()), 4);
     head.resize(size_t(file.gcount()));
@@ -67,7 +67,7 @@ ModuleStatus ResourceFile::Parse(std::span<const uint8_t> bytes, const std::stri
     const uint32_t dataSize = r.U32();
     const uint32_t headerSize = r.U32();
     if (!r.ok() || headerSize < 8 + 4 + 4 + 16 || headerSize > bytes.size() - start)
-      return ModuleStatus::Damaged(
+      return ModuleError::Damaged(
           origin, "resource header at offset " + std::to_string(start) + " is cut short");
     // The header's own fields are read within its stated size only.
     resource::ByteReader h(bytes.subspan(start, headerSize));
@@ -82,13 +82,13 @@ ModuleStatus ResourceFile::Parse(std::span<const uint8_t> bytes, const std::stri
     entry.version = h.U32();
     entry.characteristics = h.U32();
     if (!h.ok())
-      return ModuleStatus::Damaged(
+      return ModuleError::Damaged(
           origin, "resource header at offset " + std::to_string(start) + " is malformed");
     r.Seek(start + headerSize);
     std::span<const uint8_t> data = r.Take(dataSize);
     if (!r.ok())
-      return ModuleStatus::Damaged(origin, "resource " + entry.type.ToString() + "/" +
-                                               entry.name.ToString() + " is cut short");
+      return ModuleError::Damaged(origin, "resource " + entry.type.ToString() + "/" +
+                                              entry.name.ToString() + " is cut short");
     r.AlignTo4();
     // A .res file begins with an empty entry that only marks the format.
     const bool isMarker = first && dataSize == 0 && entry.type.isNumber() &&
@@ -153,14 +153,14 @@ ModuleStatus ResourceFile::Dialog(uint16_t id, DialogTemplate* dialog) const {
   const std::string what = origin_ + ": dialog " + std::to_string(id);
   const ResourceEntry* entry =
       Find(ResourceName::Number(kResourceDialog), ResourceName::Number(id));
-  if (!entry) return ModuleStatus::Missing(what);
+  if (!entry) return ModuleError::Missing(what);
   return ParseDialogTemplate(entry->data, what, dialog);
 }
 
 ModuleStatus ResourceFile::Menu(uint16_t id, MenuResource* menu) const {
   const std::string what = origin_ + ": menu " + std::to_string(id);
   const ResourceEntry* entry = Find(ResourceName::Number(kResourceMenu), ResourceName::Number(id));
-  if (!entry) return ModuleStatus::Missing(what);
+  if (!entry) return ModuleError::Missing(what);
   return ParseMenu(entry->data, what, menu);
 }
 
@@ -168,7 +168,7 @@ ModuleStatus ResourceFile::Bitmap(uint16_t id, BitmapResource* bitmap) const {
   const std::string what = origin_ + ": bitmap " + std::to_string(id);
   const ResourceEntry* entry =
       Find(ResourceName::Number(kResourceBitmap), ResourceName::Number(id));
-  if (!entry) return ModuleStatus::Missing(what);
+  if (!entry) return ModuleError::Missing(what);
   return ParseBitmap(entry->data, what, bitmap);
 }
 

@@ -23,16 +23,16 @@ class DocumentTest : public ::testing::Test {
 
   std::unique_ptr<Document> OpenOk(const std::string& path, OpenOptions options = {}) {
     std::unique_ptr<Document> document;
-    ImageStatus status = Document::Open(path, options, &document);
-    EXPECT_TRUE(status.ok()) << path << ": " << status.message();
+    Status status = Document::Open(path, options, &document);
+    EXPECT_TRUE(status.IsOk()) << path << ": " << status.Message();
     return document;
   }
 
   // Saves the document and reads the JPEG back.
   vips::VImage SaveAndRead(Document& document, const std::string& name, int quality = 8) {
     std::string path = File(name);
-    ImageStatus status = document.SaveJpeg(path, quality);
-    EXPECT_TRUE(status.ok()) << status.message();
+    Status status = document.SaveJpeg(path, quality);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
     return vips::VImage::new_from_file(path.c_str()).copy_memory();
   }
 
@@ -132,16 +132,16 @@ TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<Document> document;
-    ImageStatus status = Document::Open(c.path, {}, &document);
-    EXPECT_EQ(c.code, status.code()) << c.path << ": " << status.message();
-    EXPECT_NE(std::string::npos, status.message().find(c.reasonPart)) << status.message();
+    Status status = Document::Open(c.path, {}, &document);
+    EXPECT_EQ(c.code, status.Code()) << c.path << ": " << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find(c.reasonPart)) << status.Message();
     EXPECT_EQ(nullptr, document);
   }
   // A truncated PNG is decoded at open and fails there too.
   fixtures::Quadrants(256, 256).pngsave(File("cut.png").c_str());
   fs::resize_file(File("cut.png"), fs::file_size(File("cut.png")) / 2);
   std::unique_ptr<Document> document;
-  EXPECT_EQ(kLmErrNotImage, Document::Open(File("cut.png"), {}, &document).code());
+  EXPECT_EQ(kLmErrNotImage, Document::Open(File("cut.png"), {}, &document).Code());
   // The engine goes on working after the failures.
   EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(File("fine.jpg"), 16, 16)));
 }
@@ -160,14 +160,14 @@ TEST_F(DocumentTest, WholeJpegsOfEveryLayoutOpen) {
   for (const std::string& path : paths) {
     auto document = OpenOk(path);
     ASSERT_TRUE(document) << path;
-    ASSERT_TRUE(document->Resize(60, 45).ok());
+    ASSERT_TRUE(document->Resize(60, 45).IsOk());
     EXPECT_EQ(60, SaveAndRead(*document, "out.jpg").width()) << path;
   }
   // Cut inside the scan of each layout: refused.
   for (const std::string& path : {paths[0], paths[1]}) {
     fs::resize_file(path, fs::file_size(path) * 3 / 4);
     std::unique_ptr<Document> document;
-    EXPECT_EQ(kLmErrNotImage, Document::Open(path, {}, &document).code()) << path;
+    EXPECT_EQ(kLmErrNotImage, Document::Open(path, {}, &document).Code()) << path;
   }
 }
 
@@ -176,24 +176,24 @@ TEST_F(DocumentTest, PixelLimitRefusesWhatWouldBeDecodedOverIt) {
   std::unique_ptr<Document> document;
   // A PNG decodes at full size: 1600 x 1600 is over the limit at once.
   fixtures::Quadrants(60, 60).pngsave(File("big.png").c_str());
-  ImageStatus status = Document::Open(File("big.png"), small, &document);
-  EXPECT_EQ(kLmErrImageTooLarge, status.code());
-  EXPECT_NE(std::string::npos, status.message().find("60 x 60")) << status.message();
+  Status status = Document::Open(File("big.png"), small, &document);
+  EXPECT_EQ(kLmErrImageTooLarge, status.Code());
+  EXPECT_NE(std::string::npos, status.Message().find("60 x 60")) << status.Message();
   // A JPEG whose 1/8 decode is still over it.
   EXPECT_EQ(
       kLmErrImageTooLarge,
-      Document::Open(fixtures::WriteJpeg(File("huge.jpg"), 480, 480), small, &document).code());
+      Document::Open(fixtures::WriteJpeg(File("huge.jpg"), 480, 480), small, &document).Code());
 
   // 200 x 200 opens (25 x 25 at 1/8); at full size it is refused, shrunk on load it is not.
   std::string path = fixtures::WriteJpeg(File("mid.jpg"), 200, 200);
   auto full = OpenOk(path, small);
-  EXPECT_EQ(kLmErrImageTooLarge, full->SaveJpeg(File("full.jpg"), 5).code());
+  EXPECT_EQ(kLmErrImageTooLarge, full->SaveJpeg(File("full.jpg"), 5).Code());
   EXPECT_FALSE(fs::exists(File("full.jpg")));
   auto thumb = OpenOk(path, small);
-  ASSERT_TRUE(thumb->Resize(20, 20).ok());
-  EXPECT_TRUE(thumb->SaveJpeg(File("thumb.jpg"), 5).ok());
+  ASSERT_TRUE(thumb->Resize(20, 20).IsOk());
+  EXPECT_TRUE(thumb->SaveJpeg(File("thumb.jpg"), 5).IsOk());
   // And a resize whose result is over the limit is refused before any work.
-  EXPECT_EQ(kLmErrImageTooLarge, thumb->Resize(100, 100).code());
+  EXPECT_EQ(kLmErrImageTooLarge, thumb->Resize(100, 100).Code());
 }
 
 TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
@@ -204,7 +204,7 @@ TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
       {1500, 1125}, {1001, 751},  {640, 480}, {17, 13},        {0.4, 0.6}};
   for (auto [w, h] : sizes) {
     auto document = OpenOk(path);
-    ASSERT_TRUE(document->Resize(w, h).ok());
+    ASSERT_TRUE(document->Resize(w, h).IsOk());
     int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));
     EXPECT_EQ(wantW, document->width()) << w << " x " << h;
     EXPECT_EQ(wantH, document->height()) << w << " x " << h;
@@ -214,7 +214,7 @@ TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
   }
   auto document = OpenOk(path);
   for (double bad : {0.0, -5.0, double(NAN), double(INFINITY)}) {
-    EXPECT_EQ(kLmErrParam, document->Resize(bad, 10).code()) << bad;
+    EXPECT_EQ(kLmErrParam, document->Resize(bad, 10).Code()) << bad;
   }
   EXPECT_EQ(1000, document->width());
 }
@@ -237,7 +237,7 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
   };
   for (const Case& c : cases) {
     auto document = OpenOk(c.path);
-    ASSERT_TRUE(document->Resize(c.w, c.h).ok());
+    ASSERT_TRUE(document->Resize(c.w, c.h).IsOk());
     vips::VImage saved = SaveAndRead(*document, "small.jpg");
     EXPECT_EQ(c.shrink, document->lastLoadShrink()) << c.path << " to " << c.w;
     EXPECT_EQ(std::lround(c.w), saved.width());
@@ -245,18 +245,18 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
   }
   // The picture survives the shrink: the turned one has red at the top right.
   auto document = OpenOk(turned);
-  ASSERT_TRUE(document->Resize(75, 100).ok());
+  ASSERT_TRUE(document->Resize(75, 100).IsOk());
   ExpectQuadrants(SaveAndRead(*document, "t.jpg"), kBlue, kRed, kWhite, kGreen, 40);
 }
 
 TEST_F(DocumentTest, ThumbnailAfterSaveStartsFromTheSavedImage) {
   std::string path = fixtures::WriteJpeg(File("photo.jpg"), 1200, 900);
   auto document = OpenOk(path);
-  ASSERT_TRUE(document->Resize(350, 262.5).ok());
+  ASSERT_TRUE(document->Resize(350, 262.5).IsOk());
   SaveAndRead(*document, "image.jpg");
   // The source is gone: the thumbnail can only come from the image kept by the first save.
   fs::remove(path);
-  ASSERT_TRUE(document->Resize(75, 56).ok());
+  ASSERT_TRUE(document->Resize(75, 56).IsOk());
   vips::VImage thumb = SaveAndRead(*document, "thumb.jpg");
   EXPECT_EQ(0, document->lastLoadShrink());
   EXPECT_EQ(75, thumb.width());
@@ -278,7 +278,7 @@ TEST_F(DocumentTest, RotationTurnsClockwise) {
   std::string path = fixtures::WriteJpeg(File("q.jpg"), 80, 60);
   for (const Case& c : cases) {
     auto document = OpenOk(path);
-    ASSERT_TRUE(document->Rotate(c.degrees).ok());
+    ASSERT_TRUE(document->Rotate(c.degrees).IsOk());
     EXPECT_EQ(c.width, document->width()) << c.degrees;
     EXPECT_EQ(c.height, document->height()) << c.degrees;
     SCOPED_TRACE(c.degrees);
@@ -289,7 +289,7 @@ TEST_F(DocumentTest, RotationTurnsClockwise) {
 
 TEST_F(DocumentTest, FreeAngleEnlargesTheCanvasWithWhiteCorners) {
   auto document = OpenOk(fixtures::WriteJpeg(File("q.jpg"), 100, 100));
-  ASSERT_TRUE(document->Rotate(45).ok());
+  ASSERT_TRUE(document->Rotate(45).IsOk());
   EXPECT_NEAR(141, document->width(), 2);
   EXPECT_NEAR(141, document->height(), 2);
   vips::VImage saved = SaveAndRead(*document, "r.jpg");
@@ -301,14 +301,14 @@ TEST_F(DocumentTest, FreeAngleEnlargesTheCanvasWithWhiteCorners) {
 TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
   {
     auto deep = OpenOk(fixtures::WriteTiff16(File("deep.tif"), 64, 48));
-    ASSERT_TRUE(deep->ConvertToEightBits().ok());
+    ASSERT_TRUE(deep->ConvertToEightBits().IsOk());
     EXPECT_EQ(8, deep->depth());
     ExpectQuadrants(SaveAndRead(*deep, "deep.jpg"), kRed, kGreen, kBlue, kWhite, 30);
   }
   for (bool withProfile : {true, false}) {
     SCOPED_TRACE(withProfile ? "CMYK with profile" : "CMYK without profile");
     auto cmyk = OpenOk(fixtures::WriteCmykJpeg(File("cmyk.jpg"), 64, 48, withProfile));
-    ASSERT_TRUE(cmyk->ConvertToRGB(true).ok());
+    ASSERT_TRUE(cmyk->ConvertToRGB(true).IsOk());
     EXPECT_EQ(ColorMode::kRGB, cmyk->mode());
     // Printed colours are duller than the screen's primaries: each quadrant is led by its own
     // channel, and no ink is white.
@@ -329,17 +329,17 @@ TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
   }
   {
     auto bits = OpenOk(fixtures::WriteBitmap(File("bits.png"), 64, 48));
-    ASSERT_TRUE(bits->ConvertToGrayscale().ok());
+    ASSERT_TRUE(bits->ConvertToGrayscale().IsOk());
     EXPECT_EQ(ColorMode::kGrayscale, bits->mode());
     EXPECT_EQ(8, bits->depth());
-    ASSERT_TRUE(bits->ConvertToRGB(true).ok());
+    ASSERT_TRUE(bits->ConvertToRGB(true).IsOk());
     vips::VImage saved = SaveAndRead(*bits, "bits.jpg");
     EXPECT_EQ(3, saved.bands());
     ExpectQuadrants(saved, kBlack, kWhite, kBlack, kWhite, 10);
   }
   {
     auto gray = OpenOk(fixtures::WriteJpeg(File("colour.jpg"), 64, 48));
-    ASSERT_TRUE(gray->ConvertToGrayscale().ok());
+    ASSERT_TRUE(gray->ConvertToGrayscale().IsOk());
     EXPECT_EQ(ColorMode::kGrayscale, gray->mode());
     vips::VImage saved = SaveAndRead(*gray, "gray.jpg");
     std::vector<double> topLeft = fixtures::MeanColour(saved, 8, 6, 16, 12);
@@ -350,10 +350,10 @@ TEST_F(DocumentTest, ModeAndDepthConversionsKeepTheColours) {
 
 TEST_F(DocumentTest, MultichannelBecomesRgbOnlyThroughGrayscale) {
   auto document = OpenOk(fixtures::WriteMultichannelTiff(File("five.tif"), 64, 48));
-  EXPECT_EQ(kLmErrImageEngine, document->ConvertToRGB(true).code());
+  EXPECT_EQ(kLmErrImageEngine, document->ConvertToRGB(true).Code());
   EXPECT_EQ(ColorMode::kMultichannel, document->mode());
-  ASSERT_TRUE(document->ConvertToGrayscale().ok());
-  ASSERT_TRUE(document->ConvertToRGB(true).ok());
+  ASSERT_TRUE(document->ConvertToGrayscale().IsOk());
+  ASSERT_TRUE(document->ConvertToRGB(true).IsOk());
   EXPECT_EQ(ColorMode::kRGB, document->mode());
   // The first channel is the quadrants' red.
   ExpectQuadrants(SaveAndRead(*document, "five.jpg"), kWhite, kBlack, kBlack, kWhite, 10);
@@ -367,7 +367,7 @@ TEST_F(DocumentTest, FlattenComposesOntoWhite) {
   const Case cases[] = {{0, kWhite}, {128, {255, 127, 127}}, {255, kRed}};
   for (const Case& c : cases) {
     auto document = OpenOk(fixtures::WriteRgbaPng(File("a.png"), 32, 32, c.alpha));
-    ASSERT_TRUE(document->Flatten().ok());
+    ASSERT_TRUE(document->Flatten().IsOk());
     EXPECT_FALSE(document->hasAlpha());
     vips::VImage saved = SaveAndRead(*document, "a.jpg");
     EXPECT_EQ(3, saved.bands());
@@ -425,9 +425,9 @@ TEST_F(DocumentTest, SaveReplacesAtomicallyAndLeavesNoTemporaryFile) {
   fs::create_directory(temp_.Path() / "out");
   std::string target = (temp_.Path() / "out" / "image.jpg").string();
   fixtures::WriteText(target, "");  // the module creates the file before the save
-  ASSERT_TRUE(document->SaveJpeg(target, 5).ok());
+  ASSERT_TRUE(document->SaveJpeg(target, 5).IsOk());
   EXPECT_GT(fs::file_size(target), 100u);
-  ASSERT_TRUE(document->SaveJpeg(target, 5).ok());
+  ASSERT_TRUE(document->SaveJpeg(target, 5).IsOk());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(temp_.Path() / "out")) {
     names.push_back(entry.path().filename().string());
@@ -435,12 +435,12 @@ TEST_F(DocumentTest, SaveReplacesAtomicallyAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::vector<std::string>{"image.jpg"}, names);
 
   // A folder that is not there: nothing is written.
-  ImageStatus missing = document->SaveJpeg(File("nowhere/image.jpg"), 5);
-  EXPECT_EQ(kLmErrFileNotFound, missing.code());
-  EXPECT_NE(std::string::npos, missing.message().find("nowhere")) << missing.message();
+  Status missing = document->SaveJpeg(File("nowhere/image.jpg"), 5);
+  EXPECT_EQ(kLmErrFileNotFound, missing.Code());
+  EXPECT_NE(std::string::npos, missing.Message().find("nowhere")) << missing.Message();
   // A path that cannot be replaced (a folder): the save fails and its temporary file goes.
   fs::create_directory(temp_.Path() / "out" / "taken.jpg");
-  EXPECT_EQ(kLmErrIO, document->SaveJpeg((temp_.Path() / "out" / "taken.jpg").string(), 5).code());
+  EXPECT_EQ(kLmErrIO, document->SaveJpeg((temp_.Path() / "out" / "taken.jpg").string(), 5).Code());
   EXPECT_EQ(2, std::distance(fs::directory_iterator(temp_.Path() / "out"), {}));
 }
 
@@ -450,7 +450,7 @@ TEST_F(DocumentTest, HigherQualityNeverGivesASmallerFile) {
   uintmax_t previous = 0, lowest = 0;
   for (int quality = kLowestJpegQuality; quality <= kHighestJpegQuality; ++quality) {
     std::string out = File("q" + std::to_string(quality) + ".jpg");
-    ASSERT_TRUE(document->SaveJpeg(out, quality).ok());
+    ASSERT_TRUE(document->SaveJpeg(out, quality).IsOk());
     uintmax_t size = fs::file_size(out);
     EXPECT_GE(size, previous) << "quality " << quality;
     previous = size;
@@ -458,15 +458,15 @@ TEST_F(DocumentTest, HigherQualityNeverGivesASmallerFile) {
   }
   EXPECT_GT(previous, 3 * lowest);
   // Outside the scale the ends are used.
-  ASSERT_TRUE(document->SaveJpeg(File("over.jpg"), 40).ok());
+  ASSERT_TRUE(document->SaveJpeg(File("over.jpg"), 40).IsOk());
   EXPECT_EQ(previous, fs::file_size(File("over.jpg")));
 }
 
 TEST_F(DocumentTest, DuplicateIsIndependent) {
   auto original = OpenOk(fixtures::WriteJpeg(File("o.jpg"), 64, 48));
   auto copy = original->Duplicate("o copy.jpg");
-  ASSERT_TRUE(copy->Resize(32, 24).ok());
-  ASSERT_TRUE(copy->Rotate(90).ok());
+  ASSERT_TRUE(copy->Resize(32, 24).IsOk());
+  ASSERT_TRUE(copy->Rotate(90).IsOk());
   EXPECT_EQ("o copy.jpg", copy->title());
   EXPECT_EQ(24, copy->width());
   EXPECT_EQ(64, original->width());
@@ -479,7 +479,7 @@ TEST_F(DocumentTest, AwkwardFileNamesOpenAndSave) {
     auto document = OpenOk(fixtures::WriteJpeg(File(name), 20, 10));
     ASSERT_TRUE(document) << name;
     EXPECT_EQ(name, document->title());
-    ASSERT_TRUE(document->SaveJpeg(File("out " + name), 5).ok()) << name;
+    ASSERT_TRUE(document->SaveJpeg(File("out " + name), 5).IsOk()) << name;
     EXPECT_TRUE(fs::exists(File("out " + name))) << name;
   }
 }
