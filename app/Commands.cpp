@@ -121,8 +121,10 @@ std::string Plural(int count, const char* one, const char* many) {
 
 // Prints what the run came to and gives the exit status.
 int Report(const RunOutcome& outcome, bool isQuiet) {
-  if (outcome.result == kLmErrUserCanceled) {
-    Error("cancelled");
+  // Ctrl-C at the terminal's question makes the plug-in write no pages rather than cancel.
+  if (outcome.result == kLmErrUserCanceled ||
+      (outcome.isInterrupted && outcome.addresses.empty())) {
+    Error("cancelled; no pages were written. Run the same command again to finish the gallery.");
     return kExitCancelled;
   }
   if (outcome.result != kLmNoError) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Interrupt.h"
 #include "core/AnsiText.h"
 #include "core/HeadlessDialogs.h"
 #include "core/HostObjects.h"
@@ -174,8 +175,18 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   message.actionParameters = &parameters;
 
   RunOutcome outcome;
-  outcome.result = module->Call(kLmCallerHost, kLmSelectorDoIt, &message);
+  {
+    InterruptGuard interrupt;
+    outcome.result = module->Call(kLmCallerHost, kLmSelectorDoIt, &message);
+    outcome.isInterrupted = IsInterrupted();
+  }
   progress_.Clear();
+  if (outcome.result == kLmErrUserCanceled) {
+    for (const std::string& saved : engine_->monitor.SavedFiles()) {
+      std::error_code ec;
+      fs::remove(host::AnsiToNative(saved), ec);
+    }
+  }
 
   // After a successful run the module has put the settings of the run in place of the
   // descriptor; whatever is there now is the host's to free. (The module gives 0 also after a

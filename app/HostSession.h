@@ -43,6 +43,8 @@ struct RunOutcome {
   RunCounts counts;
   double seconds = 0;
   int errorAlerts = 0;
+  // Ctrl-C arrived during the run.
+  bool isInterrupted = false;
 };
 
 class HostSession {
@@ -64,6 +66,9 @@ class HostSession {
   std::optional<std::string> ModuleString(int32_t id) const;
 
   // The run request with action parameters: playOption and the descriptor (none: nullopt).
+  // Ctrl-C stops the build before its next photo. A build cut short that way has not yet
+  // recorded its settings in the gallery, so the outputs it saved would later pass for ones made
+  // with the recorded settings; they are removed again, and the next build makes them anew.
   RunOutcome Run(int32_t playOption, const std::optional<host::Descriptor>& descriptor);
   // The About request; the module's result.
   int32_t About();

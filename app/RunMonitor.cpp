@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "Interrupt.h"
 #include "core/HostObjects.h"
 #include "files/FileListSuite.h"
 #include "platform/Platform.h"
@@ -92,6 +93,8 @@ void RunMonitor::OnListed(const std::vector<std::string>& ansiPaths) {
 LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
                        std::optional<host::Descriptor>* result) {
   const bool isOpen = event == LmFourCC("Opn ");
+  // Between two photos is where a build can stop without leaving one half done.
+  if (isOpen && IsInterrupted()) return kLmErrUserCanceled;
   if (isOpen && descriptor != nullptr) {
     current_ = descriptor->GetPath(LmFourCC("null")).value_or("");
     auto it = listIndex_.find(current_);
@@ -107,9 +110,13 @@ LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t
     } else if (played != kLmErrUserCanceled) {
       ++counts_.failed;
     }
-  } else if (event == LmFourCC("save") && played == kLmNoError && !current_.empty() &&
-             exportedFiles_.insert(current_).second) {
-    ++counts_.exported;
+  } else if (event == LmFourCC("save") && played == kLmNoError) {
+    if (descriptor != nullptr) {
+      if (std::optional<std::string> saved = descriptor->GetPath(LmFourCC("In  "))) {
+        savedFiles_.push_back(*saved);
+      }
+    }
+    if (!current_.empty() && exportedFiles_.insert(current_).second) ++counts_.exported;
   }
   return played;
 }

@@ -52,6 +52,8 @@ class RunMonitor : public host::EventPlayer {
   // registered already) and makes this the watching monitor.
   void Watch(host::BasicSuite& suites);
 
+  // Plays the event on the engine, counting it. After Ctrl-C (IsInterrupted) an open is
+  // refused as cancelled by the user, which ends the plug-in's build.
   LmErr Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
              std::optional<host::Descriptor>* result) override;
 
@@ -59,6 +61,8 @@ class RunMonitor : public host::EventPlayer {
   void OnListed(const std::vector<std::string>& ansiPaths);
 
   const RunCounts& Counts() const { return counts_; }
+  // The output files saved so far (full ANSI paths), in the order of the saves.
+  const std::vector<std::string>& SavedFiles() const { return savedFiles_; }
   double Seconds() const;
 
  private:
@@ -69,6 +73,7 @@ class RunMonitor : public host::EventPlayer {
   std::unordered_map<std::string, int> listIndex_;  // ANSI path to its place in the listing
   std::string current_;                             // the file of the open document
   std::set<std::string> exportedFiles_;
+  std::vector<std::string> savedFiles_;
 };
 
 }  // namespace app

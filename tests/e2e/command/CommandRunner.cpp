@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -38,6 +41,12 @@ fs::path CommandPath() { return BuildDir() / "bin" / "vitrine"; }
 fs::path InstalledStyles() { return BuildDir() / "share" / "vitrine" / "styles"; }
 
 CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::path& configHome) {
+  return RunVitrineInterrupted(arguments, configHome, nullptr);
+}
+
+CommandResult RunVitrineInterrupted(const std::vector<std::string>& arguments,
+                                    const fs::path& configHome,
+                                    const std::function<bool()>& interruptWhen) {
   const std::string command = CommandPath().string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(command.c_str()));
@@ -69,7 +78,16 @@ CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::pa
   CommandResult result;
   if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int waited = 0;
-    while (waitpid(pid, &waited, 0) < 0 && errno == EINTR) {
+    bool isSent = !interruptWhen;
+    for (;;) {
+      const pid_t done = waitpid(pid, &waited, isSent ? 0 : WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR)) break;
+      if (!isSent && interruptWhen()) {
+        kill(pid, SIGINT);
+        isSent = true;
+      } else if (!isSent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
     }
     if (WIFEXITED(waited)) result.status = WEXITSTATUS(waited);
   } else {

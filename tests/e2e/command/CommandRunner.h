@@ -4,6 +4,7 @@
 #define VITRINE_TESTS_E2E_COMMAND_RUNNER_H
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::filesystem::path InstalledStyles();
 // read or written, and DISPLAY is unset.
 CommandResult RunVitrine(const std::vector<std::string>& arguments,
                          const std::filesystem::path& configHome);
+
+// The same, asking interruptWhen every few milliseconds while the command runs and sending it
+// one SIGINT, as Ctrl-C would, the first time it answers true.
+CommandResult RunVitrineInterrupted(const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& configHome,
+                                    const std::function<bool()>& interruptWhen);
 
 }  // namespace e2e
 
