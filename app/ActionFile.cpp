@@ -87,6 +87,31 @@ bool WriteActionFile(const std::filesystem::path& path, const Action& action, st
   return true;
 }
 
+bool CheckActionTarget(const std::filesystem::path& path, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    if (fs::is_directory(path.parent_path(), ec)) return true;
+    *error = "the folder " + path.parent_path().string() + " does not exist";
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    *error = path.string() + " is a folder; name the action file to write, such as " +
+             (path / "action.json").string();
+    return false;
+  }
+  std::string text;
+  if (fs::is_regular_file(status) && host::ReadWholeFile(path, &text).IsOk()) {
+    if (text.empty()) return true;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_object() && json.contains("format") && json["format"] == kFormat) return true;
+  }
+  *error = path.string() + " exists and is not a vitrine action; it is left as it is. Name " +
+           "another file, or remove this one first";
+  return false;
+}
+
 bool ReadActionFile(const std::filesystem::path& path, Action* out, std::string* error) {
   std::string text;
   host::Status status = host::ReadWholeFile(path, &text);

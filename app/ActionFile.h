@@ -34,6 +34,11 @@ bool DecodeAction(const std::string& text, Action* out, std::string* error);
 // exist. False and a message naming the file on failure.
 bool WriteActionFile(const std::filesystem::path& path, const Action& action, std::string* error);
 
+// Whether an action may be written at path: a new file in an existing folder, an empty file,
+// or an earlier action. False and a message for anything else (a folder, a photo, any file that
+// is not an action), which recording would destroy.
+bool CheckActionTarget(const std::filesystem::path& path, std::string* error);
+
 // Reads a file written by WriteActionFile. False and a message naming the file on failure.
 bool ReadActionFile(const std::filesystem::path& path, Action* out, std::string* error);
 

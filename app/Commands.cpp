@@ -169,13 +169,13 @@ int Record(const std::string& actionPath, const RunOutcome& outcome, int32_t pla
   return status;
 }
 
-// The folder for a --record file must exist; caught before the run rather than after it.
+// A --record file that cannot be written, or would replace something that is no action, is
+// caught before the run rather than after it.
 bool CheckRecordPath(const std::string& actionPath, const std::string& command, int* status) {
   if (actionPath.empty()) return true;
-  const fs::path folder = AbsoluteFolder(actionPath).parent_path();
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  *status = UsageError(command, "--record: the folder " + folder.string() + " does not exist");
+  std::string error;
+  if (CheckActionTarget(AbsoluteFolder(actionPath), &error)) return true;
+  *status = UsageError(command, "--record: " + error);
   return false;
 }
 

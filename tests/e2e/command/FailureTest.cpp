@@ -29,24 +29,30 @@ TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {
   fixtures::WriteTruncatedJpeg((photos / "cut.jpg").string(), 800, 600, 0.3);
   fixtures::WriteText((photos / "notes.jpg").string(), "not a photo");
   fixtures::WriteText((photos / "README.txt").string(), "holiday photos");
-  int failing = 3;
-  // Permissions do not keep root out.
-  if (geteuid() != 0) {
-    fixtures::WriteJpeg((photos / "private.jpg").string(), 300, 200);
-    fs::permissions(photos / "private.jpg", fs::perms::none);
-    ++failing;
-  }
   const auto sourceBefore = Stamps(photos);
   const CommandResult result = Run({"build", photos.string(), gallery.string()});
   // A gallery of the photos that could be read: a success, with the plug-in's note.
   EXPECT_EQ(0, result.status) << result.Describe();
   EXPECT_TRUE(Has(result.err, "Lumora 无法打开部分文件。")) << result.Describe();
-  EXPECT_TRUE(Has(result.err, std::to_string(failing) + " failed")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "3 failed")) << result.Describe();
   ExpectGallery(gallery, photoList);
-  for (const char* name : {"cut.jpg", "notes.jpg", "README.jpg", "private.jpg"}) {
+  for (const char* name : {"cut.jpg", "notes.jpg", "README.jpg"}) {
     EXPECT_FALSE(fs::exists(gallery / "thumbnails" / name)) << name;
   }
   EXPECT_EQ(sourceBefore, Stamps(photos));
+}
+
+TEST_F(CommandTest, APhotoTheUserMayNotReadIsSkippedAndKept) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not keep the superuser out";
+  fixtures::WriteJpeg((photos / "private.jpg").string(), 300, 200);
+  fs::permissions(photos / "private.jpg", fs::perms::none);
+  const CommandResult result = Run({"build", photos.string(), gallery.string()});
+  EXPECT_EQ(0, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "Lumora 无法打开部分文件。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "1 failed")) << result.Describe();
+  ExpectGallery(gallery, photoList);
+  EXPECT_FALSE(fs::exists(gallery / "thumbnails" / "private.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(photos / "private.jpg"));
 }
 
 TEST_F(CommandTest, OnlyUnreadableFilesGiveNoGallery) {
@@ -107,6 +113,7 @@ TEST_F(CommandTest, ADestinationInsideTheSourceIsRefused) {
 
 TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
   const std::string source = photos.string(), dest = gallery.string();
+  const auto photosBefore = Stamps(photos);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -127,6 +134,11 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
       {{"paint"}, 2, "paint"},
       {{}, 2, "subcommand"},
       {{"play", (temp.Path() / "none.json").string()}, 2, "none.json"},
+      // Recording must not destroy a photo or land in a folder after the whole build.
+      {{"build", source, dest, "--record", (photos / "landscape.jpg").string()},
+       2,
+       "not a vitrine action"},
+      {{"build", source, dest, "--record", source}, 2, "is a folder"},
   };
   for (const Case& c : cases) {
     const CommandResult result = Run(c.arguments);
@@ -136,6 +148,7 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
     EXPECT_TRUE(Has(result.err, "usage") || Has(result.err, "--help")) << shown;
   }
   EXPECT_FALSE(fs::exists(temp.Path() / "out"));
+  EXPECT_EQ(photosBefore, Stamps(photos));
 }
 
 TEST_F(CommandTest, EveryCommandHasHelp) {

@@ -109,6 +109,39 @@ TEST(ActionFileTest, FilesAreWrittenWholeAndReadBack) {
   EXPECT_NE(std::string::npos, error.find("folder.json")) << error;
 }
 
+TEST(ActionFileTest, RecordingReplacesOnlyActions) {
+  testing_support::TempFolder temp;
+  std::string error;
+  ASSERT_TRUE(app::WriteActionFile(temp.Path() / "old.json", {2, BuiltDescriptor()}, &error));
+  temp.Write("empty.json");
+  temp.Write("photo.jpg", "\xFF\xD8\xFF\xE0 pixels");
+  temp.Write("other.json", R"({"format": "something else"})");
+  temp.Write("list.json", "[1, 2]");
+  temp.MakeFolder("folder");
+  struct Case {
+    const char* name;
+    const char* refusal;  // nullptr: may be written
+  };
+  const Case cases[] = {
+      {"new.json", nullptr},
+      {"old.json", nullptr},
+      {"empty.json", nullptr},
+      {"photo.jpg", "is not a vitrine action"},
+      {"other.json", "is not a vitrine action"},
+      {"list.json", "is not a vitrine action"},
+      {"folder", "is a folder"},
+      {"missing/new.json", "does not exist"},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_EQ(c.refusal == nullptr, app::CheckActionTarget(temp.Path() / c.name, &error))
+        << c.name << ": " << error;
+    if (c.refusal) {
+      EXPECT_NE(std::string::npos, error.find(c.refusal)) << c.name << ": " << error;
+    }
+  }
+}
+
 TEST(ActionFileTest, CheckFindsWhatASilentRunWouldMiss) {
   std::string error;
   const host::Descriptor built = BuiltDescriptor();
