@@ -202,12 +202,30 @@ TEST_F(DialogWindowTest, CheckBoxesDrawTheirBoxWhereTheTemplateSays) {
   EXPECT_LT(subfolders.second, subfoldersWidth / 3) << "a plain check box has its box first";
 }
 
+// A home folder for the chooser, made once and kept until the process ends: the toolkit behind
+// the chooser reads HOME once and remembers it, so a home removed after one test would greet the
+// next opening (a repeated or reordered run) with an error box instead of the folder.
+const std::string& ChooserHome() {
+  static const struct Home {
+    Home() {
+      char pattern[] = "/tmp/vitrine-home-XXXXXX";
+      if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~Home() {
+      std::error_code ignored;
+      if (!path.empty()) fs::remove_all(path, ignored);
+    }
+    std::string path;
+  } home;
+  return home.path;
+}
+
 TEST_F(DialogWindowTest, FolderChooserWithoutAFolderOpensAtHome) {
-  char pattern[] = "/tmp/vitrine-home-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  const std::string home = pattern;
+  const std::string home = ChooserHome();
+  ASSERT_FALSE(home.empty()) << "no temporary home folder";
   const char* kept = std::getenv("HOME");
-  const std::string keptHome = kept != nullptr ? kept : "";
+  const std::optional<std::string> keptHome =
+      kept != nullptr ? std::optional<std::string>(kept) : std::nullopt;
   setenv("HOME", home.c_str(), 1);
   const std::string prompt = "vitrine-folder-test";
   // The user accepts the folder the chooser opened in; Escape ends it if Return did not.
@@ -220,8 +238,11 @@ TEST_F(DialogWindowTest, FolderChooserWithoutAFolderOpensAtHome) {
   });
   std::optional<std::string> chosen = frontend->ChooseFolder(prompt, "");
   user.join();
-  if (kept != nullptr) setenv("HOME", keptHome.c_str(), 1);
-  fs::remove_all(home);
+  if (keptHome) {
+    setenv("HOME", keptHome->c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
   ASSERT_TRUE(chosen) << "the chooser did not open in a folder that Return accepts";
   EXPECT_EQ(home + "/", *chosen);
 }
