@@ -294,7 +294,10 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
   const fs::path source = AbsoluteFolder(sourceArg);
   const fs::path destination = AbsoluteFolder(destArg);
   std::string error;
-  if (!CheckBuildFolders(source, destination, &error)) return UsageError(command, error);
+  if (!CheckBuildFolders(source, destination, &error) ||
+      !CheckDestinationWritable(destination, &error)) {
+    return UsageError(command, error);
+  }
   std::string ansiSource, ansiDestination;
   if (!FolderForModule(source, "source", &ansiSource, &error) ||
       !FolderForModule(destination, "destination", &ansiDestination, &error)) {

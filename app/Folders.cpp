@@ -1,7 +1,11 @@
 #include "Folders.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "core/AnsiText.h"
@@ -96,6 +100,20 @@ bool CheckBuildFolders(const fs::path& source, const fs::path& destination, std:
     if (EqualIgnoringAsciiCase(s, d + name + "/")) {
       *error = "the source " + source.string() + " is the gallery's own \"" + name +
                "\" folder; choose different folders for source and destination";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckDestinationWritable(const fs::path& destination, std::string* error) {
+  for (const char* name : {"", "images", "pages", "thumbnails"}) {
+    const fs::path folder = *name ? destination / name : destination;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) continue;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+      *error = "cannot write into the folder " + folder.string() + " (" + std::strerror(errno) +
+               "); choose another destination or make the folder writable";
       return false;
     }
   }

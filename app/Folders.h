@@ -31,6 +31,11 @@ bool FolderForModule(const std::filesystem::path& folder, const char* role, std:
 bool CheckBuildFolders(const std::filesystem::path& source,
                        const std::filesystem::path& destination, std::string* error);
 
+// The destination, and those of its gallery folders (images, pages, thumbnails) that exist
+// already, can be written into. Without this check the plug-in's first failing write ends the
+// build with a bare result code. False and a message naming the folder and the reason.
+bool CheckDestinationWritable(const std::filesystem::path& destination, std::string* error);
+
 // Creates a folder and its missing parents, remembering which it made, so that a run that
 // writes nothing leaves nothing behind.
 class CreatedFolders {

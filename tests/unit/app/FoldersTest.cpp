@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -98,6 +99,38 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / "kept/file"));
   }
+}
+
+TEST_F(FoldersTest, AFolderTheBuildCannotWriteIntoIsNamed) {
+  // Permissions do not keep root out.
+  if (geteuid() == 0) GTEST_SKIP() << "run as root, every folder can be written";
+  temp.MakeFolder("open/images");
+  temp.MakeFolder("locked");
+  temp.MakeFolder("inner/thumbnails");
+  fs::permissions(temp.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(temp.Path() / "inner/thumbnails", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    const char* destination;
+    const char* named;  // nullptr: writable
+  };
+  const Case cases[] = {
+      {"open", nullptr},
+      {"new/gallery", nullptr},
+      {"locked", "locked"},
+      {"inner", "inner/thumbnails"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(c.named == nullptr, app::CheckDestinationWritable(At(c.destination), &error))
+        << c.destination << ": " << error;
+    if (c.named) {
+      EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+      EXPECT_NE(std::string::npos, error.find("Permission denied")) << error;
+    }
+  }
+  // The temporary folder must be removable again.
+  fs::permissions(temp.Path() / "locked", fs::perms::owner_all);
+  fs::permissions(temp.Path() / "inner/thumbnails", fs::perms::owner_all);
 }
 
 }  // namespace
