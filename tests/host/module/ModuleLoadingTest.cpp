@@ -13,10 +13,12 @@ namespace {
 using module_test::Fixture;
 
 // Loaded modules stay loaded, so a test that must see a module before its first load uses a
-// copy of its own.
-std::string FreshCopy(const std::string& from, const std::string& name) {
-  const std::string to = testing::TempDir() + name;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+// copy of its own, at a path no run has loaded yet (a repeated test would otherwise find its copy
+// loaded, and overwrite a mapped file).
+std::string FreshCopy(const std::string& from, const module_test::ScratchFolder& folder,
+                      const std::string& name) {
+  const std::string to = folder.path() + name;
+  std::filesystem::copy_file(from, to);
   return to;
 }
 
@@ -27,7 +29,10 @@ bool IsLoaded(const std::string& path) {
 }
 
 TEST(ModuleTest, InspectsWithoutLoadingAndLoadsWhenAsked) {
-  const std::string path = FreshCopy(Fixture("modules/fixture_sound.so"), "inspect_then_load.so");
+  const module_test::ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty()) << "no temporary folder";
+  const std::string path =
+      FreshCopy(Fixture("modules/fixture_sound.so"), folder, "inspect_then_load.so");
   host::ModuleInfo info;
   host::ModuleStatus s = host::InspectModule(path, &info);
   ASSERT_TRUE(s.IsOk()) << s.Message();

@@ -3,9 +3,14 @@
 #ifndef VITRINE_TESTS_HOST_MODULE_RESBYTES_H
 #define VITRINE_TESTS_HOST_MODULE_RESBYTES_H
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace module_test {
@@ -95,6 +100,29 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+
+// A fresh folder under the temporary folder for the files one test writes, removed with them
+// when it goes: fixed names in the shared temporary folder would outlive the test and be
+// overwritten under a run of the tests going on beside it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = testing::TempDir() + "vitrine-module-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // The folder, ending with '/'; empty when it could not be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace module_test
 
