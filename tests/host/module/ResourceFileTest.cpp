@@ -180,7 +180,9 @@ TEST(ElfSectionTest, ReadsTheResourceSectionOf64And32BitFiles) {
 }
 
 TEST(ElfSectionTest, RefusesWhatIsNoReadableSection) {
-  const std::string dir = testing::TempDir();
+  const module_test::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty()) << "no temporary folder";
+  const std::string& dir = scratch.path();
   const Bytes module = module_test::ReadFile(Fixture("modules/fixture_sound.so"));
   ASSERT_GT(module.size(), 4096u);
   // Cut before the section headers, which sit at the end of the file.
