@@ -255,11 +255,12 @@ TEST_F(DialogWindowTest, PopupsShowTheirEntriesWhole) {
   };
   const Popup popups[] = {{0, 6},   {0, 208}, {0, 210}, {1, 305},
                           {1, 309}, {2, 405}, {2, 407}, {2, 409}};
-  RunDialog([&](DialogView& view) {
+  const int32_t result = RunDialog([&](DialogView& view) {
     host::ui::Dialog& dialog = view.Model();
     for (const Popup& popup : popups) {
       host::ui::ChooseEntry(*dialog.Find(6), popup.panel);
       host::ui::Item& item = *dialog.Find(popup.id);
+      EXPECT_FALSE(item.list->entries.empty()) << "popup " << popup.id << " has no entries";
       for (size_t entry = 0; entry < item.list->entries.size(); ++entry) {
         host::ui::ChooseEntry(item, static_cast<int32_t>(entry));
         host::ui::FocusItem(dialog, dialog.Find(1));  // no focus box over the entry
@@ -282,6 +283,8 @@ TEST_F(DialogWindowTest, PopupsShowTheirEntriesWhole) {
     host::ui::ClickItem(*dialog.Find(2));
     return false;
   });
+  // Cancel: the dialog opened and every popup above was looked at.
+  EXPECT_EQ(2, result);
 }
 
 TEST_F(DialogWindowTest, ColourBoxIsDrawnByTheModule) {
