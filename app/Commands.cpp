@@ -287,6 +287,12 @@ void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
   }
 }
 
+// The output folders that the plug-in makes before it knows whether there is anything to put
+// in them.
+void ExpectOutputFolders(const fs::path& destination, CreatedFolders& created) {
+  for (const char* name : {"images", "thumbnails"}) created.Expect(destination / name);
+}
+
 // Builds source into destination without the dialog. command names the subcommand for usage.
 int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs::path& destArg,
                  const GalleryOptions& gallery, const HostFlags& flags,
@@ -327,12 +333,14 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
     return UsageError(command, error);
   }
 
-  // The module takes only folders that exist; a refused run leaves nothing of them behind.
+  // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
+  // the empty output folders it made in a destination that was there before.
   CreatedFolders created;
   if (!created.Create(destination, &error)) {
     Error(error);
     return kExitFailed;
   }
+  ExpectOutputFolders(destination, created);
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   created.RemoveThoseWithoutFiles();
   status = Report(outcome, flags.quiet);
@@ -419,7 +427,12 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
                    name.c_str(), session.DefaultStyle().c_str());
     }
   }
+  CreatedFolders created;
+  if (std::optional<std::string> ansi = action.descriptor.GetPath(LmFourCC("OutD"))) {
+    ExpectOutputFolders(AbsoluteFolder(host::AnsiToNative(*ansi)), created);
+  }
   RunOutcome outcome = session.Run(playOption, action.descriptor);
+  created.RemoveThoseWithoutFiles();
   status = Report(outcome, flags.quiet);
   return Record(recordPath, outcome, playOption, status);
 }

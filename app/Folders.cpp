@@ -142,6 +142,11 @@ bool CreatedFolders::Create(const fs::path& folder, std::string* error) {
   return true;
 }
 
+void CreatedFolders::Expect(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) made_.push_back(folder);
+}
+
 void CreatedFolders::RemoveThoseWithoutFiles() {
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
     std::error_code ec;

@@ -44,14 +44,19 @@ class CreatedFolders {
   // before the failure are removed again.
   bool Create(const std::filesystem::path& folder, std::string* error);
 
-  // Removes, deepest first, each folder made by Create that holds no file at any depth (empty
-  // subfolders, such as those a refused run made, go with it). Folders that hold files stay.
+  // Notes a folder that the run may make inside one that exists (the gallery's images and
+  // thumbnails folders): when it does not exist yet, it is treated like the folders Create made.
+  void Expect(const std::filesystem::path& folder);
+
+  // Removes, deepest first, each folder made by Create or noted by Expect that holds no file at
+  // any depth (empty subfolders, such as those a refused run made, go with it). Folders that
+  // hold files stay.
   void RemoveThoseWithoutFiles();
 
   const std::vector<std::filesystem::path>& Made() const { return made_; }
 
  private:
-  std::vector<std::filesystem::path> made_;  // outermost first
+  std::vector<std::filesystem::path> made_;  // a folder before those inside it
 };
 
 }  // namespace app

@@ -23,6 +23,12 @@ TEST_F(CommandTest, AnEmptySourceWritesNothingAndLeavesNoFolders) {
   EXPECT_TRUE(Has(result.err, "no gallery was written")) << result.Describe();
   // The destination and its parent were made by the command, and go again.
   EXPECT_FALSE(fs::exists(temp.Path() / "out")) << result.Describe();
+
+  // A destination that was there stays as it was: no empty output folders in it.
+  fs::create_directories(gallery);
+  const CommandResult into = Run({"build", empty.string(), gallery.string()});
+  EXPECT_EQ(1, into.status) << into.Describe();
+  EXPECT_TRUE(fs::is_empty(gallery)) << into.Describe();
 }
 
 TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {

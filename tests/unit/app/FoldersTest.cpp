@@ -91,6 +91,20 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
     EXPECT_TRUE(fs::exists(temp.Path() / "kept/c/d/pages/1.htm"));
   }
   {
+    // A destination that was there: the output folders the run made empty go, the destination
+    // and a folder that was there before stay.
+    temp.MakeFolder("kept/g/thumbnails");
+    app::CreatedFolders created;
+    std::string error;
+    ASSERT_TRUE(created.Create(At("kept/g"), &error)) << error;
+    EXPECT_TRUE(created.Made().empty());
+    for (const char* name : {"images", "thumbnails"}) created.Expect(At("kept/g") / name);
+    temp.MakeFolder("kept/g/images/deeper");
+    created.RemoveThoseWithoutFiles();
+    EXPECT_FALSE(fs::exists(temp.Path() / "kept/g/images"));
+    EXPECT_TRUE(fs::is_directory(temp.Path() / "kept/g/thumbnails"));
+  }
+  {
     // A file in the way: refused, and nothing made is left.
     temp.Write("kept/file", "x");
     app::CreatedFolders created;
