@@ -228,11 +228,18 @@ TEST_F(DialogWindowTest, FolderChooserWithoutAFolderOpensAtHome) {
       kept != nullptr ? std::optional<std::string>(kept) : std::nullopt;
   setenv("HOME", home.c_str(), 1);
   const std::string prompt = "vitrine-folder-test";
-  // The user accepts the folder the chooser opened in; Escape ends it if Return did not.
+  // The user accepts the folder the chooser opened in. The chooser may still be settling when it
+  // is first shown, so Return is pressed again until the chooser is gone (a search that finds no
+  // window ends the loop), not once after a guessed pause; Escape ends it if Return never did.
   std::thread user([&] {
-    RunProgram({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", prompt,
-                "windowfocus", "--sync", "%1", "key", "--delay", "200", "Return"});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    RunProgram({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", prompt});
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (RunProgram({"timeout", "5", "xdotool", "search", "--onlyvisible", "--name", prompt,
+                      "windowfocus", "--sync", "%1", "key", "Return"}) != 0) {
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     RunProgram({"timeout", "5", "xdotool", "search", "--onlyvisible", "--name", prompt,
                 "windowfocus", "%1", "key", "Escape"});
   });
