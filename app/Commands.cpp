@@ -138,6 +138,16 @@ int Report(const RunOutcome& outcome, bool isQuiet) {
     return kExitFailed;
   }
   if (!isQuiet) {
+    // The plug-in names a gallery image after its file without the extension, so such photos
+    // overwrite each other's image and only one of them is shown.
+    for (const std::vector<std::string>& paths : outcome.sharedNames) {
+      std::string list;
+      for (const std::string& path : paths) list += (list.empty() ? "" : ", ") + path;
+      std::fprintf(stderr,
+                   "note: %zu photos share the name \"%s\" (%s); the gallery shows only one of "
+                   "them. Rename the others to show them all.\n",
+                   paths.size(), fs::path(paths.front()).stem().c_str(), list.c_str());
+    }
     const RunCounts& c = outcome.counts;
     const int images = c.listed - c.failed;
     const int upToDate = std::max(0, images - c.exported);

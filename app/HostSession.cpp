@@ -202,6 +202,7 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
     outcome.addresses.push_back(platform::AnsiToUtf8(opened[i]));
   }
   outcome.counts = engine_->monitor.Counts();
+  outcome.sharedNames = engine_->monitor.SharedNames();
   outcome.seconds = engine_->monitor.Seconds();
   outcome.errorAlerts = alerts_.ErrorCount() - errorsBefore;
   return outcome;

@@ -45,6 +45,8 @@ struct RunOutcome {
   int errorAlerts = 0;
   // Ctrl-C arrived during the run.
   bool isInterrupted = false;
+  // Photos that share a gallery name, as RunMonitor::SharedNames gives them.
+  std::vector<std::vector<std::string>> sharedNames;
 };
 
 class HostSession {

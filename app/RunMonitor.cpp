@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
+
 #include "Interrupt.h"
 #include "core/HostObjects.h"
 #include "files/FileListSuite.h"
@@ -20,8 +23,13 @@ bool gHasListing = false;
 // (the build lists its source before anything else).
 LmErr WatchedListFiles(LmDescriptor* out, const LmFolderSpec* folder, LmBool recurse) {
   LmErr result = gFileList->ListFiles(out, folder, recurse);
-  if (result != kLmNoError || gWatching == nullptr || gHasListing || out == nullptr) return result;
+  if (result != kLmNoError || gWatching == nullptr || gHasListing || out == nullptr ||
+      folder == nullptr) {
+    return result;
+  }
   gHasListing = true;
+  // The record's path: its length in the first byte, then the bytes.
+  const std::string ansiFolder(reinterpret_cast<const char*>(folder->path) + 1, folder->path[0]);
   if (const host::Descriptor* listing = host::ToDescriptor(*out)) {
     std::vector<std::string> paths;
     if (const host::List* list = listing->GetList(LmFourCC("InpD"))) {
@@ -29,7 +37,7 @@ LmErr WatchedListFiles(LmDescriptor* out, const LmFolderSpec* folder, LmBool rec
         if (const auto* path = item.If<host::PathValue>()) paths.push_back(path->ansiPath);
       }
     }
-    gWatching->OnListed(paths);
+    gWatching->OnListed(ansiFolder, paths);
   }
   return result;
 }
@@ -85,7 +93,10 @@ void RunMonitor::Watch(host::BasicSuite& suites) {
   start_ = std::chrono::steady_clock::now();
 }
 
-void RunMonitor::OnListed(const std::vector<std::string>& ansiPaths) {
+void RunMonitor::OnListed(const std::string& ansiFolder,
+                          const std::vector<std::string>& ansiPaths) {
+  sourceFolder_ = ansiFolder;
+  listed_ = ansiPaths;
   counts_.listed = static_cast<int>(ansiPaths.size());
   for (size_t i = 0; i < ansiPaths.size(); ++i) listIndex_.emplace(ansiPaths[i], int(i));
 }
@@ -109,6 +120,7 @@ LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t
       ++counts_.opened;
     } else if (played != kLmErrUserCanceled) {
       ++counts_.failed;
+      failedFiles_.insert(current_);
     }
   } else if (event == LmFourCC("save") && played == kLmNoError) {
     if (descriptor != nullptr) {
@@ -119,6 +131,25 @@ LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t
     if (!current_.empty() && exportedFiles_.insert(current_).second) ++counts_.exported;
   }
   return played;
+}
+
+std::vector<std::vector<std::string>> RunMonitor::SharedNames() const {
+  std::map<std::string, std::vector<std::string>> byName;
+  for (const std::string& path : listed_) {
+    if (failedFiles_.count(path) != 0) continue;
+    std::string name;
+    platform::SplitPath(path.c_str(), nullptr, nullptr, &name, nullptr);
+    const bool isInSource = path.compare(0, sourceFolder_.size(), sourceFolder_) == 0;
+    byName[name].push_back(
+        platform::AnsiToUtf8(isInSource ? path.substr(sourceFolder_.size()) : path));
+  }
+  std::vector<std::vector<std::string>> shared;
+  for (auto& [name, paths] : byName) {
+    if (paths.size() < 2) continue;
+    std::sort(paths.begin(), paths.end());
+    shared.push_back(std::move(paths));
+  }
+  return shared;
 }
 
 double RunMonitor::Seconds() const {

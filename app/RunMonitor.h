@@ -57,12 +57,17 @@ class RunMonitor : public host::EventPlayer {
   LmErr Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
              std::optional<host::Descriptor>* result) override;
 
-  // The listing the module received (full ANSI paths).
-  void OnListed(const std::vector<std::string>& ansiPaths);
+  // The listing the module received: the source folder and the files in it (full ANSI paths).
+  void OnListed(const std::string& ansiFolder, const std::vector<std::string>& ansiPaths);
 
   const RunCounts& Counts() const { return counts_; }
   // The output files saved so far (full ANSI paths), in the order of the saves.
   const std::vector<std::string>& SavedFiles() const { return savedFiles_; }
+  // The listed files that the host could open or did not need to, grouped by the name the
+  // gallery gives them (the file name without its extension): only the groups of two or more,
+  // whose photos all land on one gallery image. Paths in UTF-8, relative to the source folder
+  // and sorted; groups in the order of their names.
+  std::vector<std::vector<std::string>> SharedNames() const;
   double Seconds() const;
 
  private:
@@ -70,7 +75,10 @@ class RunMonitor : public host::EventPlayer {
   ProgressBar* progress_;
   std::chrono::steady_clock::time_point start_;
   RunCounts counts_;
+  std::string sourceFolder_;                        // ANSI, ending with the separator
+  std::vector<std::string> listed_;                 // ANSI paths, in the listing's order
   std::unordered_map<std::string, int> listIndex_;  // ANSI path to its place in the listing
+  std::set<std::string> failedFiles_;               // ANSI paths the host could not open
   std::string current_;                             // the file of the open document
   std::set<std::string> exportedFiles_;
   std::vector<std::string> savedFiles_;

@@ -38,6 +38,21 @@ TEST_P(StyleBuildTest, BuildsACompleteGallery) {
 INSTANTIATE_TEST_SUITE_P(EveryStyle, StyleBuildTest, ::testing::ValuesIn(InstalledStyleNames()));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StyleBuildTest);
 
+TEST_F(CommandTest, PhotosThatShareAGalleryNameAreNamed) {
+  fixtures::WriteTiff16((photos / "landscape.tif").string(), 300, 200);
+  fixtures::WriteJpeg((photos / "more" / "landscape.jpg").string(), 200, 300);
+  const CommandResult result = Run({"build", photos.string(), gallery.string()});
+  ASSERT_EQ(0, result.status) << result.Describe();
+  EXPECT_NE(std::string::npos,
+            result.err.find("3 photos share the name \"landscape\" (landscape.jpg, "
+                            "landscape.tif, more/landscape.jpg); the gallery shows only one"))
+      << result.Describe();
+  EXPECT_EQ(photoList.size(), FileNames(gallery / "thumbnails").size());
+  // The other photos have names of their own.
+  EXPECT_EQ(result.err.find("share the name"), result.err.rfind("share the name"))
+      << result.Describe();
+}
+
 class RebuildTest : public CommandTest {
  protected:
   void SetUp() override {
