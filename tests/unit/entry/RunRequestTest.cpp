@@ -2,6 +2,7 @@
 // the registry, and the descriptor handed back with the action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -96,7 +97,15 @@ TEST_F(RunRequestTest, SilentPlayBuildsWithoutTheDialogOrTheRegistry) {
   std::optional<Descriptor> back;
   ASSERT_EQ(0, Play(kLmDialogSilent, Action("Played"), &back));
   EXPECT_TRUE(fs::exists(destination / "index.htm"));
-  EXPECT_EQ(2u, player.SavedPaths().size() / 2) << "an image and a thumbnail per photo";
+  std::vector<std::string> saved;
+  for (const std::string& path : player.SavedPaths()) {
+    saved.push_back(path.substr(Folder(destination).size()));
+  }
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "images/b.jpg", "thumbnails/a.jpg",
+                                      "thumbnails/b.jpg"}),
+            saved)
+      << "an image and a thumbnail per photo, each saved once";
   EXPECT_FALSE(LastUsed()) << "a silent run neither reads nor writes the registry";
   ASSERT_TRUE(back);
   EXPECT_EQ(platform::Utf8ToAnsi("Played"), back->GetText(K("Stnm")).value_or(""));
