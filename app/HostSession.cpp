@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +33,20 @@ namespace {
 // The name of the simple style, the module's choice when a run names none.
 constexpr int32_t kSimpleStyleString = 17031;
 
-// Hands an address to the desktop's opener without waiting for the browser.
+// Why xdg-open gave up, by its exit status.
+std::string OpenerFailure(int status) {
+  switch (status) {
+    case 3:
+      return "it found no program to open it with";
+    case 4:
+      return "the program it chose failed";
+    default:
+      return "it ended with status " + std::to_string(status);
+  }
+}
+
+// Hands an address to the desktop's opener. xdg-open passes it on and returns, or gives up
+// within moments; a browser that it runs in the foreground is left running after a short wait.
 void OpenWithDesktop(const std::string& utf8Address) {
   const char* argv[] = {"xdg-open", utf8Address.c_str(), nullptr};
   pid_t pid = 0;
@@ -44,8 +58,26 @@ void OpenWithDesktop(const std::string& utf8Address) {
   int error = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    std::fprintf(stderr, "vitrine: could not open %s in the browser (xdg-open: %s)\n",
-                 utf8Address.c_str(), std::strerror(error));
+    const std::string reason = error == ENOENT ? "xdg-open (of xdg-utils) was not found"
+                                               : "xdg-open could not be started (" +
+                                                     std::string(std::strerror(error)) + ")";
+    std::fprintf(stderr, "vitrine: %s, so the gallery was not opened; open %s in a browser\n",
+                 reason.c_str(), utf8Address.c_str());
+    return;
+  }
+  for (int wait = 0; wait < 30; ++wait) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno != EINTR) return;
+    if (done == pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr,
+                     "vitrine: xdg-open could not open the gallery (%s); open %s in a browser\n",
+                     OpenerFailure(WEXITSTATUS(status)).c_str(), utf8Address.c_str());
+      }
+      return;
+    }
+    usleep(50 * 1000);
   }
 }
 

@@ -53,6 +53,46 @@ TEST_F(CommandTest, PhotosThatShareAGalleryNameAreNamed) {
       << result.Describe();
 }
 
+TEST_F(CommandTest, OpenHandsTheAddressToXdgOpenOrSaysWhyNot) {
+  // Stand-ins for xdg-open: one that notes its argument, one that finds no browser (status 3).
+  const fs::path bin = temp.Path() / "bin";
+  const fs::path noBrowser = temp.Path() / "no-browser";
+  const fs::path noted = temp.Path() / "opened.txt";
+  fs::create_directories(bin);
+  fs::create_directories(noBrowser);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" > '" << noted.string() << "'\n";
+  std::ofstream(noBrowser / "xdg-open") << "#!/bin/sh\nexit 3\n";
+  for (const fs::path& script : {bin / "xdg-open", noBrowser / "xdg-open"}) {
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  const std::vector<std::string> build = {"build",  photos.string(), gallery.string(),
+                                          "--open", "--config",      config.string()};
+
+  const CommandResult opened =
+      RunVitrine(build, configHome, {.environment = {"PATH=" + bin.string()}});
+  ASSERT_EQ(0, opened.status) << opened.Describe();
+  std::ifstream in(noted);
+  std::string address;
+  std::getline(in, address);
+  EXPECT_EQ(opened.out, address + "\n") << opened.Describe();
+  EXPECT_EQ(std::string::npos, opened.err.find("not opened")) << opened.Describe();
+
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{noBrowser, "found no program to open it with"},
+                        Case{temp.Path() / "empty", "xdg-open (of xdg-utils) was not found"}}) {
+    const CommandResult result =
+        RunVitrine(build, configHome, {.environment = {"PATH=" + c.path.string()}});
+    // The gallery is there all the same; the user learns what to open.
+    EXPECT_EQ(0, result.status) << result.Describe();
+    EXPECT_NE(std::string::npos, result.err.find(c.reason)) << result.Describe();
+    EXPECT_NE(std::string::npos, result.err.find("open " + address + " in a browser"))
+        << result.Describe();
+  }
+}
+
 class RebuildTest : public CommandTest {
  protected:
   void SetUp() override {

@@ -40,13 +40,9 @@ std::string CommandResult::Describe() const {
 fs::path CommandPath() { return BuildDir() / "bin" / "vitrine"; }
 fs::path InstalledStyles() { return BuildDir() / "share" / "vitrine" / "styles"; }
 
-CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::path& configHome) {
-  return RunVitrineInterrupted(arguments, configHome, nullptr);
-}
-
-CommandResult RunVitrineInterrupted(const std::vector<std::string>& arguments,
-                                    const fs::path& configHome,
-                                    const std::function<bool()>& interruptWhen) {
+CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::path& configHome,
+                         const RunOptions& options) {
+  const std::function<bool()>& interruptWhen = options.interruptWhen;
   const std::string command = CommandPath().string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(command.c_str()));
@@ -54,13 +50,16 @@ CommandResult RunVitrineInterrupted(const std::vector<std::string>& arguments,
   argv.push_back(nullptr);
 
   std::vector<std::string> environment;
+  std::vector<std::string> replaced = {"DISPLAY=", "XDG_CONFIG_HOME="};
+  for (const std::string& e : options.environment) replaced.push_back(e.substr(0, e.find('=') + 1));
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "XDG_CONFIG_HOME=", 16) == 0) {
-      continue;
-    }
-    environment.emplace_back(*e);
+    bool isReplaced = false;
+    for (const std::string& name : replaced)
+      isReplaced |= std::strncmp(*e, name.c_str(), name.size()) == 0;
+    if (!isReplaced) environment.emplace_back(*e);
   }
   environment.push_back("XDG_CONFIG_HOME=" + configHome.string());
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -24,16 +24,18 @@ std::filesystem::path CommandPath();
 // The build tree's styles ($VITRINE_BUILD_DIR/share/vitrine/styles).
 std::filesystem::path InstalledStyles();
 
+struct RunOptions {
+  // Asked every few milliseconds while the command runs; the first time it answers true the
+  // command gets one SIGINT, as from Ctrl-C. Empty: never.
+  std::function<bool()> interruptWhen = {};
+  // "NAME=value" entries that replace the inherited ones of the same name (e.g. PATH).
+  std::vector<std::string> environment = {};
+};
+
 // Runs vitrine with arguments; XDG_CONFIG_HOME points at configHome so no user settings are
 // read or written, and DISPLAY is unset.
 CommandResult RunVitrine(const std::vector<std::string>& arguments,
-                         const std::filesystem::path& configHome);
-
-// The same, asking interruptWhen every few milliseconds while the command runs and sending it
-// one SIGINT, as Ctrl-C would, the first time it answers true.
-CommandResult RunVitrineInterrupted(const std::vector<std::string>& arguments,
-                                    const std::filesystem::path& configHome,
-                                    const std::function<bool()>& interruptWhen);
+                         const std::filesystem::path& configHome, const RunOptions& options = {});
 
 }  // namespace e2e
 

@@ -62,16 +62,18 @@ TEST_F(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
   const std::map<std::string, ino_t> inodes = Inodes(gallery / "images");
 
   // Another quality, cut short once its first image has been written again.
-  const CommandResult cut = RunVitrineInterrupted(
+  RunOptions interrupt;
+  interrupt.interruptWhen = [&] {
+    // Saves are renamed into place, so a new inode is a finished image.
+    for (const auto& [name, inode] : Inodes(gallery / "images")) {
+      auto it = inodes.find(name);
+      if (it != inodes.end() && it->second != inode) return true;
+    }
+    return false;
+  };
+  const CommandResult cut = RunVitrine(
       {"build", many.string(), gallery.string(), "--quality", "11", "--config", config.string()},
-      configHome, [&] {
-        // Saves are renamed into place, so a new inode is a finished image.
-        for (const auto& [name, inode] : Inodes(gallery / "images")) {
-          auto it = inodes.find(name);
-          if (it != inodes.end() && it->second != inode) return true;
-        }
-        return false;
-      });
+      configHome, interrupt);
   ASSERT_EQ(130, cut.status) << cut.Describe();
   EXPECT_NE(std::string::npos, cut.err.find("cancelled")) << cut.Describe();
 
@@ -87,9 +89,9 @@ TEST_F(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
 }
 
 TEST_F(InterruptTest, ACancelledFirstBuildLeavesNoFoldersBehind) {
-  const CommandResult cut =
-      RunVitrineInterrupted({"build", many.string(), gallery.string(), "--config", config.string()},
-                            configHome, [&] { return !Inodes(gallery / "images").empty(); });
+  const CommandResult cut = RunVitrine(
+      {"build", many.string(), gallery.string(), "--config", config.string()}, configHome,
+      {.interruptWhen = [&] { return !Inodes(gallery / "images").empty(); }});
   ASSERT_EQ(130, cut.status) << cut.Describe();
   EXPECT_FALSE(fs::exists(temp.Path() / "out")) << cut.Describe();
 }
