@@ -213,10 +213,13 @@ void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
       ->type_name("TEXT")
       ->group("Banner");
   command
-      ->add_option("--banner-font", o.bannerFont, "The banner font, 0-3 (a place in the font list)")
+      ->add_option("--banner-font", o.bannerFont,
+                   "The banner font, 0-3 (a place in the dialog's font list; see below)")
       ->check(range(kFontRange))
       ->group("Banner");
-  command->add_option("--banner-font-size", o.bannerFontSize, "The banner's HTML font size, 1-7")
+  command
+      ->add_option("--banner-font-size", o.bannerFontSize,
+                   "The banner's HTML font size, 1-7 (see below)")
       ->check(range(kFontSizeRange))
       ->group("Banner");
   command->add_flag("--no-subfolders", o.noSubfolders, "Leave out the source's subfolders")
@@ -249,10 +252,12 @@ void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
       ->add_flag("--info-caption", o.infoCaption,
                  "The photos' embedded captions under the thumbnails")
       ->group("Thumbnails");
-  command->add_option("--caption-font", o.captionFont, "The caption font, 0-3")
+  command->add_option("--caption-font", o.captionFont, "The caption font, 0-3 (see below)")
       ->check(range(kFontRange))
       ->group("Thumbnails");
-  command->add_option("--caption-font-size", o.captionFontSize, "The captions' HTML font size, 1-7")
+  command
+      ->add_option("--caption-font-size", o.captionFontSize,
+                   "The captions' HTML font size, 1-7 (see below)")
       ->check(range(kFontSizeRange))
       ->group("Thumbnails");
   command
@@ -303,6 +308,17 @@ void ExpectOutputFolders(const fs::path& destination, CreatedFolders& created) {
   for (const char* name : {"images", "thumbnails"}) created.Expect(destination / name);
 }
 
+// The plug-in takes a font's name and size for the pages from the dialog's lists only; a run
+// without the dialog carries the four font choices along but writes no font into the pages.
+constexpr const char* kFontNote =
+    "The font options are kept in an action saved with --record, and reach the pages once the "
+    "dialog has shown them ('vitrine play ACTION --dialog'); a build without the dialog leaves "
+    "the pages in the style's own fonts.";
+
+bool HasFontOption(const GalleryOptions& o) {
+  return o.bannerFont || o.bannerFontSize || o.captionFont || o.captionFontSize;
+}
+
 // Builds source into destination without the dialog. command names the subcommand for usage.
 int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs::path& destArg,
                  const GalleryOptions& gallery, const HostFlags& flags,
@@ -351,6 +367,7 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
     return kExitFailed;
   }
   ExpectOutputFolders(destination, created);
+  if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   created.RemoveThoseWithoutFiles();
   status = Report(outcome, flags.quiet);
@@ -511,6 +528,7 @@ int RunCommandLine(int argc, char** argv) {
   buildCommand->add_option("DEST", build.destination, "The gallery's folder (made when missing)")
       ->required();
   AddGalleryOptions(buildCommand, build.gallery);
+  buildCommand->footer(kFontNote);
   buildCommand
       ->add_option("--record", build.record,
                    "Save the settings of the run as an action to play later")

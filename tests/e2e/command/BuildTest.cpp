@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "CommandFixture.h"
 
@@ -51,6 +52,22 @@ TEST_F(CommandTest, PhotosThatShareAGalleryNameAreNamed) {
   // The other photos have names of their own.
   EXPECT_EQ(result.err.find("share the name"), result.err.rfind("share the name"))
       << result.Describe();
+}
+
+TEST_F(CommandTest, FontOptionsSayWhereTheyTakeEffect) {
+  // A silent run writes no font into the pages, whatever the options; the user is told.
+  const CommandResult result = Run({"build", photos.string(), gallery.string(), "--caption-font",
+                                    "2", "--record", (temp.Path() / "fonts.json").string()});
+  ASSERT_EQ(0, result.status) << result.Describe();
+  EXPECT_NE(std::string::npos, result.err.find("note: The font options are kept in an action"))
+      << result.Describe();
+  std::ifstream action(temp.Path() / "fonts.json");
+  std::stringstream text;
+  text << action.rdbuf();
+  EXPECT_NE(std::string::npos, text.str().find("\"Hvtc\"")) << text.str();
+
+  const CommandResult plain = Run({"build", photos.string(), gallery.string()});
+  EXPECT_EQ(std::string::npos, plain.err.find("font options")) << plain.Describe();
 }
 
 TEST_F(CommandTest, OpenHandsTheAddressToXdgOpenOrSaysWhyNot) {
