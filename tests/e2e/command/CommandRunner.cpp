@@ -73,9 +73,23 @@ CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::pa
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  // A command to be interrupted starts with SIGINT as under a terminal: default and unblocked.
+  // Inherited, a test run in the background of a script (SIGINT ignored, which the command
+  // rightly keeps) would see the signal do nothing.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (interruptWhen) {
+    sigset_t interrupt, none;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &interrupt);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
   pid_t pid = 0;
   CommandResult result;
-  if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (posix_spawn(&pid, command.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
     int waited = 0;
     bool isSent = !interruptWhen;
     for (;;) {
@@ -92,6 +106,7 @@ CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::pa
   } else {
     result.err = "could not start " + command + ": " + std::strerror(errno);
   }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(outFd);
   close(errFd);
