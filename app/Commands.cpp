@@ -227,8 +227,11 @@ void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
   command->add_option("--image-border", o.imageBorder, "Border around each image, pixels (0-99)")
       ->check(range(kBorderRange))
       ->group("Gallery images");
-  command->add_flag("--no-resize", o.noResize, "Keep the images at their own size")
-      ->group("Gallery images");
+  CLI::Option* noResize =
+      command
+          ->add_flag("--no-resize", o.noResize,
+                     "Keep the images at their own size (saved at quality 5, as the dialog does)")
+          ->group("Gallery images");
   CLI::Option* size = command
                           ->add_option("--image-size", o.imageSize,
                                        "Pixels of an image's longer side (default 350)")
@@ -242,9 +245,13 @@ void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
                              ->type_name("P")
                              ->group("Gallery images");
   size->excludes(percent);
-  command->add_option("--quality", o.quality, "JPEG quality of the images, 0-12 (default 5)")
-      ->check(range(kQualityRange))
-      ->group("Gallery images");
+  CLI::Option* quality =
+      command->add_option("--quality", o.quality, "JPEG quality of the images, 0-12 (default 5)")
+          ->check(range(kQualityRange))
+          ->group("Gallery images");
+  // The plug-in neither scales nor takes the quality of images it does not resize: asking for
+  // both would be ignored without a word.
+  for (CLI::Option* option : {size, percent, quality}) noResize->excludes(option);
   command
       ->add_flag("--no-filename-caption", o.noFilenameCaption, "No file names under the thumbnails")
       ->group("Thumbnails");

@@ -134,6 +134,8 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
       {{"build", source, dest, "--thumb-size", "huge"}, 2, "--thumb-size"},
       {{"build", source, dest, "--background", "white"}, 2, "--background"},
       {{"build", source, dest, "--image-size", "300", "--image-percent", "50"}, 2, "excludes"},
+      {{"build", source, dest, "--no-resize", "--quality", "9"}, 2, "excludes"},
+      {{"build", source, dest, "--image-percent", "50", "--no-resize"}, 2, "excludes"},
       {{"build", source, dest, "--yes", "--no"}, 2, "excludes"},
       {{"build", source, dest, "--columns", "0"}, 2, "--columns"},
       {{"build", source, dest, "--frobnicate"}, 2, "--frobnicate"},
