@@ -14,6 +14,7 @@
 #include "Folders.h"
 #include "GalleryOptions.h"
 #include "HostSession.h"
+#include "TerminalAlerts.h"
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
 #include "sdk/LmMessage.h"
@@ -71,10 +72,11 @@ void AddHostOptions(CLI::App* command, HostFlags& flags) {
                    "Where the last used settings are kept (default: $XDG_CONFIG_HOME/vitrine)")
       ->type_name("DIR");
   command->add_flag("--open", flags.open, "Open the finished gallery in the web browser");
-  CLI::Option* yes = command->add_flag(
-      "--yes", flags.yes,
-      "Answer yes to the plug-in's question (write the built-in pages when a style fails)");
-  CLI::Option* no = command->add_flag("--no", flags.no, "Answer no to the plug-in's question");
+  CLI::Option* yes = command->add_flag("--yes", flags.yes,
+                                       "Answer yes to the questions (write the built-in pages "
+                                       "when a style fails; build into a folder that holds "
+                                       "pages but is no gallery)");
+  CLI::Option* no = command->add_flag("--no", flags.no, "Answer no to the questions");
   yes->excludes(no);
   command->add_flag("--quiet", flags.quiet,
                     "Print only errors and questions: no progress, notes or summary");
@@ -326,6 +328,22 @@ bool HasFontOption(const GalleryOptions& o) {
   return o.bannerFont || o.bannerFontSize || o.captionFont || o.captionFontSize;
 }
 
+// Whether the build may go into a destination that holds pages or gallery folders of its own
+// but is no earlier gallery: the user's answer (--yes, --no, or at the terminal).
+bool MayWriteOver(const fs::path& destination, const HostFlags& flags) {
+  const std::vector<std::string> inTheWay = FilesInTheWay(destination);
+  if (inTheWay.empty()) return true;
+  std::string list;
+  for (const std::string& name : inTheWay) list += (list.empty() ? "" : ", ") + name;
+  TerminalAlerts alerts(stdin, stderr);
+  if (flags.yes) alerts.SetAnswer(true);
+  if (flags.no) alerts.SetAnswer(false);
+  const std::string question = "the destination " + destination.string() +
+                               " is no earlier gallery (it has no UserSelections.txt) but holds " +
+                               list + ", which the build writes over. Write the gallery there?";
+  return alerts.AskYesNo(platform::Utf8ToAnsi(question));
+}
+
 // Builds source into destination without the dialog. command names the subcommand for usage.
 int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs::path& destArg,
                  const GalleryOptions& gallery, const HostFlags& flags,
@@ -344,6 +362,10 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
   }
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, command, &status)) return status;
+  if (!MayWriteOver(destination, flags)) {
+    return UsageError(command, "the gallery was not written into " + destination.string() +
+                                   "; choose an empty or new destination, or answer --yes");
+  }
 
   HostSession session;
   if (!StartSession(session, flags)) return kExitFailed;

@@ -120,6 +120,37 @@ bool CheckDestinationWritable(const fs::path& destination, std::string* error) {
   return true;
 }
 
+std::vector<std::string> FilesInTheWay(const fs::path& destination) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  if (!fs::is_directory(destination, ec) || fs::exists(destination / "UserSelections.txt", ec)) {
+    return found;
+  }
+  for (fs::directory_iterator it(destination, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (it->is_directory(typeError)) {
+      if ((name == "images" || name == "pages" || name == "thumbnails") && HoldsFiles(it->path())) {
+        found.push_back(name + "/");
+      }
+      continue;
+    }
+    // index.htm, FrameSet.htm, and index_N.htm for the pages after the first.
+    bool isPage = name == "index.htm" || name == "FrameSet.htm";
+    const std::string stem = "index_", extension = ".htm";
+    if (name.size() > stem.size() + extension.size() && name.rfind(stem, 0) == 0 &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+      const std::string number =
+          name.substr(stem.size(), name.size() - stem.size() - extension.size());
+      isPage = std::all_of(number.begin(), number.end(),
+                           [](unsigned char c) { return std::isdigit(c) != 0; });
+    }
+    if (isPage) found.push_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 bool CreatedFolders::Create(const fs::path& folder, std::string* error) {
   std::vector<fs::path> missing;
   std::error_code ec;

@@ -36,6 +36,13 @@ bool CheckBuildFolders(const std::filesystem::path& source,
 // build with a bare result code. False and a message naming the folder and the reason.
 bool CheckDestinationWritable(const std::filesystem::path& destination, std::string* error);
 
+// What a build would write over in a destination that is no gallery of an earlier build (it
+// has no "UserSelections.txt"): the index pages and frame set there ("index.htm",
+// "index_2.htm", ..., "FrameSet.htm") and the gallery folders that hold files ("images/",
+// "pages/", "thumbnails/"), whose same-named files the build replaces. Sorted; empty for a
+// missing or empty destination, an earlier gallery, or one that holds only other files.
+std::vector<std::string> FilesInTheWay(const std::filesystem::path& destination);
+
 // Creates a folder and its missing parents, remembering which it made, so that a run that
 // writes nothing leaves nothing behind.
 class CreatedFolders {

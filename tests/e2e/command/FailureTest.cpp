@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "CommandFixture.h"
 
 namespace e2e {
@@ -115,6 +117,32 @@ TEST_F(CommandTest, ADestinationInsideTheSourceIsRefused) {
   EXPECT_TRUE(Has(result.err, "inside the source")) << result.Describe();
   EXPECT_FALSE(fs::exists(photos / "web"));
   EXPECT_EQ(before, Stamps(photos));
+}
+
+TEST_F(CommandTest, PagesOfSomethingElseAreWrittenOverOnlyWhenAnsweredYes) {
+  const fs::path site = temp.Path() / "site";
+  fs::create_directories(site);
+  std::ofstream(site / "index.htm") << "<p>my own home page</p>";
+  std::ofstream(site / "notes.txt") << "mine";
+  const auto before = Stamps(site);
+  for (const std::vector<std::string>& answer : {std::vector<std::string>{}, {"--no"}}) {
+    std::vector<std::string> arguments = {"build", photos.string(), site.string()};
+    arguments.insert(arguments.end(), answer.begin(), answer.end());
+    const CommandResult refused = Run(arguments);
+    EXPECT_EQ(2, refused.status) << refused.Describe();
+    EXPECT_TRUE(Has(refused.err, "holds index.htm, which the build writes over"))
+        << refused.Describe();
+    EXPECT_EQ(before, Stamps(site)) << refused.Describe();
+  }
+
+  const CommandResult yes = Run({"build", photos.string(), site.string(), "--yes"});
+  ASSERT_EQ(0, yes.status) << yes.Describe();
+  ExpectGallery(site, photoList);
+  EXPECT_TRUE(fs::is_regular_file(site / "notes.txt"));
+  // Now it is a gallery: the next build goes ahead without asking.
+  const CommandResult again = Run({"build", photos.string(), site.string()});
+  EXPECT_EQ(0, again.status) << again.Describe();
+  EXPECT_FALSE(Has(again.err, "question")) << again.Describe();
 }
 
 TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "Folders.h"
 #include "support/TempFolder.h"
@@ -112,6 +113,37 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
     EXPECT_FALSE(created.Create(At("kept/e/../file/f"), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / "kept/file"));
+  }
+}
+
+TEST_F(FoldersTest, PagesAndGalleryFoldersOfSomethingElseAreInTheWay) {
+  temp.MakeFolder("empty");
+  temp.Write("site/index.htm", "<p>mine</p>");
+  temp.Write("site/index_12.htm", "<p>mine</p>");
+  temp.Write("site/FrameSet.htm", "<p>mine</p>");
+  temp.Write("site/index_a.htm", "<p>mine</p>");
+  temp.Write("site/index.html", "<p>mine</p>");
+  temp.Write("site/images/logo.jpg", "pixels");
+  temp.MakeFolder("site/thumbnails/empty");
+  temp.Write("site/notes/pages/x.htm", "deeper down");
+  temp.Write("docs/notes.txt", "mine");
+  temp.Write("docs/pictures/a.jpg", "pixels");
+  temp.Write("gallery/UserSelections.txt", "75 1 350 5 ");
+  temp.Write("gallery/index.htm", "<p>earlier build</p>");
+  temp.Write("gallery/images/a.jpg", "pixels");
+  struct Case {
+    const char* destination;
+    std::vector<std::string> inTheWay;
+  };
+  const Case cases[] = {
+      {"missing", {}},
+      {"empty", {}},
+      {"docs", {}},
+      {"gallery", {}},
+      {"site", {"FrameSet.htm", "images/", "index.htm", "index_12.htm"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.inTheWay, app::FilesInTheWay(At(c.destination))) << c.destination;
   }
 }
 
