@@ -456,8 +456,8 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
   if (!showDialog && !missing.empty() && !HasDisplay()) {
     for (const std::string& what : missing) {
       Error("the action names " + what +
-            ", which no longer exists; the settings dialog would "
-            "be needed to choose another, and there is no display");
+            ", which no longer exists. Put the folder back (or make it again), or play the "
+            "action with --dialog on a display to choose another");
     }
     return kExitFailed;
   }

@@ -96,6 +96,7 @@ TEST_F(ActionTest, AMissingFolderIsNamedWithoutADisplay) {
   EXPECT_EQ(1, played.status) << played.Describe();
   EXPECT_TRUE(Has(played.err, "source folder " + photos.string())) << played.Describe();
   EXPECT_TRUE(Has(played.err, "no longer exists")) << played.Describe();
+  EXPECT_TRUE(Has(played.err, "Put the folder back")) << played.Describe();
   EXPECT_EQ(galleryBefore, Stamps(gallery));
 
   const CommandResult dialog = Run({"play", action.string(), "--dialog"});
