@@ -362,10 +362,6 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
   }
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, command, &status)) return status;
-  if (!MayWriteOver(destination, flags)) {
-    return UsageError(command, "the gallery was not written into " + destination.string() +
-                                   "; choose an empty or new destination, or answer --yes");
-  }
 
   HostSession session;
   if (!StartSession(session, flags)) return kExitFailed;
@@ -386,6 +382,12 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
   host::Descriptor descriptor;
   if (!MakeActionDescriptor(gallery, context, &descriptor, &error)) {
     return UsageError(command, error);
+  }
+
+  // Asked last, once the command line is known to be good.
+  if (!MayWriteOver(destination, flags)) {
+    return UsageError(command, "the gallery was not written into " + destination.string() +
+                                   "; choose an empty or new destination, or answer --yes");
   }
 
   // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
