@@ -214,8 +214,9 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   std::string fileExtension;
   SplitImageName(path, &name, &fileExtension);
   const int32_t rotation = RotationOfExtension(fileExtension);
-  const bool imageNeeded = NeedsUpdate(path, imagesFolder, name.c_str(), kImageOutput);
-  const bool thumbnailNeeded = NeedsUpdate(path, thumbnailsFolder, name.c_str(), kThumbnailOutput);
+  const bool imageNeeded = OutputIsStale(path, imagesFolder, name.c_str(), kImageOutput);
+  const bool thumbnailNeeded =
+      OutputIsStale(path, thumbnailsFolder, name.c_str(), kThumbnailOutput);
   const int32_t cell = CellIndex(row, s.columns, column);
   // A file that failed before left its texts in this cell; they are not this file's.
   CImageGrids::Store(grids.infos, cell, nullptr);
@@ -239,6 +240,8 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
     *outcome = FileOutcome::kNotOpened;
     return 0;
   }
+  if (imageNeeded) DeleteOutput(imagesFolder, name.c_str());
+  if (thumbnailNeeded) DeleteOutput(thumbnailsFolder, name.c_str());
 
   if (s.fileInfoCaption) {
     char caption[kCaptionLimit] = {};

@@ -44,12 +44,6 @@ bool IsEmptyFile(const char* path) {
   return empty;
 }
 
-bool Stale(const std::string& outputPath) {
-  // A missing output is no error: it is made anew either way.
-  platform::DeleteFile(outputPath.c_str());
-  return true;
-}
-
 }  // namespace
 
 std::string UserSelectionsPath() {
@@ -82,21 +76,29 @@ bool SelectionsMatch(std::FILE* file, int kind) {
          values[3] == settings.jpegQuality;
 }
 
-bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, int kind) {
+bool OutputIsStale(const char* sourcePath, const char* folder, const char* name, int kind) {
   const std::time_t sourceTime = FileTime(sourcePath);
   const std::string outputPath = OutputPath(folder, name);
 
   std::FILE* selections = platform::OpenFile(UserSelectionsPath().c_str(), "r");
-  if (selections == nullptr) return Stale(outputPath);
+  if (selections == nullptr) return true;
   const bool matches = SelectionsMatch(selections, kind);
   std::fclose(selections);
-  if (!matches) return Stale(outputPath);
+  if (!matches) return true;
 
   const std::time_t outputTime = FileTime(outputPath.c_str());
-  if (outputTime == -1 || sourceTime > outputTime || IsEmptyFile(outputPath.c_str())) {
-    return Stale(outputPath);
-  }
-  return false;
+  return outputTime == -1 || sourceTime > outputTime || IsEmptyFile(outputPath.c_str());
+}
+
+void DeleteOutput(const char* folder, const char* name) {
+  // A missing output is no error: it is made anew either way.
+  platform::DeleteFile(OutputPath(folder, name).c_str());
+}
+
+bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, int kind) {
+  if (!OutputIsStale(sourcePath, folder, name, kind)) return false;
+  DeleteOutput(folder, name);
+  return true;
 }
 
 std::time_t FileTime(const char* path) {

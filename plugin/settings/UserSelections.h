@@ -27,6 +27,12 @@ bool SelectionsMatch(std::FILE* file, int kind);
 // REQUIRES: folder ends with the separator.
 bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, int kind);
 
+// NeedsUpdate without the deletion, and the deletion on its own: the build deletes a stale output
+// only once the host has opened its source, so that a file that fails to open (a sidecar or a
+// text file named like a photo) never takes the photo's outputs with it.
+bool OutputIsStale(const char* sourcePath, const char* folder, const char* name, int kind);
+void DeleteOutput(const char* folder, const char* name);
+
 // The last-write time of the file at path in seconds of local time, to two seconds, as a
 // calendar time; -1 when the file cannot be found.
 std::time_t FileTime(const char* path);

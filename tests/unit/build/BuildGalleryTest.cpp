@@ -374,6 +374,17 @@ TEST_F(BuildGalleryTest, FilesTheHostCannotOpenAreSkippedAndReported) {
   }
 }
 
+TEST_F(BuildGalleryTest, AFileThatFailsToOpenKeepsTheOutputsOfAPhotoOfTheSameName) {
+  Source("a.jpg");
+  player.FailOpen(Source("a.xmp", "<x:xmpmeta/>"), kLmErrNotImage);  // a sidecar, listed after
+  settings.noStyles = 1;
+  testHost.Alerts().yesNoAnswers = {true};
+
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_TRUE(Exists("images/a.jpg")) << "the photo's image is still there for its page";
+  EXPECT_TRUE(Exists("thumbnails/a.jpg"));
+}
+
 TEST_F(BuildGalleryTest, NoFileOpenedMeansNoGallery) {
   for (const char* name : {"a.txt", "b.doc"}) {
     player.FailOpen(Source(name), kLmErrNotImage);
