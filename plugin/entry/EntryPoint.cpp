@@ -3,21 +3,14 @@
 #include <cstring>
 #include <new>
 
+#include "build/BuildGallery.h"
+#include "dialog/MainDialog.h"
 #include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"
 #include "entry/Strings.h"
 #include "platform/Platform.h"
 #include "sdk/LmExpressDialogs.h"
 #include "settings/GallerySettings.h"
-
-#if __has_include("build/BuildGallery.h")
-#include "build/BuildGallery.h"
-#define VITRINE_HAVE_BUILD 1
-#endif
-#if __has_include("dialog/MainDialog.h")
-#include "dialog/MainDialog.h"
-#define VITRINE_HAVE_DIALOG 1
-#endif
 
 namespace {
 
@@ -26,21 +19,9 @@ constexpr int32_t kMainDialogTemplate = 100;
 constexpr int32_t kOkItem = 1;
 constexpr int32_t kCancelItem = 2;
 
-int16_t RunBuild() {
-#ifdef VITRINE_HAVE_BUILD
-  return BuildGallery();
-#else
-  return kLmErrNotHandled;  // this build of the module carries no gallery builder
-#endif
-}
-
 int32_t RunDialogModal() {
-#ifdef VITRINE_HAVE_DIALOG
   MainDialog dialog(HostLink().pluginRef, kMainDialogTemplate, 0);
   return dialog.RunModal();
-#else
-  return kLmErrNotHandled;  // this build of the module carries no settings dialog
-#endif
 }
 
 void ShowAbout() {
@@ -164,8 +145,7 @@ int16_t LoadStyleList() {
   const bool listed = s.fileList != nullptr && s.descriptors != nullptr && s.lists != nullptr &&
                       s.fileList->ListStyles(&answer, 0) == kLmNoError && answer != nullptr &&
                       s.descriptors->GetList(answer, LmFourCC("Lctn"), &list) == kLmNoError &&
-                      list != nullptr && s.lists->GetCount(list, &count) == kLmNoError &&
-                      count > 0;
+                      list != nullptr && s.lists->GetCount(list, &count) == kLmNoError && count > 0;
   int16_t result = 0;
   if (!listed) {
     ShowErrorAlert(strings::kNoTemplateFolder);
@@ -211,7 +191,7 @@ int16_t LoadStyleList() {
 
 int16_t RunGallery(bool silent) {
   GallerySettings& settings = *WorkingSettings();
-  if (silent) return RunBuild();
+  if (silent) return BuildGallery();
 
   const HostSuites& s = Suites();
   LmDescriptor lastUsed = nullptr;
@@ -223,7 +203,7 @@ int16_t RunGallery(bool silent) {
 
   const int32_t item = RunDialogModal();
   if (item == kOkItem) {
-    const int16_t result = RunBuild();
+    const int16_t result = BuildGallery();
     LmDescriptor used = nullptr;
     if (settings.WriteToDescriptor(&used) == 0 && used != nullptr) {
       if (s.registry != nullptr) s.registry->Register(kPluginUniqueId, used, 1);
