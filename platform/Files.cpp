@@ -87,7 +87,7 @@ std::string LastComponent(std::string_view path) {
 
 }  // namespace
 
-bool GetFileAttributes(const char* path, FileAttributes* attributes) {
+bool ReadFileAttributes(const char* path, FileAttributes* attributes) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
   struct stat info;
@@ -145,7 +145,7 @@ bool CopyFileReplacing(const char* from, const char* to) {
   return true;
 }
 
-bool DeleteFile(const char* path) {
+bool RemoveFile(const char* path) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
   if (unlink(systemPath.c_str()) != 0) return Fail(errno);

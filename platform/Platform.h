@@ -55,7 +55,7 @@ struct FileAttributes {
 };
 
 // False when nothing exists at path (a trailing separator is allowed for a folder).
-VITRINE_PLATFORM_API bool GetFileAttributes(const char* path, FileAttributes* attributes);
+VITRINE_PLATFORM_API bool ReadFileAttributes(const char* path, FileAttributes* attributes);
 
 // Creates one folder; false when it exists already or cannot be made (parents are not made).
 VITRINE_PLATFORM_API bool CreateFolder(const char* path);
@@ -64,7 +64,7 @@ VITRINE_PLATFORM_API bool CreateFolder(const char* path);
 VITRINE_PLATFORM_API bool CopyFileReplacing(const char* from, const char* to);
 
 // Deletes a file; false when there is none or it cannot be deleted.
-VITRINE_PLATFORM_API bool DeleteFile(const char* path);
+VITRINE_PLATFORM_API bool RemoveFile(const char* path);
 
 // A file time: 100-nanosecond intervals since 1601-01-01 UTC.
 struct FileTimeValue {

@@ -206,7 +206,7 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   if (Suites().lists == nullptr ||
       Suites().lists->GetPath(listing.list, index, &alias.handle) != kLmNoError ||
       !ReadPathHandle(alias.handle, path, sizeof path) ||
-      !platform::GetFileAttributes(path, &attributes) || attributes.isDirectory) {
+      !platform::ReadFileAttributes(path, &attributes) || attributes.isDirectory) {
     return kLmErrFileNotFound;
   }
 

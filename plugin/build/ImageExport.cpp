@@ -237,7 +237,7 @@ int16_t SaveJpegCopy(const char* path, int32_t quality) {
     return Play(LmFourCC("save"), d);
   });
   // An empty file at an output's path must not outlive a failed save.
-  if (result != 0 && emptied) platform::DeleteFile(path);
+  if (result != 0 && emptied) platform::RemoveFile(path);
   return result;
 }
 

@@ -76,7 +76,7 @@ int16_t HostPathText(const char* path, char* buffer, uint32_t size) {
 int16_t MakePathHandle(const char* path, LmHandle* out) {
   *out = nullptr;
   platform::FileAttributes attributes;
-  if (path == nullptr || !platform::GetFileAttributes(path, &attributes)) {
+  if (path == nullptr || !platform::ReadFileAttributes(path, &attributes)) {
     return kLmErrFileNotFound;
   }
   const LmHandleSuite1* handles = Suites().handles1;

@@ -56,7 +56,7 @@ bool FolderExists(const char* path, bool mustBeWritable) {
   // byte of a double-byte character), so it stays.
   if (folder.size() > 1 && folder.back() == platform::kSeparator) folder.pop_back();
   platform::FileAttributes attributes;
-  if (!platform::GetFileAttributes(folder.c_str(), &attributes)) return false;
+  if (!platform::ReadFileAttributes(folder.c_str(), &attributes)) return false;
   if (!attributes.isDirectory) return false;
   return !(mustBeWritable && attributes.isReadOnly);
 }

@@ -123,7 +123,7 @@ class Reader {
         }
       }
     }
-    if (usable && platform::GetFileAttributes(path, &attributes) && attributes.isDirectory) {
+    if (usable && platform::ReadFileAttributes(path, &attributes) && attributes.isDirectory) {
       CopyText(folder, kPathSize, path);
       *exists = 1;
     } else {
@@ -134,9 +134,7 @@ class Reader {
   }
 
  private:
-  static LmCode LmFourCC4(const char* key) {
-    return LM_FOURCC(key[0], key[1], key[2], key[3]);
-  }
+  static LmCode LmFourCC4(const char* key) { return LM_FOURCC(key[0], key[1], key[2], key[3]); }
 
   const LmDescriptorSuite* suite;
   LmDescriptor descriptor;
@@ -267,8 +265,7 @@ int16_t GallerySettings::ReadFromDescriptor(LmDescriptor descriptor) {
   read.Boolean("InCp", &fileInfoCaption);
   read.Enumerated("CnFt", kFontEnum, &captionFont);
   read.Enumerated("CnFs", kFontSizeEnum, &captionFontSize);
-  if ((result = read.Enumerated("ThSz", kThumbnailSizeEnum, &thumbnailSizeChoice)) !=
-      kLmNoError) {
+  if ((result = read.Enumerated("ThSz", kThumbnailSizeEnum, &thumbnailSizeChoice)) != kLmNoError) {
     return result;
   }
   // A preset's pixels are the dialog's business: only a custom size carries its own.

@@ -92,7 +92,7 @@ bool OutputIsStale(const char* sourcePath, const char* folder, const char* name,
 
 void DeleteOutput(const char* folder, const char* name) {
   // A missing output is no error: it is made anew either way.
-  platform::DeleteFile(OutputPath(folder, name).c_str());
+  platform::RemoveFile(OutputPath(folder, name).c_str());
 }
 
 bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, int kind) {

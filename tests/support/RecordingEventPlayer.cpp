@@ -99,7 +99,7 @@ LmErr RecordingEventPlayer::Open(const host::Descriptor& d,
   const auto failure = openFailures_.find(*path);
   if (failure != openFailures_.end()) return failure->second;
   platform::FileAttributes attributes;
-  if (!platform::GetFileAttributes(path->c_str(), &attributes) || attributes.isDirectory) {
+  if (!platform::ReadFileAttributes(path->c_str(), &attributes) || attributes.isDirectory) {
     return kLmErrFileNotFound;
   }
   const auto described = described_.find(*path);

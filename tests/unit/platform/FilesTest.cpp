@@ -72,22 +72,22 @@ TEST_F(FilesTest, AttributesTellFilesFromFoldersAndReadOnlyFiles) {
   fs::create_directory(Path("album"));
 
   platform::FileAttributes a;
-  ASSERT_TRUE(platform::GetFileAttributes(Path("photo.jpg").c_str(), &a));
+  ASSERT_TRUE(platform::ReadFileAttributes(Path("photo.jpg").c_str(), &a));
   EXPECT_FALSE(a.isDirectory);
   EXPECT_FALSE(a.isReadOnly);
-  ASSERT_TRUE(platform::GetFileAttributes(Path("locked.jpg").c_str(), &a));
+  ASSERT_TRUE(platform::ReadFileAttributes(Path("locked.jpg").c_str(), &a));
   EXPECT_TRUE(a.isReadOnly);
   for (const char* folder : {"album", "album/"}) {
     a = {};
-    ASSERT_TRUE(platform::GetFileAttributes(Path(folder).c_str(), &a)) << folder;
+    ASSERT_TRUE(platform::ReadFileAttributes(Path(folder).c_str(), &a)) << folder;
     EXPECT_TRUE(a.isDirectory) << folder;
   }
 
   errno = 0;
-  EXPECT_FALSE(platform::GetFileAttributes(Path("missing").c_str(), &a));
+  EXPECT_FALSE(platform::ReadFileAttributes(Path("missing").c_str(), &a));
   EXPECT_EQ(ENOENT, errno);
-  EXPECT_FALSE(platform::GetFileAttributes(Path("photo.jpg/").c_str(), &a));
-  EXPECT_FALSE(platform::GetFileAttributes(nullptr, &a));
+  EXPECT_FALSE(platform::ReadFileAttributes(Path("photo.jpg/").c_str(), &a));
+  EXPECT_FALSE(platform::ReadFileAttributes(nullptr, &a));
 }
 
 TEST_F(FilesTest, CreateFolderMakesOneNewFolderOnly) {
@@ -153,13 +153,13 @@ TEST_F(FilesTest, FailedCopyLeavesTargetAsItWas) {
 TEST_F(FilesTest, DeleteRemovesFilesButNotFolders) {
   Write(Path("page.htm"), "x");
   fs::create_directory(Path("pages"));
-  EXPECT_TRUE(platform::DeleteFile(Path("page.htm").c_str()));
+  EXPECT_TRUE(platform::RemoveFile(Path("page.htm").c_str()));
   EXPECT_FALSE(fs::exists(Path("page.htm")));
 
   errno = 0;
-  EXPECT_FALSE(platform::DeleteFile(Path("page.htm").c_str()));
+  EXPECT_FALSE(platform::RemoveFile(Path("page.htm").c_str()));
   EXPECT_EQ(ENOENT, errno);
-  EXPECT_FALSE(platform::DeleteFile(Path("pages").c_str()));
+  EXPECT_FALSE(platform::RemoveFile(Path("pages").c_str()));
   EXPECT_TRUE(fs::is_directory(Path("pages")));
 }
 
@@ -255,7 +255,7 @@ TEST_F(FilesTest, AnsiNamesBecomeUtf8NamesOnDisk) {
   ASSERT_TRUE(platform::CopyFileReplacing(Path(folder + "/" + file).c_str(),
                                           Path(folder + "/" + folder + ".jpg").c_str()));
   EXPECT_TRUE(fs::exists(Path("相册/相册.jpg")));
-  EXPECT_TRUE(platform::DeleteFile(Path(folder + "/" + file).c_str()));
+  EXPECT_TRUE(platform::RemoveFile(Path(folder + "/" + file).c_str()));
   EXPECT_EQ((std::vector<std::string>{"相册.jpg"}), List("相册"));
 
   ScopedCodePage western(1252);
@@ -271,8 +271,8 @@ TEST_F(FilesTest, PathsThatDoNotConvertAreRefused) {
   errno = 0;
   EXPECT_FALSE(platform::CreateFolder(bad.c_str()));
   EXPECT_EQ(EILSEQ, errno);
-  EXPECT_FALSE(platform::GetFileAttributes(bad.c_str(), nullptr));
-  EXPECT_FALSE(platform::DeleteFile(bad.c_str()));
+  EXPECT_FALSE(platform::ReadFileAttributes(bad.c_str(), nullptr));
+  EXPECT_FALSE(platform::RemoveFile(bad.c_str()));
   EXPECT_FALSE(platform::CopyFileReplacing(Path("a?").c_str(), bad.c_str()));
   EXPECT_EQ(nullptr, platform::OpenFile(bad.c_str(), "w"));
   EXPECT_EQ((std::vector<std::string>{"a?"}), List());
