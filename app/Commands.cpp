@@ -59,6 +59,7 @@ struct HostFlags {
   bool yes = false;
   bool no = false;
   bool quiet = false;
+  uint64_t pixelLimitMegapixels = HostOptions().pixelLimit / 1'000'000;
 };
 
 void AddHostOptions(CLI::App* command, HostFlags& flags) {
@@ -80,6 +81,12 @@ void AddHostOptions(CLI::App* command, HostFlags& flags) {
   yes->excludes(no);
   command->add_flag("--quiet", flags.quiet,
                     "Print only errors and questions: no progress, notes or summary");
+  command
+      ->add_option("--pixel-limit", flags.pixelLimitMegapixels,
+                   "The largest photo the host opens, in megapixels (default 200); larger ones "
+                   "are skipped and named")
+      ->type_name("MP")
+      ->check(CLI::Range(uint64_t(1), uint64_t(100'000)));
 }
 
 fs::path InstallRoot() {
@@ -105,6 +112,7 @@ HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay = false) {
   if (flags.yes) options.answer = true;
   if (flags.no) options.answer = false;
   options.useDisplay = useDisplay;
+  options.pixelLimit = flags.pixelLimitMegapixels * 1'000'000;
   return options;
 }
 

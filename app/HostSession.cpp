@@ -84,8 +84,9 @@ void OpenWithDesktop(const std::string& utf8Address) {
 }  // namespace
 
 struct HostSession::Engine {
-  Engine(const host::ResourceFile& resources, ProgressBar* progress)
-      : resourceSource(resources), monitor(&images, progress) {}
+  Engine(const host::ResourceFile& resources, host::image::EngineSettings settings,
+         ProgressBar* progress)
+      : resourceSource(resources), images(std::move(settings)), monitor(&images, progress) {}
 
   host::ModuleResourceSource resourceSource;
   host::image::ImageEngine images;
@@ -145,7 +146,9 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
     return LmErr(kLmNoError);
   });
 
-  engine_ = std::make_unique<Engine>(module->resources(), &progress_);
+  host::image::EngineSettings engineSettings;
+  engineSettings.open.pixelLimit = options.pixelLimit;
+  engine_ = std::make_unique<Engine>(module->resources(), std::move(engineSettings), &progress_);
   engine_->monitor.Watch(suites);
   host_->SetEventPlayer(&engine_->monitor);
   const bool useWindow = options.useDisplay && host::ui::HasDisplay();

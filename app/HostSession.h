@@ -16,6 +16,7 @@
 #include "TerminalAlerts.h"
 #include "core/Host.h"
 #include "core/Value.h"
+#include "image/Document.h"
 
 namespace host {
 class Module;
@@ -31,6 +32,8 @@ struct HostOptions {
   bool isQuiet = false;                // no progress bar and no messages
   bool useDisplay = false;             // dialogs in windows (needs a display)
   std::optional<bool> answer;          // --yes / --no
+  // The largest photo the image engine opens, in pixels; larger ones are skipped by name.
+  uint64_t pixelLimit = host::image::OpenOptions().pixelLimit;
 };
 
 // What a run request came to.

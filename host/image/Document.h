@@ -30,10 +30,16 @@ LmCode ModeCode(ColorMode mode);       // "Btmp", "Grys", "Indx", "RGBM", "CMYM"
 const char* ModeName(ColorMode mode);  // "bitmap", "grayscale", ... for messages
 
 struct OpenOptions {
-  // Largest image, in pixels, that the engine decodes: a file is refused when even its smallest
-  // possible decode (after a JPEG's load-time shrink) is larger, and a save fails when the decode
-  // it needs is larger.
-  uint64_t pixelLimit = 100'000'000;
+  // Largest image, in pixels, that the engine opens: a file whose image is larger is refused
+  // when it is opened (whatever size it would be saved at), so a build skips it like any file
+  // that cannot be opened. 200 megapixels holds the largest camera sensors.
+  uint64_t pixelLimit = 200'000'000;
+
+  // The memory a decode may take, as an estimate from the file's header: one full-size image in
+  // the file's own sample format, plus what the decoder itself holds (a progressive JPEG keeps
+  // every DCT coefficient of the image). Five bytes per pixel of the limit: an 8-bit RGBA image
+  // at the limit fits, a header that asks for more than the pixels it promises does not.
+  uint64_t MemoryLimit() const { return pixelLimit * 5; }
 };
 
 class Document {
@@ -43,7 +49,8 @@ class Document {
   // decoded for JPEG files; other formats, which have no load-time shrink, are decoded here once
   // so that damage is found now and not half way through a save.
   // Fails with kLmErrFileNotFound (nothing at path), kLmErrNotImage (no image, or damaged:
-  // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit).
+  // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit, or its decode would
+  // need more than options.MemoryLimit()).
   static Status Open(const std::string& path, const OpenOptions& options,
                      std::unique_ptr<Document>* out);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -107,13 +108,21 @@ constexpr const char* kCannotRead = "the file cannot be read";
 constexpr const char* kCut = "the file ends before its image data does";
 constexpr const char* kBadMarkers = "its markers are damaged";
 
+constexpr int kProgressiveFrames[] = {0xC2, 0xC6, 0xCA, 0xCE};
+
+// Start-of-frame markers: C0-CF but DHT (C4), JPG (C8) and DAC (CC).
+bool IsFrame(int code) {
+  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
 bool IsRestart(int code) { return code >= 0xD0 && code <= 0xD7; }
 // Markers that stand alone, without a length: TEM and the restart markers.
 bool HasNoLength(int code) { return code == 0x01 || IsRestart(code); }
 
 // Walks the markers that follow the start of the image: "" at the end-of-image marker,
 // otherwise the reason the image is not whole.
-const char* WalkMarkers(ForwardReader& in) {
+const char* WalkMarkers(ForwardReader& in, JpegLayout* layout) {
+  bool hasFrame = false;
   bool inScan = false;
   for (;;) {
     int code;
@@ -146,22 +155,78 @@ const char* WalkMarkers(ForwardReader& in) {
     if (low < 0) return kCut;
     const size_t length = (size_t(high) << 8) | size_t(low);
     if (length < 2) return kBadMarkers;
-    if (!in.Skip(length - 2)) return kCut;
-    if (code == kStartOfScan) inScan = true;
+    size_t rest = length - 2;
+    if (IsFrame(code) && !hasFrame) {
+      // Precision, height, width, component count, then three bytes per component.
+      if (rest < 6) return kBadMarkers;
+      int bytes[6];
+      for (int& byte : bytes) byte = in.Next();
+      if (bytes[5] < 0) return kCut;
+      rest -= 6;
+      const int count = bytes[5];
+      if (rest < size_t(3 * count)) return kBadMarkers;
+      JpegLayout frame;
+      frame.height = (bytes[1] << 8) | bytes[2];
+      frame.width = (bytes[3] << 8) | bytes[4];
+      for (int i = 0; i < count; ++i) {
+        in.Next();
+        const int sampling = in.Next();
+        if (in.Next() < 0) return kCut;
+        frame.components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 0x0F)});
+      }
+      rest -= size_t(3 * count);
+      frame.isProgressive = std::find(std::begin(kProgressiveFrames), std::end(kProgressiveFrames),
+                                      code) != std::end(kProgressiveFrames);
+      frame.scans = layout->scans;
+      *layout = frame;
+      hasFrame = true;
+    }
+    if (!in.Skip(rest)) return kCut;
+    if (code == kStartOfScan) {
+      inScan = true;
+      ++layout->scans;
+    }
   }
 }
 
 }  // namespace
 
 std::string FindJpegDamage(const std::string& path, size_t bufferSize) {
+  JpegLayout layout;
+  return InspectJpeg(path, &layout, bufferSize);
+}
+
+std::string InspectJpeg(const std::string& path, JpegLayout* layout, size_t bufferSize) {
   ReadOnlyFile file(path);
   struct stat info;
   if (file.descriptor() < 0 || ::fstat(file.descriptor(), &info) != 0) return kCannotRead;
 
   ForwardReader in(file.descriptor(), bufferSize);
   const bool isJpeg = info.st_size >= 4 && in.Next() == kMarker && in.Next() == kStartOfImage;
-  const char* damage = isJpeg ? WalkMarkers(in) : "it is no JPEG file";
+  const char* damage = isJpeg ? WalkMarkers(in, layout) : "it is no JPEG file";
   return in.failed() ? kCannotRead : damage;
+}
+
+uint64_t JpegCoefficientBytes(const JpegLayout& layout) {
+  if (!layout.isProgressive && layout.scans <= 1) return 0;
+  int horizontalMax = 1, verticalMax = 1;
+  for (const JpegLayout::Component& c : layout.components) {
+    horizontalMax = std::max(horizontalMax, c.horizontal);
+    verticalMax = std::max(verticalMax, c.vertical);
+  }
+  auto ceilDiv = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
+  // A 64-coefficient block of two-byte values per 8 x 8 samples of each component.
+  constexpr uint64_t kBlockBytes = 64 * 2;
+  uint64_t bytes = 0;
+  for (const JpegLayout::Component& c : layout.components) {
+    const uint64_t blocksWide =
+        ceilDiv(ceilDiv(uint64_t(layout.width) * c.horizontal, horizontalMax), 8);
+    const uint64_t blocksHigh =
+        ceilDiv(ceilDiv(uint64_t(layout.height) * c.vertical, verticalMax), 8);
+    bytes += ceilDiv(blocksWide, c.horizontal) * c.horizontal * ceilDiv(blocksHigh, c.vertical) *
+             c.vertical * kBlockBytes;
+  }
+  return bytes;
 }
 
 bool IsBilevelPng(const std::string& path) {

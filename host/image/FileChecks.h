@@ -3,7 +3,9 @@
 #define VITRINE_HOST_IMAGE_FILECHECKS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host::image {
 
@@ -13,6 +15,30 @@ namespace host::image {
 // once, front to back, bufferSize bytes at a time (tests pass tiny sizes so that markers fall
 // across reads).
 std::string FindJpegDamage(const std::string& path, size_t bufferSize = 64 * 1024);
+
+// What a JPEG file's frame header and scans ask of a decoder.
+struct JpegLayout {
+  int width = 0;
+  int height = 0;
+  // Per component, its sampling factors.
+  struct Component {
+    int horizontal = 1;
+    int vertical = 1;
+  };
+  std::vector<Component> components;
+  bool isProgressive = false;  // a progressive frame (SOF2, SOF6, SOF10, SOF14)
+  int scans = 0;               // start-of-scan markers up to the end of the image
+};
+
+// FindJpegDamage, and the layout read on the same walk (left as it was when the file holds no
+// frame header).
+std::string InspectJpeg(const std::string& path, JpegLayout* layout, size_t bufferSize = 64 * 1024);
+
+// The memory libjpeg holds for the whole frame while it decodes the file: a progressive or
+// multi-scan file keeps every DCT coefficient of the image (two bytes each, in blocks padded to
+// whole MCUs) until its last scan, whatever the load-time shrink; a one-scan sequential file
+// decodes in strips and holds none.
+uint64_t JpegCoefficientBytes(const JpegLayout& layout);
 
 // True for a PNG file that stores one bit per pixel of gray: a bitmap.
 bool IsBilevelPng(const std::string& path);

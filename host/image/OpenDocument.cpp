@@ -16,9 +16,6 @@ namespace host::image {
 
 namespace {
 
-// The largest load-time shrink a loader offers: JPEG decodes at 1/8 scale at best.
-constexpr uint64_t kBestJpegShrinkArea = 8 * 8;
-
 std::string FileName(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -60,9 +57,30 @@ double ResolutionOf(const vips::VImage& image) {
   return perMillimetre * 25.4;
 }
 
+std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000); }
+
 std::string TooLargeMessage(const std::string& name, int width, int height, uint64_t limit) {
   return "could not open " + name + ": " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels are more than the host's limit of " + std::to_string(limit) + " pixels";
+         " pixels are more than the host's limit of " + std::to_string(limit / 1'000'000) +
+         " megapixels (--pixel-limit raises it)";
+}
+
+int BytesPerSample(VipsBandFormat format) {
+  switch (format) {
+    case VIPS_FORMAT_UCHAR:
+    case VIPS_FORMAT_CHAR:
+      return 1;
+    case VIPS_FORMAT_USHORT:
+    case VIPS_FORMAT_SHORT:
+      return 2;
+    case VIPS_FORMAT_DOUBLE:
+    case VIPS_FORMAT_COMPLEX:
+      return 8;
+    case VIPS_FORMAT_DPCOMPLEX:
+      return 16;
+    default:
+      return 4;
+  }
 }
 
 }  // namespace
@@ -96,12 +114,27 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
                             VipsReason(error) + ")");
   }
 
+  // Refused here, before any decode, rather than at a save: the build skips a file that does
+  // not open and goes on, but ends at a failed save.
   const uint64_t pixels = uint64_t(header.width()) * uint64_t(header.height());
-  const bool canShrinkOnLoad = loader == "jpegload";
-  const uint64_t smallestDecode = canShrinkOnLoad ? pixels / kBestJpegShrinkArea : pixels;
-  if (smallestDecode > options.pixelLimit) {
+  if (pixels > options.pixelLimit) {
     return Status::TooLarge(
         TooLargeMessage(name, header.width(), header.height(), options.pixelLimit));
+  }
+  const bool canShrinkOnLoad = loader == "jpegload";
+  JpegLayout layout;
+  std::string damage;
+  if (canShrinkOnLoad) damage = InspectJpeg(path, &layout);
+  const uint64_t decodeBytes =
+      pixels * uint64_t(header.bands()) * uint64_t(BytesPerSample(header.format())) +
+      JpegCoefficientBytes(layout);
+  if (decodeBytes > options.MemoryLimit()) {
+    return Status::TooLarge(
+        "could not open " + name + ": decoding its " + std::to_string(header.width()) + " x " +
+        std::to_string(header.height()) + " pixels" +
+        (layout.isProgressive ? " (a progressive JPEG)" : "") + " would take " +
+        Megabytes(decodeBytes) + " MB, more than the host's limit of " +
+        Megabytes(options.MemoryLimit()) + " MB for one image (--pixel-limit raises it)");
   }
 
   std::unique_ptr<Document> document(new Document());
@@ -114,7 +147,6 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
 
   try {
     if (canShrinkOnLoad) {
-      std::string damage = FindJpegDamage(path);
       if (!damage.empty()) {
         return Status::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
       }
@@ -122,13 +154,14 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
       document->startsFromFile_ = true;
       document->preview_ = header.autorot();
     } else {
-      // No load-time shrink to wait for: decode once now, so that damage shows here.
+      // No load-time shrink to wait for: decode once now, so that damage shows here. The
+      // turn of the orientation stays a step over that one copy in memory.
       vips::VImage decoded =
           vips::VImage::new_from_file(path.c_str(), vips::VImage::option()
                                                         ->set("access", VIPS_ACCESS_SEQUENTIAL)
                                                         ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
               .copy_memory();
-      document->preview_ = decoded.autorot().copy_memory();
+      document->preview_ = decoded.autorot();
     }
   } catch (const vips::VError& error) {
     return Status::NotImage("could not open " + name + ": it is damaged (" + VipsReason(error) +

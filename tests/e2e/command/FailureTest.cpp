@@ -74,6 +74,36 @@ TEST_F(CommandTest, OnlyUnreadableFilesGiveNoGallery) {
   EXPECT_TRUE(fs::is_regular_file(bad / "a.jpg"));
 }
 
+TEST_F(CommandTest, APhotoOverThePixelLimitIsSkippedByNameAndTheRestBuilt) {
+  const fs::path source = temp.Path() / "phone";
+  fs::create_directories(source);
+  // A phone camera's 108 megapixels; flat, so that it is quick to write and to read.
+  (vips::VImage::black(12000, 9000, vips::VImage::option()->set("bands", 3)) + 90)
+      .cast(VIPS_FORMAT_UCHAR)
+      .jpegsave((source / "phone.jpg").c_str());
+  fixtures::WriteJpeg((source / "small.jpg").string(), 300, 200);
+  fixtures::WriteRgbaPng((source / "clear.png").string(), 120, 160, 128);
+
+  const CommandResult limited =
+      Run({"build", source.string(), gallery.string(), "--no-resize", "--pixel-limit", "100"});
+  EXPECT_EQ(0, limited.status) << limited.Describe();
+  EXPECT_TRUE(Has(limited.err,
+                  "skipped: could not open phone.jpg: 12000 x 9000 pixels are more than the "
+                  "host's limit of 100 megapixels"))
+      << limited.Describe();
+  EXPECT_TRUE(Has(limited.err, "2 images, 2 exported, 0 up to date, 1 failed"))
+      << limited.Describe();
+  EXPECT_FALSE(fs::exists(gallery / "images" / "phone.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(gallery / "thumbnails" / "clear.jpg"));
+  EXPECT_EQ(300, vips::VImage::new_from_file((gallery / "images" / "small.jpg").c_str()).width());
+
+  // The default limit holds today's cameras: the photo is built at its own size.
+  const CommandResult built = Run({"build", source.string(), gallery.string(), "--no-resize"});
+  EXPECT_EQ(0, built.status) << built.Describe();
+  EXPECT_TRUE(Has(built.err, "3 images, 1 exported, 2 up to date, 0 failed")) << built.Describe();
+  EXPECT_EQ(12000, vips::VImage::new_from_file((gallery / "images" / "phone.jpg").c_str()).width());
+}
+
 class BrokenStyleTest : public CommandTest {
  protected:
   void SetUp() override {

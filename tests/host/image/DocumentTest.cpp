@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "image/Document.h"
 #include "image/JpegQuality.h"
@@ -171,29 +172,58 @@ TEST_F(DocumentTest, WholeJpegsOfEveryLayoutOpen) {
   }
 }
 
-TEST_F(DocumentTest, PixelLimitRefusesWhatWouldBeDecodedOverIt) {
+TEST_F(DocumentTest, PixelLimitRefusesAtOpenWhatIsOverIt) {
   const OpenOptions small{.pixelLimit = 3000};
   std::unique_ptr<Document> document;
-  // A PNG decodes at full size: 1600 x 1600 is over the limit at once.
   fixtures::Quadrants(60, 60).pngsave(File("big.png").c_str());
   Status status = Document::Open(File("big.png"), small, &document);
   EXPECT_EQ(kLmErrImageTooLarge, status.Code());
   EXPECT_NE(std::string::npos, status.Message().find("60 x 60")) << status.Message();
-  // A JPEG whose 1/8 decode is still over it.
-  EXPECT_EQ(
-      kLmErrImageTooLarge,
-      Document::Open(fixtures::WriteJpeg(File("huge.jpg"), 480, 480), small, &document).Code());
+  // A JPEG over the limit is refused at open although a shrink on load would fit its thumbnail:
+  // a build could not save it at its own size, and ends at a failed save.
+  EXPECT_EQ(kLmErrImageTooLarge,
+            Document::Open(fixtures::WriteJpeg(File("wide.jpg"), 80, 60), small, &document).Code());
 
-  // 200 x 200 opens (25 x 25 at 1/8); at full size it is refused, shrunk on load it is not.
-  std::string path = fixtures::WriteJpeg(File("mid.jpg"), 200, 200);
-  auto full = OpenOk(path, small);
-  EXPECT_EQ(kLmErrImageTooLarge, full->SaveJpeg(File("full.jpg"), 5).Code());
-  EXPECT_FALSE(fs::exists(File("full.jpg")));
-  auto thumb = OpenOk(path, small);
-  ASSERT_TRUE(thumb->Resize(20, 20).IsOk());
-  EXPECT_TRUE(thumb->SaveJpeg(File("thumb.jpg"), 5).IsOk());
-  // And a resize whose result is over the limit is refused before any work.
-  EXPECT_EQ(kLmErrImageTooLarge, thumb->Resize(100, 100).Code());
+  // At the limit it opens and saves at full size.
+  auto full = OpenOk(fixtures::WriteJpeg(File("at.jpg"), 60, 50), small);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(60, SaveAndRead(*full, "full.jpg").width());
+  // A resize whose result is over the limit is refused before any work.
+  EXPECT_EQ(kLmErrImageTooLarge, full->Resize(100, 100).Code());
+}
+
+// A header may promise a frame far larger than the data behind it; what it would cost to decode
+// is weighed before anything is decoded.
+TEST_F(DocumentTest, HeadersThatWouldTakeTooMuchMemoryAreRefusedAtOpen) {
+  const std::string small = File("small.jpg");
+  fixtures::Quadrants(64, 64).jpegsave(small.c_str(),
+                                       vips::VImage::option()->set("interlace", true));
+  std::ifstream in(small, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const size_t frame = bytes.find("\xFF\xC2");
+  ASSERT_NE(std::string::npos, frame);
+  struct Case {
+    int side;
+    const char* reason;
+  };
+  // 20000 and 65000 are over the pixel limit; 14000 is within it, but a progressive decode
+  // keeps every coefficient of its 196 megapixels beside the image.
+  const Case cases[] = {{65000, "megapixels"}, {20000, "megapixels"}, {14000, "progressive"}};
+  for (const Case& c : cases) {
+    std::string bomb = bytes;
+    for (int at : {5, 7}) {
+      bomb[frame + at] = char(c.side >> 8);
+      bomb[frame + at + 1] = char(c.side & 0xFF);
+    }
+    const std::string path = File("bomb-" + std::to_string(c.side) + ".jpg");
+    std::ofstream(path, std::ios::binary) << bomb;
+    std::unique_ptr<Document> document;
+    const Status status = Document::Open(path, {}, &document);
+    EXPECT_EQ(kLmErrImageTooLarge, status.Code()) << c.side << ": " << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find(c.reason)) << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find("bomb-")) << status.Message();
+    EXPECT_FALSE(document);
+  }
 }
 
 TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {

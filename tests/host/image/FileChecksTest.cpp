@@ -103,5 +103,62 @@ TEST_F(FindJpegDamageTest, NamesWhatIsWrongWithOtherFiles) {
   }
 }
 
+TEST_F(FindJpegDamageTest, ReadsTheLayoutADecoderWillNeed) {
+  struct Case {
+    bool progressive;
+    bool subsample;
+    bool isProgressive;
+    int scans;  // at least
+    std::vector<int> horizontal;
+  };
+  const Case cases[] = {{false, true, false, 1, {2, 1, 1}},
+                        {false, false, false, 1, {1, 1, 1}},
+                        {true, true, true, 2, {2, 1, 1}}};
+  for (const Case& c : cases) {
+    const fs::path path = temp_.Native("layout.jpg");
+    fixtures::PhotoLike(240, 160, 7)
+        .jpegsave(path.c_str(),
+                  vips::VImage::option()
+                      ->set("Q", 80)
+                      ->set("interlace", c.progressive)
+                      ->set("subsample_mode",
+                            c.subsample ? VIPS_FOREIGN_SUBSAMPLE_ON : VIPS_FOREIGN_SUBSAMPLE_OFF));
+    for (size_t readSize : {size_t(1), size_t(64 * 1024)}) {
+      JpegLayout layout;
+      ASSERT_EQ("", InspectJpeg(path.string(), &layout, readSize));
+      EXPECT_EQ(240, layout.width);
+      EXPECT_EQ(160, layout.height);
+      EXPECT_EQ(c.isProgressive, layout.isProgressive);
+      EXPECT_LE(c.scans, layout.scans);
+      ASSERT_EQ(c.horizontal.size(), layout.components.size());
+      for (size_t i = 0; i < c.horizontal.size(); ++i) {
+        EXPECT_EQ(c.horizontal[i], layout.components[i].horizontal) << "component " << i;
+        EXPECT_EQ(c.horizontal[i], layout.components[i].vertical) << "component " << i;
+      }
+      // One scan decodes in strips; several keep the whole frame's coefficients.
+      EXPECT_EQ(c.isProgressive, JpegCoefficientBytes(layout) > 0);
+    }
+  }
+}
+
+TEST(JpegCoefficientBytesTest, CountsBlocksPaddedToWholeMcus) {
+  JpegLayout layout;
+  layout.isProgressive = true;
+  layout.scans = 10;
+  // 4:2:0: a 16 x 16 MCU holds four luma blocks and one of each chroma.
+  layout.width = 33;
+  layout.height = 17;
+  layout.components = {{2, 2}, {1, 1}, {1, 1}};
+  // 3 x 2 MCUs: 24 luma blocks, 6 + 6 chroma, 128 bytes each.
+  EXPECT_EQ(uint64_t(36 * 128), JpegCoefficientBytes(layout));
+  // 65000 x 65000 in one grey component: over 8 GB, counted without overflow.
+  layout.width = layout.height = 65000;
+  layout.components = {{1, 1}};
+  EXPECT_EQ(uint64_t(8125) * 8125 * 128, JpegCoefficientBytes(layout));
+  layout.isProgressive = false;
+  layout.scans = 1;
+  EXPECT_EQ(0u, JpegCoefficientBytes(layout));
+}
+
 }  // namespace
 }  // namespace host::image
