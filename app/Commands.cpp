@@ -13,7 +13,9 @@
 #include "DemoPhotos.h"
 #include "Folders.h"
 #include "GalleryOptions.h"
+#include "HostFlags.h"
 #include "HostSession.h"
+#include "OptionBinding.h"
 #include "TerminalAlerts.h"
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
@@ -50,71 +52,7 @@ int UsageError(const std::string& command, const std::string& message) {
   return kExitUsage;
 }
 
-// ---- The host options, on every command ---------------------------------------------------
-
-struct HostFlags {
-  std::string styles;
-  std::string config;
-  bool open = false;
-  bool yes = false;
-  bool no = false;
-  bool quiet = false;
-  uint64_t pixelLimitMegapixels = HostOptions().pixelLimit / 1'000'000;
-};
-
-void AddHostOptions(CLI::App* command, HostFlags& flags) {
-  command
-      ->add_option("--styles", flags.styles,
-                   "The folder of style folders (default: the styles installed with vitrine)")
-      ->type_name("DIR")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-  command
-      ->add_option("--config", flags.config,
-                   "Where the last used settings are kept (default: $XDG_CONFIG_HOME/vitrine)")
-      ->type_name("DIR");
-  command->add_flag("--open", flags.open, "Open the finished gallery in the web browser");
-  CLI::Option* yes = command->add_flag("--yes", flags.yes,
-                                       "Answer yes to the questions (write the built-in pages "
-                                       "when a style fails; build into a folder that holds "
-                                       "pages but is no gallery)");
-  CLI::Option* no = command->add_flag("--no", flags.no, "Answer no to the questions");
-  yes->excludes(no);
-  command->add_flag("--quiet", flags.quiet,
-                    "Print only errors and questions: no progress, notes or summary");
-  command
-      ->add_option("--pixel-limit", flags.pixelLimitMegapixels,
-                   "The largest photo the host opens, in megapixels (default 200); larger ones "
-                   "are skipped and named")
-      ->type_name("MP")
-      ->check(CLI::Range(uint64_t(1), uint64_t(100'000)));
-}
-
-fs::path InstallRoot() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fs::current_path();
-  return exe.parent_path().parent_path();
-}
-
 bool HasDisplay() { return host::ui::HasDisplay(); }
-
-// useDisplay: dialogs and alerts in windows when there is a display; the build commands keep to
-// the terminal.
-HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay = false) {
-  HostOptions options;
-  const fs::path root = InstallRoot();
-  options.modulePath = root / "plugins" / "Vitrine.so";
-  options.styleRoot =
-      flags.styles.empty() ? root / "share" / "vitrine" / "styles" : AbsoluteFolder(flags.styles);
-  if (!flags.config.empty()) options.configFolder = AbsoluteFolder(flags.config);
-  options.openInBrowser = flags.open;
-  options.isQuiet = flags.quiet;
-  if (flags.yes) options.answer = true;
-  if (flags.no) options.answer = false;
-  options.useDisplay = useDisplay;
-  options.pixelLimit = flags.pixelLimitMegapixels * 1'000'000;
-  return options;
-}
 
 bool StartSession(HostSession& session, const HostFlags& flags, bool useDisplay = false) {
   std::string error;
@@ -208,115 +146,8 @@ struct BuildRequest {
   std::string record;
 };
 
-void AddGalleryOptions(CLI::App* command, GalleryOptions& o) {
-  auto range = [](IntRange r) { return CLI::Range(r.minimum, r.maximum); };
-  command->add_option("--style", o.style, "The style of the pages (see 'vitrine styles')")
-      ->type_name("NAME")
-      ->group("Banner");
-  command->add_option("--site-name", o.siteName, "The site name in the banner")
-      ->type_name("TEXT")
-      ->group("Banner");
-  command->add_option("--photographer", o.photographer, "The photographer")
-      ->type_name("TEXT")
-      ->group("Banner");
-  command->add_option("--date", o.date, "The date in the banner")
-      ->type_name("TEXT")
-      ->group("Banner");
-  command
-      ->add_option("--banner-font", o.bannerFont,
-                   "The banner font, 0-3 (a place in the dialog's font list; see below)")
-      ->check(range(kFontRange))
-      ->group("Banner");
-  command
-      ->add_option("--banner-font-size", o.bannerFontSize,
-                   "The banner's HTML font size, 1-7 (see below)")
-      ->check(range(kFontSizeRange))
-      ->group("Banner");
-  command->add_flag("--no-subfolders", o.noSubfolders, "Leave out the source's subfolders")
-      ->group("Source");
-  command->add_option("--image-border", o.imageBorder, "Border around each image, pixels (0-99)")
-      ->check(range(kBorderRange))
-      ->group("Gallery images");
-  CLI::Option* noResize =
-      command
-          ->add_flag("--no-resize", o.noResize,
-                     "Keep the images at their own size (saved at quality 5, as the dialog does)")
-          ->group("Gallery images");
-  CLI::Option* size = command
-                          ->add_option("--image-size", o.imageSize,
-                                       "Pixels of an image's longer side (default 350)")
-                          ->check(range(kImageSizeRange))
-                          ->type_name("PX")
-                          ->group("Gallery images");
-  CLI::Option* percent = command
-                             ->add_option("--image-percent", o.imagePercent,
-                                          "Scale the images to this percentage instead")
-                             ->check(range(kImagePercentRange))
-                             ->type_name("P")
-                             ->group("Gallery images");
-  size->excludes(percent);
-  CLI::Option* quality =
-      command->add_option("--quality", o.quality, "JPEG quality of the images, 0-12 (default 5)")
-          ->check(range(kQualityRange))
-          ->group("Gallery images");
-  // The plug-in neither scales nor takes the quality of images it does not resize: asking for
-  // both would be ignored without a word.
-  for (CLI::Option* option : {size, percent, quality}) noResize->excludes(option);
-  command
-      ->add_flag("--no-filename-caption", o.noFilenameCaption, "No file names under the thumbnails")
-      ->group("Thumbnails");
-  command
-      ->add_flag("--info-caption", o.infoCaption,
-                 "The photos' embedded captions under the thumbnails")
-      ->group("Thumbnails");
-  command->add_option("--caption-font", o.captionFont, "The caption font, 0-3 (see below)")
-      ->check(range(kFontRange))
-      ->group("Thumbnails");
-  command
-      ->add_option("--caption-font-size", o.captionFontSize,
-                   "The captions' HTML font size, 1-7 (see below)")
-      ->check(range(kFontSizeRange))
-      ->group("Thumbnails");
-  command
-      ->add_option("--thumb-size", o.thumbSize,
-                   "small (50), medium (75, the default), large (100) or pixels (1-400)")
-      ->type_name("SIZE")
-      ->check([](const std::string& text) {
-        return ThumbnailPixels(text) ? std::string()
-                                     : "must be small, medium, large or pixels from 1 to 400";
-      })
-      ->group("Thumbnails");
-  command->add_option("--columns", o.columns, "Thumbnails per row (1-100, default 4)")
-      ->check(range(kGridRange))
-      ->type_name("N")
-      ->group("Thumbnails");
-  command->add_option("--rows", o.rows, "Rows per index page (1-100, default 3)")
-      ->check(range(kGridRange))
-      ->type_name("N")
-      ->group("Thumbnails");
-  command
-      ->add_option("--thumb-border", o.thumbBorder, "Border around each thumbnail, pixels (0-99)")
-      ->check(range(kBorderRange))
-      ->type_name("PX")
-      ->group("Thumbnails");
-  const struct {
-    const char* name;
-    ColorOption which;
-    const char* help;
-  } colors[] = {{"--background", kBackground, "Page background (default #FFFFFF)"},
-                {"--banner-color", kBanner, "Banner background (default #F0F0F0)"},
-                {"--text-color", kText, "Text (default #000000)"},
-                {"--link-color", kLink, "Links (default #FF0000)"},
-                {"--active-link-color", kActiveLink, "Active links (default #0000FF)"},
-                {"--visited-link-color", kVisitedLink, "Visited links (default #CCCC99)"}};
-  for (const auto& color : colors) {
-    command->add_option(color.name, o.colors[color.which], color.help)
-        ->type_name("#RRGGBB")
-        ->check([](const std::string& text) {
-          return NormalizeColor(text) ? std::string() : "must be # and six hexadecimal digits";
-        })
-        ->group("Colours");
-  }
+void AddHostOptions(CLI::App* command, HostFlags& flags) {
+  AddOptions(command, HostOptionTable(), flags);
 }
 
 // The output folders that the plug-in makes before it knows whether there is anything to put
@@ -566,7 +397,7 @@ int RunCommandLine(int argc, char** argv) {
   buildCommand->add_option("SOURCE", build.source, "The folder of photos")->required();
   buildCommand->add_option("DEST", build.destination, "The gallery's folder (made when missing)")
       ->required();
-  AddGalleryOptions(buildCommand, build.gallery);
+  AddOptions(buildCommand, GalleryOptionTable(), build.gallery);
   buildCommand->footer(kFontNote);
   buildCommand
       ->add_option("--record", build.record,

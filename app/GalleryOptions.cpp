@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "sdk/LmTypes.h"
@@ -9,39 +11,231 @@
 namespace app {
 namespace {
 
-// The record's defaults for the keys that the module's reader requires; the other keys are
-// optional and left out when their option is unset.
+// The settings record's defaults. Those of the keys the module's reader requires travel when
+// their option is unset; the others only show in the help, as the options are left out then.
 constexpr bool kDefaultResize = true;
 constexpr int kDefaultImageSize = 350;
 constexpr int kDefaultQuality = 5;
 constexpr bool kDefaultFilenameCaption = true;
 constexpr bool kDefaultIncludeSubfolders = true;
+constexpr int kDefaultFont = 0;
+constexpr int kDefaultFontSize = 3;
+constexpr int kDefaultBorder = 0;
+constexpr int kDefaultColumns = 4;
+constexpr int kDefaultRows = 3;
+
+constexpr IntRange kFontRange{0, 3};
+constexpr IntRange kFontSizeRange{1, 7};
+constexpr IntRange kBorderRange{0, 99};
+constexpr IntRange kImageSizeRange{1, 4000};
+constexpr IntRange kImagePercentRange{1, 200};
+constexpr IntRange kQualityRange{0, 12};
+constexpr IntRange kThumbSizeRange{1, 400};
+constexpr IntRange kGridRange{1, 100};
 
 constexpr LmCode kFontCodes[] = {LmFourCC("Aril"), LmFourCC("CrNw"), LmFourCC("Hvtc"),
                                  LmFourCC("TnRm")};
 
-// Keys of the colours, in the order of ColorOption.
-constexpr LmCode kColorKeys[kColorOptionCount] = {LmFourCC("BgCl"), LmFourCC("BnCl"),
-                                                  LmFourCC("TxCl"), LmFourCC("LkCl"),
-                                                  LmFourCC("ALCl"), LmFourCC("VLCl")};
-// The order in which the module writes them: background, banner, text, active link, link,
-// visited link. Recorded and built descriptors then read alike.
-constexpr ColorOption kColorWriteOrder[] = {kBackground, kBanner, kText,
-                                            kActiveLink, kLink,   kVisitedLink};
-constexpr const char* kColorOptionNames[kColorOptionCount] = {
-    "--background", "--banner-color",      "--text-color",
-    "--link-color", "--active-link-color", "--visited-link-color"};
+// The colours with their keys, in the order in which the module writes them: background,
+// banner, text, active link, link, visited link. Recorded and built descriptors then read alike.
+constexpr struct {
+  std::optional<std::string> GalleryOptions::*field;
+  LmCode key;
+} kColorKeys[] = {{&GalleryOptions::background, LmFourCC("BgCl")},
+                  {&GalleryOptions::bannerColor, LmFourCC("BnCl")},
+                  {&GalleryOptions::textColor, LmFourCC("TxCl")},
+                  {&GalleryOptions::activeLinkColor, LmFourCC("ALCl")},
+                  {&GalleryOptions::linkColor, LmFourCC("LkCl")},
+                  {&GalleryOptions::visitedLinkColor, LmFourCC("VLCl")}};
+
+std::string ThumbSizeCheck(const std::string& text) {
+  return ThumbnailPixels(text) ? std::string()
+                               : "must be small, medium, large or pixels from " +
+                                     std::to_string(kThumbSizeRange.minimum) + " to " +
+                                     std::to_string(kThumbSizeRange.maximum);
+}
+
+std::string ColorCheck(const std::string& text) {
+  return NormalizeColor(text) ? std::string() : "must be # and six hexadecimal digits";
+}
+
+std::span<const OptionRow<GalleryOptions>> Table() {
+  using O = GalleryOptions;
+  // An array rather than a vector: GCC 12 fails on the rows as an initializer list.
+  static const OptionRow<GalleryOptions> table[] = {
+      {.flag = "--style",
+       .field = &O::style,
+       .help = "The style of the pages (see 'vitrine styles')",
+       .valueName = "NAME",
+       .group = "Banner"},
+      {.flag = "--site-name",
+       .field = &O::siteName,
+       .help = "The site name in the banner",
+       .valueName = "TEXT",
+       .group = "Banner"},
+      {.flag = "--photographer",
+       .field = &O::photographer,
+       .help = "The photographer",
+       .valueName = "TEXT",
+       .group = "Banner"},
+      {.flag = "--date",
+       .field = &O::date,
+       .help = "The date in the banner",
+       .valueName = "TEXT",
+       .group = "Banner"},
+      {.flag = "--banner-font",
+       .field = &O::bannerFont,
+       .help = "The banner font: a place in the dialog's font list, see below",
+       .range = kFontRange,
+       .defaultValue = kDefaultFont,
+       .group = "Banner"},
+      {.flag = "--banner-font-size",
+       .field = &O::bannerFontSize,
+       .help = "The banner's HTML font size, see below",
+       .range = kFontSizeRange,
+       .defaultValue = kDefaultFontSize,
+       .group = "Banner"},
+      {.flag = "--no-subfolders",
+       .field = &O::noSubfolders,
+       .help = "Leave out the source's subfolders",
+       .group = "Source"},
+      {.flag = "--image-border",
+       .field = &O::imageBorder,
+       .help = "Border around each image, pixels",
+       .valueName = "PX",
+       .range = kBorderRange,
+       .defaultValue = kDefaultBorder,
+       .group = "Gallery images"},
+      // The plug-in neither scales nor takes the quality of images it does not resize: asking
+      // for both would be ignored without a word.
+      {.flag = "--no-resize",
+       .field = &O::noResize,
+       .help = "Keep the images at their own size (saved at quality " +
+               std::to_string(kDefaultQuality) + ", as the dialog does)",
+       .excludes = {"--image-size", "--image-percent", "--quality"},
+       .group = "Gallery images"},
+      {.flag = "--image-size",
+       .field = &O::imageSize,
+       .help = "Pixels of an image's longer side",
+       .valueName = "PX",
+       .range = kImageSizeRange,
+       .defaultValue = kDefaultImageSize,
+       .excludes = {"--image-percent"},
+       .group = "Gallery images"},
+      {.flag = "--image-percent",
+       .field = &O::imagePercent,
+       .help = "Scale the images to this percentage instead",
+       .valueName = "P",
+       .range = kImagePercentRange,
+       .group = "Gallery images"},
+      {.flag = "--quality",
+       .field = &O::quality,
+       .help = "JPEG quality of the images",
+       .range = kQualityRange,
+       .defaultValue = kDefaultQuality,
+       .group = "Gallery images"},
+      {.flag = "--no-filename-caption",
+       .field = &O::noFilenameCaption,
+       .help = "No file names under the thumbnails",
+       .group = "Thumbnails"},
+      {.flag = "--info-caption",
+       .field = &O::infoCaption,
+       .help = "The photos' embedded captions under the thumbnails",
+       .group = "Thumbnails"},
+      {.flag = "--caption-font",
+       .field = &O::captionFont,
+       .help = "The caption font, see below",
+       .range = kFontRange,
+       .defaultValue = kDefaultFont,
+       .group = "Thumbnails"},
+      {.flag = "--caption-font-size",
+       .field = &O::captionFontSize,
+       .help = "The captions' HTML font size, see below",
+       .range = kFontSizeRange,
+       .defaultValue = kDefaultFontSize,
+       .group = "Thumbnails"},
+      // Each size travels as pixels, so the default is told in words rather than as a value.
+      {.flag = "--thumb-size",
+       .field = &O::thumbSize,
+       .help = "small (50), medium (75, the default), large (100) or pixels (" +
+               std::to_string(kThumbSizeRange.minimum) + "-" +
+               std::to_string(kThumbSizeRange.maximum) + ")",
+       .valueName = "SIZE",
+       .check = ThumbSizeCheck,
+       .group = "Thumbnails"},
+      {.flag = "--columns",
+       .field = &O::columns,
+       .help = "Thumbnails per row",
+       .valueName = "N",
+       .range = kGridRange,
+       .defaultValue = kDefaultColumns,
+       .group = "Thumbnails"},
+      {.flag = "--rows",
+       .field = &O::rows,
+       .help = "Rows per index page",
+       .valueName = "N",
+       .range = kGridRange,
+       .defaultValue = kDefaultRows,
+       .group = "Thumbnails"},
+      {.flag = "--thumb-border",
+       .field = &O::thumbBorder,
+       .help = "Border around each thumbnail, pixels",
+       .valueName = "PX",
+       .range = kBorderRange,
+       .defaultValue = kDefaultBorder,
+       .group = "Thumbnails"},
+      {.flag = "--background",
+       .field = &O::background,
+       .help = "Page background",
+       .valueName = "#RRGGBB",
+       .defaultValue = "#FFFFFF",
+       .check = ColorCheck,
+       .group = "Colours"},
+      {.flag = "--banner-color",
+       .field = &O::bannerColor,
+       .help = "Banner background",
+       .valueName = "#RRGGBB",
+       .defaultValue = "#F0F0F0",
+       .check = ColorCheck,
+       .group = "Colours"},
+      {.flag = "--text-color",
+       .field = &O::textColor,
+       .help = "Text",
+       .valueName = "#RRGGBB",
+       .defaultValue = "#000000",
+       .check = ColorCheck,
+       .group = "Colours"},
+      {.flag = "--link-color",
+       .field = &O::linkColor,
+       .help = "Links",
+       .valueName = "#RRGGBB",
+       .defaultValue = "#FF0000",
+       .check = ColorCheck,
+       .group = "Colours"},
+      {.flag = "--active-link-color",
+       .field = &O::activeLinkColor,
+       .help = "Active links",
+       .valueName = "#RRGGBB",
+       .defaultValue = "#0000FF",
+       .check = ColorCheck,
+       .group = "Colours"},
+      {.flag = "--visited-link-color",
+       .field = &O::visitedLinkColor,
+       .help = "Visited links",
+       .valueName = "#RRGGBB",
+       .defaultValue = "#CCCC99",
+       .check = ColorCheck,
+       .group = "Colours"},
+  };
+  return table;
+}
+
+const char* FlagOf(std::optional<std::string> GalleryOptions::*field) {
+  return RowOf(GalleryOptionTable(), field).flag;
+}
 
 // The module's text fields are 256 bytes with the NUL.
 constexpr size_t kMaxTextBytes = 255;
-
-bool InRange(const char* option, const std::optional<int>& value, IntRange range,
-             std::string* error) {
-  if (!value || (*value >= range.minimum && *value <= range.maximum)) return true;
-  *error = std::string(option) + ": " + std::to_string(*value) + " is outside " +
-           std::to_string(range.minimum) + " to " + std::to_string(range.maximum);
-  return false;
-}
 
 // "FtsN" for HTML size N: the enumeration's first value, "Fts7", is choice 0 of the record.
 LmCode FontSizeCode(int htmlSize) { return LmFourCC("Fts0") + static_cast<LmCode>(htmlSize); }
@@ -70,6 +264,8 @@ bool IsValidUtf8(const std::string& text) {
 }
 
 }  // namespace
+
+std::span<const OptionRow<GalleryOptions>> GalleryOptionTable() { return Table(); }
 
 std::optional<int> ThumbnailPixels(const std::string& text) {
   if (text == "small") return 50;
@@ -121,21 +317,14 @@ bool ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBy
 
 bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
                           host::Descriptor* out, std::string* error) {
-  if (!InRange("--banner-font", options.bannerFont, kFontRange, error) ||
-      !InRange("--banner-font-size", options.bannerFontSize, kFontSizeRange, error) ||
-      !InRange("--caption-font", options.captionFont, kFontRange, error) ||
-      !InRange("--caption-font-size", options.captionFontSize, kFontSizeRange, error) ||
-      !InRange("--image-border", options.imageBorder, kBorderRange, error) ||
-      !InRange("--image-size", options.imageSize, kImageSizeRange, error) ||
-      !InRange("--image-percent", options.imagePercent, kImagePercentRange, error) ||
-      !InRange("--quality", options.quality, kQualityRange, error) ||
-      !InRange("--columns", options.columns, kGridRange, error) ||
-      !InRange("--rows", options.rows, kGridRange, error) ||
-      !InRange("--thumb-border", options.thumbBorder, kBorderRange, error)) {
+  if (std::optional<std::string> outOfRange = OutOfRange(GalleryOptionTable(), options)) {
+    *error = *outOfRange;
     return false;
   }
   if (options.imageSize && options.imagePercent) {
-    *error = "--image-size and --image-percent exclude each other";
+    *error = std::string(RowOf(GalleryOptionTable(), &GalleryOptions::imageSize).flag) + " and " +
+             RowOf(GalleryOptionTable(), &GalleryOptions::imagePercent).flag +
+             " exclude each other";
     return false;
   }
 
@@ -144,10 +333,10 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
     const std::optional<std::string>& value;
     std::string ansi;
   };
-  Text texts[] = {{"--style", options.style, {}},
-                  {"--site-name", options.siteName, context.defaultSiteName},
-                  {"--photographer", options.photographer, {}},
-                  {"--date", options.date, {}}};
+  Text texts[] = {{FlagOf(&GalleryOptions::style), options.style, {}},
+                  {FlagOf(&GalleryOptions::siteName), options.siteName, context.defaultSiteName},
+                  {FlagOf(&GalleryOptions::photographer), options.photographer, {}},
+                  {FlagOf(&GalleryOptions::date), options.date, {}}};
   for (Text& text : texts) {
     if (text.value && !ToAnsiText(text.option, *text.value, kMaxTextBytes, &text.ansi, error)) {
       return false;
@@ -158,7 +347,7 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
   if (options.thumbSize) {
     thumbPixels = ThumbnailPixels(*options.thumbSize);
     if (!thumbPixels) {
-      *error = "--thumb-size: \"" + *options.thumbSize +
+      *error = std::string(FlagOf(&GalleryOptions::thumbSize)) + ": \"" + *options.thumbSize +
                "\" is neither small, medium, large nor a number of pixels from " +
                std::to_string(kThumbSizeRange.minimum) + " to " +
                std::to_string(kThumbSizeRange.maximum);
@@ -166,12 +355,13 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
     }
   }
 
-  std::array<std::string, kColorOptionCount> colors;
-  for (int i = 0; i < kColorOptionCount; ++i) {
-    if (!options.colors[i]) continue;
-    std::optional<std::string> color = NormalizeColor(*options.colors[i]);
+  std::string colors[std::size(kColorKeys)];
+  for (size_t i = 0; i < std::size(kColorKeys); ++i) {
+    const std::optional<std::string>& given = options.*kColorKeys[i].field;
+    if (!given) continue;
+    std::optional<std::string> color = NormalizeColor(*given);
     if (!color) {
-      *error = std::string(kColorOptionNames[i]) + ": \"" + *options.colors[i] +
+      *error = std::string(FlagOf(kColorKeys[i].field)) + ": \"" + *given +
                "\" is not a colour of the form #RRGGBB";
       return false;
     }
@@ -218,8 +408,8 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
   if (options.columns) d.PutInteger(LmFourCC("NmCl"), *options.columns);
   if (options.rows) d.PutInteger(LmFourCC("NmRw"), *options.rows);
   if (options.thumbBorder) d.PutInteger(LmFourCC("TbBr"), *options.thumbBorder);
-  for (ColorOption i : kColorWriteOrder) {
-    if (options.colors[i]) d.PutText(kColorKeys[i], colors[i]);
+  for (size_t i = 0; i < std::size(kColorKeys); ++i) {
+    if (options.*kColorKeys[i].field) d.PutText(kColorKeys[i].key, colors[i]);
   }
   *out = std::move(d);
   return true;

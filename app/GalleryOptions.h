@@ -6,24 +6,14 @@
 #ifndef VITRINE_APP_GALLERY_OPTIONS_H
 #define VITRINE_APP_GALLERY_OPTIONS_H
 
-#include <array>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "OptionTable.h"
 #include "core/Value.h"
 
 namespace app {
-
-// Positions of the six page colours, in the order of the command's options.
-enum ColorOption {
-  kBackground = 0,
-  kBanner,
-  kText,
-  kLink,
-  kActiveLink,
-  kVisitedLink,
-  kColorOptionCount
-};
 
 struct GalleryOptions {
   // ---- Banner (texts in UTF-8)
@@ -31,10 +21,10 @@ struct GalleryOptions {
   std::optional<std::string> siteName;
   std::optional<std::string> photographer;
   std::optional<std::string> date;
-  std::optional<int> bannerFont;       // 0-3, a position in the font list
-  std::optional<int> bannerFontSize;   // HTML size 1-7
-  std::optional<int> captionFont;      // 0-3
-  std::optional<int> captionFontSize;  // HTML size 1-7
+  std::optional<int> bannerFont;       // a position in the font list
+  std::optional<int> bannerFontSize;   // HTML size
+  std::optional<int> captionFont;      // a position in the font list
+  std::optional<int> captionFontSize;  // HTML size
 
   // ---- Source
   bool noSubfolders = false;
@@ -44,7 +34,7 @@ struct GalleryOptions {
   bool noResize = false;
   std::optional<int> imageSize;     // pixels of the longer side
   std::optional<int> imagePercent;  // scale in percent; excludes imageSize
-  std::optional<int> quality;       // 0-12
+  std::optional<int> quality;
 
   // ---- Thumbnails and index pages
   bool noFilenameCaption = false;
@@ -55,25 +45,20 @@ struct GalleryOptions {
   std::optional<int> thumbBorder;
 
   // ---- Colours, "#RRGGBB"
-  std::array<std::optional<std::string>, kColorOptionCount> colors;
+  std::optional<std::string> background;
+  std::optional<std::string> bannerColor;
+  std::optional<std::string> textColor;
+  std::optional<std::string> linkColor;
+  std::optional<std::string> activeLinkColor;
+  std::optional<std::string> visitedLinkColor;
 };
 
-// The limits the command enforces, for its help texts and checks.
-struct IntRange {
-  int minimum;
-  int maximum;
-};
-inline constexpr IntRange kFontRange{0, 3};
-inline constexpr IntRange kFontSizeRange{1, 7};
-inline constexpr IntRange kBorderRange{0, 99};
-inline constexpr IntRange kImageSizeRange{1, 4000};
-inline constexpr IntRange kImagePercentRange{1, 200};
-inline constexpr IntRange kQualityRange{0, 12};
-inline constexpr IntRange kThumbSizeRange{1, 400};
-inline constexpr IntRange kGridRange{1, 100};
+// The options of `vitrine build` that fill GalleryOptions, in the order of the help, with
+// their ranges and the settings record's defaults.
+std::span<const OptionRow<GalleryOptions>> GalleryOptionTable();
 
 // Pixels of a thumbnail size given as "small", "medium", "large" or a number; nullopt for
-// anything else or a number outside kThumbSizeRange.
+// anything else or a number outside the option's range.
 std::optional<int> ThumbnailPixels(const std::string& text);
 
 // A colour option normalised to "#RRGGBB" with upper-case digits; nullopt unless the text is a

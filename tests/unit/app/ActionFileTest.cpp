@@ -20,7 +20,7 @@ host::Descriptor BuiltDescriptor() {
   options.siteName = "假期 \"2026\"";
   options.thumbSize = "small";
   options.imagePercent = 40;
-  options.colors[app::kLink] = "#00ff00";
+  options.linkColor = "#00ff00";
   host::Descriptor d;
   std::string error;
   EXPECT_TRUE(app::MakeActionDescriptor(

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <type_traits>
+#include <variant>
 
 #include "GalleryOptions.h"
 #include "core/HostObjects.h"
@@ -167,7 +169,12 @@ TEST_F(GalleryOptionsTest, EachOptionReachesItsField) {
       // Link and active link are listed in the opposite order of the record's colours.
       {"colours",
        [](GalleryOptions& o) {
-         o.colors = {"#102030", "#405060", "#708090", "#a0b0c0", "#D0E0F0", "#010203"};
+         o.background = "#102030";
+         o.bannerColor = "#405060";
+         o.textColor = "#708090";
+         o.linkColor = "#a0b0c0";
+         o.activeLinkColor = "#D0E0F0";
+         o.visitedLinkColor = "#010203";
        },
        [](GallerySettings& s) {
          s.colors[kBackgroundColor] = {0x10, 0x20, 0x30};
@@ -187,6 +194,30 @@ TEST_F(GalleryOptionsTest, EachOptionReachesItsField) {
     EXPECT_TRUE(record.IsEqual(expected)) << c.name;
     EXPECT_EQ(expected.resizeByPercent, record.resizeByPercent) << c.name;
   }
+}
+
+// The help shows the table's defaults: giving any of them changes nothing in the record.
+TEST_F(GalleryOptionsTest, TheTablesDefaultsAreTheRecordsDefaults) {
+  for (const app::OptionRow<GalleryOptions>& row : app::GalleryOptionTable()) {
+    GalleryOptions options;
+    const bool isSet = std::visit(
+        [&](auto field) {
+          using Field = std::remove_reference_t<decltype(options.*field)>;
+          if constexpr (std::is_same_v<Field, std::optional<int>>) {
+            options.*field = row.defaultValue.number;
+          } else if constexpr (std::is_same_v<Field, std::optional<std::string>>) {
+            options.*field = row.defaultValue.text;
+          }
+          return options.*field != Field{};
+        },
+        row.field);
+    if (!isSet) continue;
+    Reset();
+    ASSERT_EQ(0, Read(options)) << row.flag;
+    EXPECT_TRUE(record.IsEqual(expected)) << row.flag << " " << app::HelpText(row);
+  }
+  EXPECT_EQ("Pixels of an image's longer side (1-4000, default 350)",
+            app::HelpText(app::RowOf(app::GalleryOptionTable(), &GalleryOptions::imageSize)));
 }
 
 TEST_F(GalleryOptionsTest, PercentOverridesTheImageSize) {
@@ -214,9 +245,9 @@ TEST(GalleryOptionsRefusalTest, BadValuesAreRefusedNamingTheOption) {
       {"--thumb-size", [](GalleryOptions& o) { o.thumbSize = "0"; }},
       {"--thumb-size", [](GalleryOptions& o) { o.thumbSize = "401"; }},
       {"--thumb-size", [](GalleryOptions& o) { o.thumbSize = "12px"; }},
-      {"--background", [](GalleryOptions& o) { o.colors[app::kBackground] = "red"; }},
-      {"--link-color", [](GalleryOptions& o) { o.colors[app::kLink] = "#12345"; }},
-      {"--text-color", [](GalleryOptions& o) { o.colors[app::kText] = "#12345G"; }},
+      {"--background", [](GalleryOptions& o) { o.background = "red"; }},
+      {"--link-color", [](GalleryOptions& o) { o.linkColor = "#12345"; }},
+      {"--text-color", [](GalleryOptions& o) { o.textColor = "#12345G"; }},
       {"--image-percent",
        [](GalleryOptions& o) {
          o.imageSize = 300;

@@ -1,0 +1,85 @@
+#include "HostFlags.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "Folders.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr uint64_t kMegapixel = 1'000'000;
+
+std::string ExistingFolderCheck(const std::string& text) {
+  std::error_code ec;
+  if (fs::is_directory(text, ec)) return std::string();
+  return (fs::exists(text, ec) ? "not a folder: " : "no such folder: ") + text;
+}
+
+std::span<const OptionRow<HostFlags>> Table() {
+  // An array rather than a vector: GCC 12 fails on the rows as an initializer list.
+  static const OptionRow<HostFlags> table[] = {
+      {.flag = "--styles",
+       .field = &HostFlags::styles,
+       .help = "The folder of style folders (default: the styles installed with vitrine)",
+       .valueName = "DIR",
+       .check = ExistingFolderCheck},
+      {.flag = "--config",
+       .field = &HostFlags::config,
+       .help = "Where the last used settings are kept (default: $XDG_CONFIG_HOME/vitrine)",
+       .valueName = "DIR"},
+      {.flag = "--open",
+       .field = &HostFlags::open,
+       .help = "Open the finished gallery in the web browser"},
+      {.flag = "--yes",
+       .field = &HostFlags::yes,
+       .help = "Answer yes to the questions (write the built-in pages when a style fails; build "
+               "into a folder that holds pages but is no gallery)",
+       .excludes = {"--no"}},
+      {.flag = "--no", .field = &HostFlags::no, .help = "Answer no to the questions"},
+      {.flag = "--quiet",
+       .field = &HostFlags::quiet,
+       .help = "Print only errors and questions: no progress, notes or summary"},
+      {.flag = "--pixel-limit",
+       .field = &HostFlags::pixelLimit,
+       .help = "The largest photo the host opens, in megapixels; larger ones are skipped and "
+               "named",
+       .valueName = "MP",
+       .range = IntRange{1, 100'000},
+       .defaultValue = static_cast<int>(HostOptions().pixelLimit / kMegapixel)},
+  };
+  return table;
+}
+
+// The folder above the command's own bin folder.
+fs::path InstallRoot() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path();
+  return exe.parent_path().parent_path();
+}
+
+}  // namespace
+
+std::span<const OptionRow<HostFlags>> HostOptionTable() { return Table(); }
+
+HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay) {
+  HostOptions options;
+  const fs::path root = InstallRoot();
+  options.modulePath = root / "plugins" / "Vitrine.so";
+  options.styleRoot =
+      flags.styles.empty() ? root / "share" / "vitrine" / "styles" : AbsoluteFolder(flags.styles);
+  if (!flags.config.empty()) options.configFolder = AbsoluteFolder(flags.config);
+  options.openInBrowser = flags.open;
+  options.isQuiet = flags.quiet;
+  if (flags.yes) options.answer = true;
+  if (flags.no) options.answer = false;
+  options.useDisplay = useDisplay;
+  if (flags.pixelLimit) options.pixelLimit = static_cast<uint64_t>(*flags.pixelLimit) * kMegapixel;
+  return options;
+}
+
+}  // namespace app
