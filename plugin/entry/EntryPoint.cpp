@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "build/BuildGallery.h"
+#include "gallery/BuildGallery.h"
 #include "dialog/MainDialog.h"
 #include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"

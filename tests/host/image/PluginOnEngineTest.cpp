@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "build/ImageExport.h"
+#include "gallery/ImageExport.h"
 #include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"
 #include "image/ImageEngine.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "BuildFixture.h"
-#include "build/SourceList.h"
+#include "gallery/SourceList.h"
 #include "entry/HostLink.h"
 
-namespace build_test {
+namespace gallery_test {
 namespace {
 
 class SourceListTest : public BuildTest {
@@ -164,4 +164,4 @@ TEST(ImageTableTest, DroppingDuplicatesStopsAtTheFirstMissingNameAndNeedsOne) {
 }
 
 }  // namespace
-}  // namespace build_test
+}  // namespace gallery_test

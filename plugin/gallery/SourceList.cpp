@@ -1,4 +1,4 @@
-#include "build/SourceList.h"
+#include "gallery/SourceList.h"
 
 #include <algorithm>
 #include <cstring>

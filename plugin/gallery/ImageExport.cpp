@@ -1,4 +1,4 @@
-#include "build/ImageExport.h"
+#include "gallery/ImageExport.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "BuildFixture.h"
-#include "build/BuildGallery.h"
+#include "gallery/BuildGallery.h"
 #include "settings/UserSelections.h"
 
-namespace build_test {
+namespace gallery_test {
 namespace {
 
 using testing_support::FakeDocument;
@@ -589,4 +589,4 @@ TEST_F(BuildGalleryTest, ASourceTheHostCannotListIsRefusedBeforeAnythingIsWritte
 }
 
 }  // namespace
-}  // namespace build_test
+}  // namespace gallery_test

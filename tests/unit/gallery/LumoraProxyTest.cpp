@@ -26,7 +26,7 @@ Thrown Catch(const std::function<void()>& body) {
   return {};
 }
 
-class LumoraProxyTest : public build_test::PluginSuitesTest {
+class LumoraProxyTest : public gallery_test::PluginSuitesTest {
  protected:
   LumoraProxyTest() { ProxyOwner().reset(); }
   ~LumoraProxyTest() override {

@@ -6,7 +6,7 @@
 #include "BuildFixture.h"
 #include "settings/UserSelections.h"
 
-namespace build_test {
+namespace gallery_test {
 namespace {
 
 // Runs with local time = UTC, so that file times can be compared with calendar times.
@@ -214,4 +214,4 @@ TEST_F(UserSelectionsTest, FileTimeCountsInTwoSecondSteps) {
 }
 
 }  // namespace
-}  // namespace build_test
+}  // namespace gallery_test

@@ -5,8 +5,8 @@
 // Every operation gives a 16-bit result, 0 for success; -50 when a failure of the host link
 // (CFubar) was caught; otherwise the host's result of the first failing step. Every descriptor,
 // reference and answer that an operation makes or receives is freed on every way out.
-#ifndef VITRINE_PLUGIN_BUILD_IMAGEEXPORT_H
-#define VITRINE_PLUGIN_BUILD_IMAGEEXPORT_H
+#ifndef VITRINE_PLUGIN_GALLERY_IMAGEEXPORT_H
+#define VITRINE_PLUGIN_GALLERY_IMAGEEXPORT_H
 
 #include <cstdint>
 
@@ -49,4 +49,4 @@ int16_t GetDocumentMode(LmCode* mode);
 // failure, e.g. when the document has no caption.
 int16_t GetFileInfoCaption(char* out, uint32_t limit);
 
-#endif  // VITRINE_PLUGIN_BUILD_IMAGEEXPORT_H
+#endif  // VITRINE_PLUGIN_GALLERY_IMAGEEXPORT_H

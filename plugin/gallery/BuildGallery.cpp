@@ -1,12 +1,12 @@
-#include "build/BuildGallery.h"
+#include "gallery/BuildGallery.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "build/ImageExport.h"
-#include "build/SourceList.h"
+#include "gallery/ImageExport.h"
+#include "gallery/SourceList.h"
 #include "entry/HostLink.h"
 #include "entry/Strings.h"
 #include "pages/ArrowImages.h"

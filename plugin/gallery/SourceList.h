@@ -2,8 +2,8 @@
 // of an image and its rotation, the grids in which the build collects names and File Info texts,
 // and the sort and removal of duplicate names that give the table handed to the generators.
 // Everything here lives within one build; nothing is shown to the user.
-#ifndef VITRINE_PLUGIN_BUILD_SOURCELIST_H
-#define VITRINE_PLUGIN_BUILD_SOURCELIST_H
+#ifndef VITRINE_PLUGIN_GALLERY_SOURCELIST_H
+#define VITRINE_PLUGIN_GALLERY_SOURCELIST_H
 
 #include <cstdint>
 #include <string>
@@ -81,4 +81,4 @@ class CImageGrids {
 int32_t DropDuplicateNames(char** targetNames, char** targetInfos, char** sortedNames,
                            char** sortedInfos, int32_t count, bool withInfo);
 
-#endif  // VITRINE_PLUGIN_BUILD_SOURCELIST_H
+#endif  // VITRINE_PLUGIN_GALLERY_SOURCELIST_H

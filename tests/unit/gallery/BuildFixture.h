@@ -21,7 +21,7 @@
 #include "support/RecordingEventPlayer.h"
 #include "support/TestHost.h"
 
-namespace build_test {
+namespace gallery_test {
 
 namespace fs = std::filesystem;
 
@@ -160,6 +160,6 @@ class BuildTest : public PluginSuitesTest {
   fs::path destination;
 };
 
-}  // namespace build_test
+}  // namespace gallery_test
 
 #endif  // VITRINE_TESTS_UNIT_BUILD_BUILD_FIXTURE_H

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "BuildFixture.h"
-#include "build/ImageExport.h"
+#include "gallery/ImageExport.h"
 #include "core/Suites.h"
 #include "entry/HostLink.h"
 
-namespace build_test {
+namespace gallery_test {
 namespace {
 
 using host::Descriptor;
@@ -314,4 +314,4 @@ TEST_F(ImageExportTest, SaveReplacesAnOldFileAndAFailedSaveLeavesNoFile) {
 }
 
 }  // namespace
-}  // namespace build_test
+}  // namespace gallery_test

@@ -3,8 +3,8 @@
 // the host export each file whose outputs are stale, hands the sorted image
 // table to the style's generator (or, when the style fails and the user agrees,
 // to the built-in pages) and records the image settings.
-#ifndef VITRINE_PLUGIN_BUILD_BUILDGALLERY_H
-#define VITRINE_PLUGIN_BUILD_BUILDGALLERY_H
+#ifndef VITRINE_PLUGIN_GALLERY_BUILDGALLERY_H
+#define VITRINE_PLUGIN_GALLERY_BUILDGALLERY_H
 
 #include <cstdint>
 
@@ -15,4 +15,4 @@
 // in the host; otherwise the first failing host result.
 int16_t BuildGallery();
 
-#endif  // VITRINE_PLUGIN_BUILD_BUILDGALLERY_H
+#endif  // VITRINE_PLUGIN_GALLERY_BUILDGALLERY_H
