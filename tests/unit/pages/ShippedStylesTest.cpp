@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,52 @@ TEST_P(ShippedStylesTest, GridStylesShowTheChosenColumns) {
     if (count > 0) thumbnailsPerRow.push_back(count);
   }
   EXPECT_EQ((std::vector<size_t>{4, 2}), thumbnailsPerRow);
+}
+
+// The title of an index page is the site name followed by its page label, and the page label's
+// line is left out when there is one page; the title line must survive that.
+TEST_P(ShippedStylesTest, IndexTitlesCarryThePageNumber) {
+  settings->fileInfoCaption = 0;
+  std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g"};
+  ExportImages(names);
+  ASSERT_EQ(0, Build(names));
+  auto title = [this](const std::string& page) {
+    const std::string text = ReadGalleryFile(page);
+    const size_t start = text.find("<title>") + 7;
+    std::string words;
+    // Line breaks inside a title count as spaces, and spaces around it are dropped.
+    std::istringstream in(text.substr(start, text.find("</title>") - start));
+    for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+    return words;
+  };
+  const std::string site = Ansi("春日 &amp; 山水");
+  if (GetParam().isFrameSet) {
+    EXPECT_EQ(site, title("index.htm"));
+  } else {
+    EXPECT_EQ(site + Ansi(" / 第 1 页（共 2 页）"), title("index.htm"));
+    EXPECT_EQ(site + Ansi(" / 第 2 页（共 2 页）"), title("index_2.htm"));
+  }
+  EXPECT_EQ(site + " / a", title("pages/a.htm"));
+
+  settings->rows = 10;
+  names.pop_back();
+  ASSERT_EQ(0, Build(names));
+  EXPECT_EQ(site, title("index.htm")) << "a one-page gallery";
+}
+
+// Each photo is one link on its index page: one stop for the keyboard, one for a screen reader.
+TEST_P(ShippedStylesTest, EachPhotoIsOneLink) {
+  const std::vector<std::string> names = {"a", "b", "c", "d"};
+  ExportImages(names);
+  ASSERT_EQ(0, Build(names));
+  const std::string index = ReadGalleryFile("index.htm");
+  for (const std::string& name : names) {
+    const std::string link = "href=\"pages/" + name + ".htm\"";
+    size_t count = 0;
+    for (size_t at = index.find(link); at != std::string::npos; at = index.find(link, at + 1))
+      ++count;
+    EXPECT_EQ(1u, count) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStyle, ShippedStylesTest, ::testing::ValuesIn(kShippedStyles),
