@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "BuildFixture.h"
+#include "support/BuildFixture.h"
 #include "gallery/BuildGallery.h"
 #include "settings/UserSelections.h"
 
 namespace gallery_test {
+using namespace testing_support;
 namespace {
 
 using testing_support::FakeDocument;

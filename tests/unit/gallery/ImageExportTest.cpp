@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "BuildFixture.h"
+#include "support/BuildFixture.h"
 #include "gallery/ImageExport.h"
 #include "core/Suites.h"
 #include "entry/HostLink.h"
 
 namespace gallery_test {
+using namespace testing_support;
 namespace {
 
 using host::Descriptor;

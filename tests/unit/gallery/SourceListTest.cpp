@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "BuildFixture.h"
+#include "support/BuildFixture.h"
 #include "gallery/SourceList.h"
 #include "entry/HostLink.h"
 
 namespace gallery_test {
+using namespace testing_support;
 namespace {
 
 class SourceListTest : public BuildTest {

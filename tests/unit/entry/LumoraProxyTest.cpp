@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "BuildFixture.h"
+#include "support/BuildFixture.h"
 #include "core/Suites.h"
 #include "entry/LumoraProxy.h"
 
@@ -26,7 +26,7 @@ Thrown Catch(const std::function<void()>& body) {
   return {};
 }
 
-class LumoraProxyTest : public gallery_test::PluginSuitesTest {
+class LumoraProxyTest : public testing_support::PluginSuitesTest {
  protected:
   LumoraProxyTest() { ProxyOwner().reset(); }
   ~LumoraProxyTest() override {

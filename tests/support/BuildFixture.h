@@ -1,8 +1,9 @@
-// The fixture of the build tests: the plug-in's suites acquired from a test host, the host proxy
-// made, a recording event player answering the image events, the module's strings, and a working
-// settings record whose source and destination are fresh folders.
-#ifndef VITRINE_TESTS_UNIT_BUILD_BUILD_FIXTURE_H
-#define VITRINE_TESTS_UNIT_BUILD_BUILD_FIXTURE_H
+// The fixture of the tests of the plug-in's build and of what the build calls: the plug-in's
+// suites acquired from a test host, the host proxy made, a recording event player answering the
+// image events, the module's strings, and a working settings record whose source and
+// destination are fresh folders.
+#ifndef VITRINE_TESTS_SUPPORT_BUILD_FIXTURE_H
+#define VITRINE_TESTS_SUPPORT_BUILD_FIXTURE_H
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@
 #include "support/RecordingEventPlayer.h"
 #include "support/TestHost.h"
 
-namespace gallery_test {
+namespace testing_support {
 
 namespace fs = std::filesystem;
 
@@ -160,6 +161,6 @@ class BuildTest : public PluginSuitesTest {
   fs::path destination;
 };
 
-}  // namespace gallery_test
+}  // namespace testing_support
 
-#endif  // VITRINE_TESTS_UNIT_BUILD_BUILD_FIXTURE_H
+#endif  // VITRINE_TESTS_SUPPORT_BUILD_FIXTURE_H

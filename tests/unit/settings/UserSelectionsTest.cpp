@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "BuildFixture.h"
+#include "support/BuildFixture.h"
 #include "settings/UserSelections.h"
 
-namespace gallery_test {
+namespace settings_test {
+using namespace testing_support;
 namespace {
 
 // Runs with local time = UTC, so that file times can be compared with calendar times.
@@ -214,4 +215,4 @@ TEST_F(UserSelectionsTest, FileTimeCountsInTwoSecondSteps) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace settings_test
