@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "gallery/ImageExport.h"
-#include "gallery/SourceList.h"
 #include "entry/HostLink.h"
 #include "entry/Strings.h"
+#include "gallery/ImageExport.h"
+#include "gallery/ImageGrids.h"
+#include "gallery/SourceList.h"
 #include "pages/ArrowImages.h"
 #include "pages/DefaultHtmlGenerator.h"
 #include "pages/PageShared.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gallery/ImageExport.h"
 #include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"
+#include "gallery/ImageExport.h"
 #include "image/ImageEngine.h"
 #include "platform/Platform.h"
 #include "support/ImageFixtures.h"

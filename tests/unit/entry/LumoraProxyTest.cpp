@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "support/BuildFixture.h"
 #include "core/Suites.h"
 #include "entry/LumoraProxy.h"
+#include "support/BuildFixture.h"
 
 namespace {
 

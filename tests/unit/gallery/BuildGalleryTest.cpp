@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/BuildFixture.h"
 #include "gallery/BuildGallery.h"
 #include "settings/UserSelections.h"
+#include "support/BuildFixture.h"
 
 namespace gallery_test {
 using namespace testing_support;

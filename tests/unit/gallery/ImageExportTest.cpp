@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/BuildFixture.h"
-#include "gallery/ImageExport.h"
 #include "core/Suites.h"
 #include "entry/HostLink.h"
+#include "gallery/ImageExport.h"
+#include "support/BuildFixture.h"
 
 namespace gallery_test {
 using namespace testing_support;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/BuildFixture.h"
 #include "settings/UserSelections.h"
+#include "support/BuildFixture.h"
 
 namespace settings_test {
 using namespace testing_support;
