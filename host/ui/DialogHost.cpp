@@ -1,6 +1,6 @@
 #include "ui/DialogHost.h"
 
-#include "ui/FltkView.h"
+#include "ui/FltkFrontend.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/SupportBridge.h"
 

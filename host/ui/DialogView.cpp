@@ -24,7 +24,7 @@
 
 #include "platform/Platform.h"
 #include "ui/Events.h"
-#include "ui/FltkView.h"
+#include "ui/FltkFrontend.h"
 
 namespace host::ui {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dialog/DialogItems.h"
-#include "dialog/DialogManager.h"
+#include "entry/DialogManagerCalls.h"
 #include "entry/HostLink.h"
 #include "entry/Strings.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "dialog/NuiPlusDialog.h"
 
-#include "dialog/DialogManager.h"
+#include "entry/DialogManagerCalls.h"
 
 INUIPlusDialog::INUIPlusDialog(LmPluginRef pluginRef, int32_t templateId, int32_t style)
     : pluginRef(pluginRef), templateId(templateId), style(style) {}

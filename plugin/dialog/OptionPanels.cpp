@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "dialog/DialogItems.h"
-#include "dialog/DialogManager.h"
 #include "dialog/MainDialog.h"
+#include "entry/DialogManagerCalls.h"
 #include "entry/Strings.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "gallery/BuildGallery.h"
 #include "dialog/MainDialog.h"
 #include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"
 #include "entry/Strings.h"
+#include "gallery/BuildGallery.h"
 #include "platform/Platform.h"
 #include "sdk/LmExpressDialogs.h"
 #include "settings/GallerySettings.h"

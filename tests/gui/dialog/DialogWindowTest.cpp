@@ -30,7 +30,7 @@
 #include "support/TestHost.h"
 #include "ui/DialogView.h"
 #include "ui/Events.h"
-#include "ui/FltkView.h"
+#include "ui/FltkFrontend.h"
 
 namespace gui_test {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "XServer.h"
 #include "ui/DialogView.h"
-#include "ui/FltkView.h"
+#include "ui/FltkFrontend.h"
 
 namespace gui_test {
 namespace {

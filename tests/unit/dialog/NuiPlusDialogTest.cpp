@@ -1,8 +1,8 @@
 // The dialog base class: the type check of the user data, the init result, and a derived class
 // that keeps the dialog open by not passing a notification on.
 #include "DialogFixture.h"
-#include "dialog/DialogManager.h"
 #include "dialog/NuiPlusDialog.h"
+#include "entry/DialogManagerCalls.h"
 
 namespace dialog_test {
 namespace {

@@ -2,8 +2,8 @@
 // small function per operation over the suites of HostLink. A missing suite or slot is refused
 // quietly with the empty answer (null, 0, false, an empty text), so that a control the host
 // cannot give is skipped like a control that cannot be found.
-#ifndef VITRINE_PLUGIN_DIALOG_DIALOGMANAGER_H
-#define VITRINE_PLUGIN_DIALOG_DIALOGMANAGER_H
+#ifndef VITRINE_PLUGIN_ENTRY_DIALOGMANAGERCALLS_H
+#define VITRINE_PLUGIN_ENTRY_DIALOGMANAGERCALLS_H
 
 #include <cstdint>
 
@@ -95,4 +95,4 @@ int32_t PickColor(const char* prompt, uint8_t* red, uint8_t* green, uint8_t* blu
 
 }  // namespace nui
 
-#endif  // VITRINE_PLUGIN_DIALOG_DIALOGMANAGER_H
+#endif  // VITRINE_PLUGIN_ENTRY_DIALOGMANAGERCALLS_H

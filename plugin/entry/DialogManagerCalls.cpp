@@ -1,4 +1,4 @@
-#include "dialog/DialogManager.h"
+#include "entry/DialogManagerCalls.h"
 
 #include <cstring>
 

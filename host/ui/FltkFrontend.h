@@ -7,8 +7,8 @@
 //
 // REQUIRES: a display (HasDisplay()); FLTK ends the process when it cannot open one. Not
 // thread-safe: FLTK runs on the thread that made the first window.
-#ifndef VITRINE_HOST_UI_FLTK_VIEW_H
-#define VITRINE_HOST_UI_FLTK_VIEW_H
+#ifndef VITRINE_HOST_UI_FLTK_FRONTEND_H
+#define VITRINE_HOST_UI_FLTK_FRONTEND_H
 
 #include <functional>
 #include <memory>
@@ -78,4 +78,4 @@ class FltkFrontend : public Frontend, public AlertSink, public ColorPicker {
 
 }  // namespace host::ui
 
-#endif  // VITRINE_HOST_UI_FLTK_VIEW_H
+#endif  // VITRINE_HOST_UI_FLTK_FRONTEND_H

@@ -1,4 +1,4 @@
-#include "ui/FltkView.h"
+#include "ui/FltkFrontend.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Color_Chooser.H>
