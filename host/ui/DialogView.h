@@ -1,5 +1,6 @@
-// One dialog of the model in an FLTK window: one widget per item, laid out from dialog units in
-// the template font's metrics. Widgets report the user's gestures to the model (ui/Events.h) and
+// One dialog of the model in an FLTK window: one widget per item (ui/DialogWidgets.h), laid out
+// from dialog units in the template font's metrics, and the keys of the window translated into
+// the model's. Widgets report the user's gestures to the model (ui/Events.h) and
 // are synced back from the model after each of them. A template dialog (the About box) has a
 // dialog procedure instead of module callbacks. Owned by FltkFrontend while the dialog runs.
 #ifndef VITRINE_HOST_UI_DIALOG_VIEW_H
@@ -51,9 +52,6 @@ class DialogView {
   // Waits, up to two seconds, until the window is on the screen with everything drawn: before
   // its pixels are read.
   void Settle();
-  // Writes the window's pixels to path: PNG when the name ends in ".png" (converted with
-  // ImageMagick), else binary PPM. False when the pixels cannot be read or written.
-  bool SaveScreenshot(const std::string& path);
 
   // ---- From the widgets and the key dispatcher
   // A keyboard event (FL_KEYBOARD or FL_KEYUP) for this window; true when it was used.

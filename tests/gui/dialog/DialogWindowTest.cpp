@@ -27,6 +27,7 @@
 #include "module/ResourceFile.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
+#include "support/DialogScreenshot.h"
 #include "support/TestHost.h"
 #include "ui/DialogView.h"
 #include "ui/Events.h"
@@ -150,7 +151,7 @@ TEST_F(DialogWindowTest, EachPanelIsShownAndSaved) {
     panels.push_back(ReadPixels(view, whole));
     if (panel == 0) labelInk = DarkPixels(ReadPixels(view, view.Bounds(*dialog.Find(201))));
     fs::path file = folder / ("panel-" + std::to_string(panel) + ".png");
-    EXPECT_TRUE(view.SaveScreenshot(file.string())) << file;
+    EXPECT_TRUE(testing_support::SaveScreenshot(view, file.string())) << file;
     EXPECT_GT(fs::file_size(file), 1000u) << file;
     if (++panel < 4) return true;
     host::ui::ClickItem(*dialog.Find(2));
