@@ -147,12 +147,12 @@ function sidewaysOverflow() {
 }
 
 // Every image of the frame and its subframes, loaded with a natural width above zero. Lazy
-// images are brought into view first, as a visitor's scrolling would.
+// images are asked for at once, as a visitor's scrolling would.
 async function expectImagesLoaded(frame, where) {
   const images = await frame.evaluate(async () => {
     const results = [];
     for (const img of document.images) {
-      img.scrollIntoView();
+      img.loading = "eager";
       if (!img.complete) {
         await new Promise((resolve) => {
           img.addEventListener("load", resolve, { once: true });
@@ -162,7 +162,6 @@ async function expectImagesLoaded(frame, where) {
       }
       results.push({ src: img.currentSrc || img.src, width: img.naturalWidth });
     }
-    window.scrollTo(0, 0);
     return results;
   });
   for (const image of images) check(image.width > 0, `${where}: image did not load: ${image.src}`);
