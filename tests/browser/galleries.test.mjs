@@ -348,8 +348,8 @@ async function testPhotoPages(page, gallery, size) {
   }
 }
 
-// A frame style: a click in the strip shows the photo and names it in the address, the strip
-// marks it in view, the arrow keys move on from the strip, and a reload shows the same photo.
+// A frame style: the strip holds its thumbnails at their size, a click in it shows the photo and
+// names it in the address, the strip marks it in view, the arrow keys move on from the strip, and a reload shows the same photo.
 async function testFrames(page, gallery, size) {
   const where = `style ${gallery.style} (${size.name})`;
   await page.goto("about:blank");
@@ -357,6 +357,12 @@ async function testFrames(page, gallery, size) {
   const strip = page.frame({ name: "strip" });
   const photo = page.frame({ name: "photo" });
   if (!check(strip && photo, `${where}: no strip and photo frames`)) return;
+  if (size.name === "desktop") {
+    await until(() => strip.evaluate(() => [...document.querySelectorAll('a[href^="pages/"] img')]
+      .filter((img) => img.naturalWidth > 0)
+      .every((img) => Math.abs(img.getBoundingClientRect().width - img.naturalWidth) <= 1)),
+    `${where}: the strip shows its thumbnails at their own size`);
+  }
   const cells = strip.locator('a[href^="pages/"]');
   const names = await cells.evaluateAll((links) => links.map((a) => a.pathname.split("/").pop().replace(/\.htm$/, "")));
   const shows = (i) => until(() => photo.url().endsWith(`/pages/${names[i]}.htm`), `${where} shows ${names[i]}`);
