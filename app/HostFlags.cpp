@@ -1,8 +1,10 @@
 #include "HostFlags.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Folders.h"
@@ -12,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kMegapixel = 1'000'000;
+
+int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 std::string ExistingFolderCheck(const std::string& text) {
   std::error_code ec;
@@ -50,6 +54,13 @@ std::span<const OptionRow<HostFlags>> Table() {
        .valueName = "MP",
        .range = IntRange{1, 100'000},
        .defaultValue = static_cast<int>(HostOptions().pixelLimit / kMegapixel)},
+      {.flag = "--jobs",
+       .field = &HostFlags::jobs,
+       .help = "Photos worked on at once, each on a thread of its own (default: the number of "
+               "cores; 1 works on one photo at a time)",
+       .valueName = "N",
+       .range = IntRange{1, 256},
+       .defaultValue = CoreCount()},
   };
   return table;
 }
@@ -79,6 +90,7 @@ HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay) {
   if (flags.no) options.answer = false;
   options.useDisplay = useDisplay;
   if (flags.pixelLimit) options.pixelLimit = static_cast<uint64_t>(*flags.pixelLimit) * kMegapixel;
+  options.jobs = flags.jobs.value_or(CoreCount());
   return options;
 }
 

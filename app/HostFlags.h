@@ -20,6 +20,7 @@ struct HostFlags {
   bool no = false;
   bool quiet = false;
   std::optional<int> pixelLimit;  // megapixels; unset: the host's default
+  std::optional<int> jobs;        // worker threads; unset: one per core
 };
 
 // The options that fill HostFlags, in the order of the help.

@@ -148,8 +148,14 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
 
   host::image::EngineSettings engineSettings;
   engineSettings.open.pixelLimit = options.pixelLimit;
+  engineSettings.jobs = options.jobs;
   engine_ = std::make_unique<Engine>(module->resources(), std::move(engineSettings), &progress_);
   engine_->monitor.Watch(suites);
+  engine_->monitor.SetListingCallback([this](const std::vector<std::string>& ansiPaths) {
+    std::vector<std::string> paths;
+    for (const std::string& ansi : ansiPaths) paths.push_back(host::AnsiToNative(ansi).string());
+    engine_->images.SetListing(std::move(paths));
+  });
   host_->SetEventPlayer(&engine_->monitor);
   const bool useWindow = options.useDisplay && host::ui::HasDisplay();
   engine_->dialogs = std::make_unique<host::ui::DialogHost>(

@@ -34,6 +34,8 @@ struct HostOptions {
   std::optional<bool> answer;          // --yes / --no
   // The largest photo the image engine opens, in pixels; larger ones are skipped by name.
   uint64_t pixelLimit = host::image::OpenOptions().pixelLimit;
+  // Worker threads of the image work; 1: every step when the module asks for it.
+  int jobs = 1;
 };
 
 // What a run request came to.

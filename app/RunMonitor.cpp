@@ -99,6 +99,7 @@ void RunMonitor::OnListed(const std::string& ansiFolder,
   listed_ = ansiPaths;
   counts_.listed = static_cast<int>(ansiPaths.size());
   for (size_t i = 0; i < ansiPaths.size(); ++i) listIndex_.emplace(ansiPaths[i], int(i));
+  if (onListed_) onListed_(ansiPaths);
 }
 
 LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -59,6 +60,10 @@ class RunMonitor : public host::EventPlayer {
 
   // The listing the module received: the source folder and the files in it (full ANSI paths).
   void OnListed(const std::string& ansiFolder, const std::vector<std::string>& ansiPaths);
+  // Called with the listed files (full ANSI paths) when the module has listed its source.
+  void SetListingCallback(std::function<void(const std::vector<std::string>&)> callback) {
+    onListed_ = std::move(callback);
+  }
 
   const RunCounts& Counts() const { return counts_; }
   // The output files saved so far (full ANSI paths), in the order of the saves.
@@ -82,6 +87,7 @@ class RunMonitor : public host::EventPlayer {
   std::string current_;                             // the file of the open document
   std::set<std::string> exportedFiles_;
   std::vector<std::string> savedFiles_;
+  std::function<void(const std::vector<std::string>&)> onListed_;
 };
 
 }  // namespace app

@@ -54,6 +54,8 @@ Document::~Document() = default;
 std::unique_ptr<Document> Document::Duplicate(std::string title) const {
   std::unique_ptr<Document> copy(new Document());
   copy->path_ = path_;
+  copy->identity_ = identity_;
+  copy->stepsKey_ = stepsKey_;
   copy->title_ = std::move(title);
   copy->loader_ = loader_;
   copy->options_ = options_;
@@ -101,6 +103,8 @@ Status Document::AddStep(const char* operation, Step step) {
   } catch (const vips::VError& error) {
     return Status::EngineError(Describe(operation) + VipsReason(error));
   }
+  stepsKey_ += step.key;
+  stepsKey_ += ';';
   if (startsFromFile_) steps_.push_back(std::move(step));
   return Status::Ok();
 }
@@ -130,6 +134,7 @@ Status Document::Render(vips::VImage* out) {
     return Status::Ok();
   }
   const int shrink = PlanShrink();
+  const bool isJpeg = loader_ == "jpegload";
   vips::VImage image;
   try {
     vips::VOption* options = vips::VImage::option()
@@ -137,7 +142,9 @@ Status Document::Render(vips::VImage* out) {
                                  ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
     if (shrink > 1) options->set("shrink", shrink);
     // Open found the loader: no second search through every loader's sniffing of the file.
-    image = vips::VImage::jpegload(path_.c_str(), options);
+    // Other formats are decoded whole, into the one copy that an open without the check keeps.
+    image = isJpeg ? vips::VImage::jpegload(path_.c_str(), options)
+                   : vips::VImage::new_from_file(path_.c_str(), options).copy_memory();
   } catch (const vips::VError& error) {
     return Status::NotImage(Describe("read") + VipsReason(error));
   }
@@ -149,14 +156,14 @@ Status Document::Render(vips::VImage* out) {
         "; resize the image to a smaller size first");
   }
   lastLoadShrink_ = shrink;
-  bool isSequential = true;
+  bool isSequential = isJpeg;
   // Shown with G_MESSAGES_DEBUG=vitrine, beside libvips' own --vips-info messages.
   g_log("vitrine", G_LOG_LEVEL_INFO, "%s: decoded at 1/%d, %d x %d", title_.c_str(), shrink,
         image.width(), image.height());
   try {
     if (image.get_typeof(VIPS_META_ORIENTATION) != 0 && image.get_int(VIPS_META_ORIENTATION) != 1) {
       // Turning reads out of order, which a streaming decoder cannot serve.
-      image = image.copy_memory().autorot();
+      image = (isSequential ? image.copy_memory() : image).autorot();
       isSequential = false;
     }
     for (const Step& step : steps_) {

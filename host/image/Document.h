@@ -20,6 +20,7 @@
 #include <vips/vips8>
 
 #include "core/Status.h"
+#include "image/FileIdentity.h"
 #include "sdk/LmTypes.h"
 
 namespace host::image {
@@ -51,8 +52,11 @@ class Document {
   // Fails with kLmErrFileNotFound (nothing at path), kLmErrNotImage (no image, or damaged:
   // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit, or its decode would
   // need more than options.MemoryLimit()).
+  // isCheckedWhole: the caller has just opened this very file (same FileIdentity) with a check,
+  // so this open reads only the header and leaves every decode to the saves; the results are
+  // the same.
   static Status Open(const std::string& path, const OpenOptions& options,
-                     std::unique_ptr<Document>* out);
+                     std::unique_ptr<Document>* out, bool isCheckedWhole = false);
 
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -64,8 +68,12 @@ class Document {
 
   // The file's name with its extension, or the name given to a duplicate.
   const std::string& title() const { return title_; }
-  // The file the document was opened from.
+  // The file the document was opened from, and which file that was when it was opened.
   const std::string& path() const { return path_; }
+  const FileIdentity& identity() const { return identity_; }
+  // Every operation since the open with its arguments, in order: two documents of one file
+  // (one identity) with equal keys hold the same pixels.
+  const std::string& stepsKey() const { return stepsKey_; }
   int width() const;   // pixels, after orientation and every operation so far
   int height() const;  // pixels
   double resolution() const { return resolution_; }  // pixels per inch; 72 when the file has none
@@ -101,6 +109,12 @@ class Document {
   // kLmErrFileNotFound when path's folder does not exist, kLmErrIO when the file cannot be
   // written, kLmErrNotImage when the source turns out damaged while decoding.
   Status SaveJpeg(const std::string& path, int quality);
+  // The JPEG file SaveJpeg would write, in memory; the document changes as by SaveJpeg.
+  Status EncodeJpeg(int quality, std::string* bytes);
+  // Writes bytes that EncodeJpeg gave for a document of the same file and steps key as this
+  // one, as SaveJpeg writes its own, and goes on as after SaveJpeg. Fails as SaveJpeg does
+  // for the folder and the write.
+  Status SaveEncoded(const std::string& path, const std::string& bytes);
 
   // How the last save read the source, for tests and the debug log: the JPEG load-time shrink
   // factor (1 = full size, 0 = the save started from the image kept by an earlier save).
@@ -111,6 +125,7 @@ class Document {
   struct Step {
     std::function<vips::VImage(const vips::VImage&)> apply;
     bool needsRandomAccess = false;  // rotations read the image out of order
+    std::string key;                 // the operation and its arguments, for stepsKey()
     // For a resize: the size before and after, which decides the load-time shrink.
     bool isResize = false;
     int fromWidth = 0, fromHeight = 0, toWidth = 0, toHeight = 0;
@@ -126,8 +141,12 @@ class Document {
   // The load-time shrink for the first resize, when it reduces the image by at least 4x.
   int PlanShrink() const;
   std::string Describe(const char* operation) const;
+  // The folder of path exists (kLmErrFileNotFound otherwise).
+  Status CheckSaveFolder(const std::string& path) const;
 
   std::string path_;
+  FileIdentity identity_;
+  std::string stepsKey_;
   std::string title_;
   std::string loader_;  // libvips loader of the file ("jpegload", ...)
   OpenOptions options_;

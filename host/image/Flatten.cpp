@@ -11,6 +11,7 @@ Status Document::Flatten() {
   const double maxAlpha = white.back();
   white.pop_back();
   Step step;
+  step.key = "flatten";
   step.apply = [white, maxAlpha](const vips::VImage& in) {
     vips::VImage flat =
         in.flatten(vips::VImage::option()->set("background", white)->set("max_alpha", maxAlpha));

@@ -22,8 +22,30 @@ std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
 
 }  // namespace
 
-ImageEngine::ImageEngine(EngineSettings settings) : settings_(std::move(settings)) {}
+ImageEngine::ImageEngine(EngineSettings settings) : settings_(std::move(settings)) {
+  if (settings_.jobs > 1) {
+    workAhead_ =
+        std::make_unique<WorkAhead>(settings_.jobs, settings_.open, settings_.workAheadBytes);
+  }
+}
+
 ImageEngine::~ImageEngine() = default;
+
+void ImageEngine::SetListing(std::vector<std::string> paths) {
+  if (workAhead_) workAhead_->SetListing(std::move(paths));
+}
+
+void ImageEngine::EndTrace() {
+  if (trace_ && workAhead_) {
+    std::pair<bool, bool> saved;
+    if (std::optional<Expectation> learned = trace_->Learn(expectation_, &saved)) {
+      expectation_ = learned;
+      workAhead_->Learn(*learned, saved.first, saved.second);
+    }
+  }
+  trace_.reset();
+  traced_ = nullptr;
+}
 
 LmErr ImageEngine::Play(LmCode event, const Descriptor* descriptor, int32_t dialogOption,
                         std::optional<Descriptor>* result) {
@@ -158,13 +180,20 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
   std::optional<std::string> ansiPath = in.GetPath(kNull);
   if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
   const std::string path = AnsiToNative(*ansiPath).string();
+  // The work ahead may have opened this very file with every check a moment ago.
+  const bool isCheckedWhole = workAhead_ && workAhead_->OnOpen(path, IdentityOf(path));
   std::unique_ptr<Document> document;
-  Status status = Document::Open(path, settings_.open, &document);
+  Status status = Document::Open(path, settings_.open, &document, isCheckedWhole);
   if (!status.IsOk()) {
     Report(EngineReport::Kind::kFailed, path, status.Message());
     return Fail(status);
   }
   const std::string title = document->title();
+  if (workAhead_) {
+    EndTrace();
+    trace_.emplace(title);
+    traced_ = document.get();
+  }
   documents_.Push(std::move(document), path);
   Report(EngineReport::Kind::kOpened, path, "");
   if (result) {
@@ -210,6 +239,7 @@ LmErr ImageEngine::CloseEvent(const Descriptor& in) {
                     "close: the host does not save over the original file; save a copy first");
     }
   }
+  if (traced_ != nullptr && documents_.Front() == traced_) EndTrace();
   if (!documents_.CloseFront()) return Refuse(kLmErrNoDocument, "close: no document is open");
   return kLmNoError;
 }
@@ -324,6 +354,7 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
   const double aspect = double(document->width()) / document->height();
   if (!width) width = keepProportions ? *height * aspect : document->width();
   if (!height) height = keepProportions ? *width / aspect : document->height();
+  if (document == traced_) trace_->OnResize(*width, *height);
   if (Status status = document->Resize(*width, *height); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
@@ -367,7 +398,26 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
   if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
   const int quality = as->descriptor.GetInteger(LmFourCC("EQlt")).value_or(8);
   const std::string path = AnsiToNative(*ansiPath).string();
-  Status status = document->SaveJpeg(path, quality);
+  Status status;
+  std::optional<std::string> prepared;
+  if (document == traced_) {
+    trace_->OnSave(path, quality);
+    // Checked again at use: the photo may have changed since the worker read it.
+    if (IdentityOf(document->path()) == document->identity()) {
+      prepared = workAhead_->Take(document->path(), document->identity(), document->stepsKey(),
+                                  quality, path);
+    }
+  }
+  if (prepared) {
+    status = document->SaveEncoded(path, *prepared);
+    if (status.IsOk()) {
+      ++preparedSaves_;
+      // Shown with G_MESSAGES_DEBUG=vitrine.
+      g_log("vitrine", G_LOG_LEVEL_INFO, "%s: written as prepared ahead", path.c_str());
+    }
+  } else {
+    status = document->SaveJpeg(path, quality);
+  }
   if (!status.IsOk()) {
     Report(EngineReport::Kind::kFailed, path, status.Message());
     return Fail(status);
@@ -384,6 +434,7 @@ LmErr ImageEngine::GetEvent(const Descriptor& in, std::optional<Descriptor>* res
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (!result) return kLmNoError;
+  if (document == traced_) trace_->OnSize(document->width(), document->height());
   Descriptor properties;
   properties.PutText(LmFourCC("Ttl "), Ansi(document->title()));
   properties.PutInteger(LmFourCC("Wdth"), document->width());

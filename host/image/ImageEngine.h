@@ -5,7 +5,8 @@
 //
 // Install it with Host::SetEventPlayer(&engine); the engine must outlive the installation.
 // Texts and paths in descriptors are ANSI (the module's); the engine converts them at its edge.
-// Not thread-safe: events arrive on the host's thread.
+// Not thread-safe: events arrive on the host's thread. With jobs above 1 the engine runs worker
+// threads of its own, which the module never sees: every event gives what it gives without.
 #ifndef VITRINE_HOST_IMAGE_IMAGEENGINE_H
 #define VITRINE_HOST_IMAGE_IMAGEENGINE_H
 
@@ -18,12 +19,19 @@
 #include "core/Value.h"
 #include "image/Document.h"
 #include "image/DocumentStack.h"
+#include "image/ExportExpectation.h"
+#include "image/WorkAhead.h"
 
 namespace host::image {
 
 struct EngineSettings {
   // Opening: the pixel limit.
   OpenOptions open;
+  // Worker threads that work ahead of the module (WorkAhead.h); 1: none, every event is done
+  // when it is played.
+  int jobs = 1;
+  // The decoded bytes the work ahead may hold at once.
+  uint64_t workAheadBytes = uint64_t(384) << 20;
 };
 
 // What the engine has done since it was made.
@@ -63,6 +71,11 @@ class ImageEngine : public EventPlayer {
   DocumentStack& Documents() { return documents_; }
   const EngineSettings& Settings() const { return settings_; }
 
+  // The files the module listed (UTF-8 paths, in its order), for the work ahead.
+  void SetListing(std::vector<std::string> paths);
+  // Saves that wrote bytes prepared ahead, for tests and the debug log.
+  int PreparedSaves() const { return preparedSaves_; }
+
  private:
   LmErr Dispatch(LmCode event, const Descriptor* descriptor, std::optional<Descriptor>* result);
   LmErr OpenEvent(const Descriptor& in, std::optional<Descriptor>* result);
@@ -85,7 +98,15 @@ class ImageEngine : public EventPlayer {
   LmErr Fail(const Status& status);
   void Report(EngineReport::Kind kind, const std::string& path, const std::string& message);
 
+  // The trace of the document opened last, while it is open.
+  void EndTrace();
+
   EngineSettings settings_;
+  std::unique_ptr<WorkAhead> workAhead_;
+  std::optional<ExportTrace> trace_;
+  Document* traced_ = nullptr;
+  std::optional<Expectation> expectation_;
+  int preparedSaves_ = 0;
   DocumentStack documents_;
   EngineCounts counts_;
   ProgressCallback progress_;

@@ -40,6 +40,7 @@ Status Document::ConvertToEightBits() {
   if (depth() == 8 || mode_ == ColorMode::kBitmap) return Status::Ok();
   const VipsInterpretation interpretation = preview_.interpretation();
   Step step;
+  step.key = "8 bits";
   step.apply = [interpretation](const vips::VImage& in) {
     switch (interpretation) {
       case VIPS_INTERPRETATION_RGB16:
@@ -80,6 +81,7 @@ Status Document::ConvertToRGB(bool flatten) {
                                            preview_.interpretation() == VIPS_INTERPRETATION_RGB16);
   if (!isPlainSrgb) {
     Step step;
+    step.key = "rgb";
     step.apply = [hasProfile, sixteenBit](const vips::VImage& in) {
       return ToSrgb(in, hasProfile, sixteenBit);
     };
@@ -101,6 +103,7 @@ Status Document::ConvertToGrayscale() {
   const bool hasProfile = HasIccProfile(preview_);
   const bool sixteenBit = IsSixteenBit(preview_);
   Step step;
+  step.key = "grey";
   step.apply = [isMultichannel, hasProfile, sixteenBit](const vips::VImage& in) {
     if (isMultichannel) {
       return in.extract_band(0).copy(vips::VImage::option()->set(

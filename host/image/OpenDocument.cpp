@@ -86,7 +86,7 @@ int BytesPerSample(VipsBandFormat format) {
 }  // namespace
 
 Status Document::Open(const std::string& path, const OpenOptions& options,
-                      std::unique_ptr<Document>* out) {
+                      std::unique_ptr<Document>* out, bool isCheckedWhole) {
   StartVips();
   vips_error_clear();
   const std::string name = FileName(path);
@@ -124,7 +124,8 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   const bool canShrinkOnLoad = loader == "jpegload";
   JpegLayout layout;
   std::string damage;
-  if (canShrinkOnLoad) damage = InspectJpeg(path, &layout);
+  // A file checked whole a moment ago passed the memory estimate with these options too.
+  if (canShrinkOnLoad && !isCheckedWhole) damage = InspectJpeg(path, &layout);
   const uint64_t decodeBytes =
       pixels * uint64_t(header.bands()) * uint64_t(BytesPerSample(header.format())) +
       JpegCoefficientBytes(layout);
@@ -139,6 +140,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
 
   std::unique_ptr<Document> document(new Document());
   document->path_ = path;
+  document->identity_ = IdentityOf(info);
   document->title_ = name;
   document->loader_ = loader;
   document->options_ = options;
@@ -146,7 +148,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   document->mode_ = ModeOf(header, path, loader);
 
   try {
-    if (canShrinkOnLoad) {
+    if (canShrinkOnLoad || isCheckedWhole) {
       if (!damage.empty()) {
         return Status::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
       }

@@ -50,6 +50,7 @@ Status Document::Resize(double width, double height) {
   step.toWidth = int(roundedWidth);
   step.toHeight = int(roundedHeight);
   const int toWidth = step.toWidth, toHeight = step.toHeight;
+  step.key = "resize " + std::to_string(toWidth) + "x" + std::to_string(toHeight);
   step.apply = [toWidth, toHeight](const vips::VImage& in) {
     return ResizeExactly(in, toWidth, toHeight);
   };

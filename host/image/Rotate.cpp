@@ -16,6 +16,7 @@ Status Document::Rotate(double degrees) {
   if (angle < 0) angle += 360.0;
   Step step;
   step.needsRandomAccess = true;
+  step.key = "rotate " + std::to_string(angle);
   constexpr double kTolerance = 1e-9;
   auto near = [&](double a) { return std::fabs(angle - a) < kTolerance; };
   if (near(0) || near(360)) return Status::Ok();

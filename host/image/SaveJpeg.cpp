@@ -2,13 +2,9 @@
 // without metadata, replacing the file at the path only once the new one is complete. Fails when
 // the folder is missing or not writable, or when the source turns out damaged while decoding;
 // the document and any file at the path are then left as they were.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include "core/AtomicFile.h"
 #include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "image/VipsSupport.h"
@@ -57,24 +53,19 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The mode the new file gets: the one of the file it replaces (the module creates the file
-// before asking for the save), else read and write for the owner and read for others.
-mode_t ModeFor(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-  return 0644;
-}
-
 }  // namespace
 
-Status Document::SaveJpeg(const std::string& path, int quality) {
+Status Document::CheckSaveFolder(const std::string& path) const {
   const std::string folder = FolderOf(path);
   struct stat info;
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     return Status::Error(kLmErrFileNotFound,
                          "could not save " + path + ": the folder does not exist");
   }
+  return Status::Ok();
+}
 
+Status Document::EncodeJpeg(int quality, std::string* bytes) {
   vips::VImage image;
   Status status = Render(&image);
   if (!status.IsOk()) return status;
@@ -87,40 +78,48 @@ Status Document::SaveJpeg(const std::string& path, int quality) {
     return Status::EngineError(Describe("save") + VipsReason(error));
   }
 
-  vips::VImage web;
   try {
-    web = ForWeb(image);
+    VipsBlob* blob = ForWeb(image).jpegsave_buffer(vips::VImage::option()
+                                                       ->set("Q", LibjpegQuality(quality))
+                                                       ->set("strip", true)
+                                                       ->set("interlace", false)
+                                                       ->set("optimize_coding", true));
+    size_t size = 0;
+    const void* data = vips_blob_get(blob, &size);
+    bytes->assign(static_cast<const char*>(data), size);
+    vips_area_unref(VIPS_AREA(blob));
   } catch (const vips::VError& error) {
     return Status::EngineError(Describe("save") + VipsReason(error));
-  }
-
-  std::string temporary = path + ".XXXXXX";
-  int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) {
-    return Status::Error(errno == ENOENT ? kLmErrFileNotFound : kLmErrIO,
-                         "could not save " + path + ": " + std::strerror(errno));
-  }
-  ::fchmod(descriptor, ModeFor(path));
-  ::close(descriptor);
-  try {
-    web.jpegsave(temporary.c_str(), vips::VImage::option()
-                                        ->set("Q", LibjpegQuality(quality))
-                                        ->set("strip", true)
-                                        ->set("interlace", false)
-                                        ->set("optimize_coding", true));
-  } catch (const vips::VError& error) {
-    ::unlink(temporary.c_str());
-    return Status::Error(kLmErrIO, "could not save " + path + ": " + VipsReason(error));
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    int reason = errno;
-    ::unlink(temporary.c_str());
-    return Status::Error(kLmErrIO, "could not save " + path + ": " + std::strerror(reason));
   }
 
   preview_ = image;
   steps_.clear();
   startsFromFile_ = false;
+  return Status::Ok();
+}
+
+Status Document::SaveJpeg(const std::string& path, int quality) {
+  Status status = CheckSaveFolder(path);
+  if (!status.IsOk()) return status;
+  std::string bytes;
+  status = EncodeJpeg(quality, &bytes);
+  if (!status.IsOk()) return status;
+  return WriteFileAtomically(path, bytes);
+}
+
+Status Document::SaveEncoded(const std::string& path, const std::string& bytes) {
+  Status status = CheckSaveFolder(path);
+  if (!status.IsOk()) return status;
+  status = WriteFileAtomically(path, bytes);
+  if (!status.IsOk()) return status;
+  // As after a save of its own: the pixels the bytes hold are kept for what follows (the
+  // thumbnail's resize), here as a step of the pipeline, so that a later save of its own
+  // computes them exactly as EncodeJpeg did.
+  if (startsFromFile_) {
+    Step step;
+    step.apply = [](const vips::VImage& in) { return in.copy_memory(); };
+    steps_.push_back(std::move(step));
+  }
   return Status::Ok();
 }
 

@@ -31,7 +31,8 @@ std::map<std::string, ino_t> Inodes(const fs::path& folder) {
   return inodes;
 }
 
-class InterruptTest : public CommandTest {
+// Each case runs one photo at a time and with work ahead on eight threads.
+class InterruptTest : public CommandTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     // Enough photos that a build is still busy when the signal lands.
@@ -52,11 +53,19 @@ class InterruptTest : public CommandTest {
     return images;
   }
 
+  // The build's command line with the case's jobs.
+  std::vector<std::string> Build(std::vector<std::string> more = {}) const {
+    std::vector<std::string> arguments = {"build", many.string(), gallery.string(), "--jobs",
+                                          std::to_string(GetParam())};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  }
+
   fs::path many;
 };
 
-TEST_F(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
-  const CommandResult first = Run({"build", many.string(), gallery.string()});
+TEST_P(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
+  const CommandResult first = Run(Build());
   ASSERT_EQ(0, first.status) << first.Describe();
   const std::map<std::string, std::string> atDefaults = Images();
   const std::map<std::string, ino_t> inodes = Inodes(gallery / "images");
@@ -71,15 +80,14 @@ TEST_F(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
     }
     return false;
   };
-  const CommandResult cut = RunVitrine(
-      {"build", many.string(), gallery.string(), "--quality", "11", "--config", config.string()},
-      configHome, interrupt);
+  const CommandResult cut =
+      RunVitrine(Build({"--quality", "11", "--config", config.string()}), configHome, interrupt);
   ASSERT_EQ(130, cut.status) << cut.Describe();
   EXPECT_NE(std::string::npos, cut.err.find("cancelled")) << cut.Describe();
 
   // The gallery still records the default settings: a build with them must not keep an image
   // made at the other quality.
-  const CommandResult again = Run({"build", many.string(), gallery.string()});
+  const CommandResult again = Run(Build());
   ASSERT_EQ(0, again.status) << again.Describe();
   const std::map<std::string, std::string> after = Images();
   ASSERT_EQ(atDefaults.size(), after.size());
@@ -88,13 +96,15 @@ TEST_F(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
   }
 }
 
-TEST_F(InterruptTest, ACancelledFirstBuildLeavesNoFoldersBehind) {
-  const CommandResult cut = RunVitrine(
-      {"build", many.string(), gallery.string(), "--config", config.string()}, configHome,
-      {.interruptWhen = [&] { return !Inodes(gallery / "images").empty(); }});
+TEST_P(InterruptTest, ACancelledFirstBuildLeavesNoFoldersBehind) {
+  const CommandResult cut =
+      RunVitrine(Build({"--config", config.string()}), configHome,
+                 {.interruptWhen = [&] { return !Inodes(gallery / "images").empty(); }});
   ASSERT_EQ(130, cut.status) << cut.Describe();
   EXPECT_FALSE(fs::exists(temp.Path() / "out")) << cut.Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, InterruptTest, ::testing::Values(1, 8));
 
 }  // namespace
 }  // namespace e2e

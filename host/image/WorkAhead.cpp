@@ -1,0 +1,254 @@
+#include "image/WorkAhead.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
+#include "image/VipsSupport.h"
+
+namespace host::image {
+
+namespace {
+
+// Files looked at ahead per worker: enough that no worker waits for the next, few enough that
+// the outputs kept stay small.
+constexpr size_t kFilesAheadPerWorker = 3;
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename(); }
+
+// Whether the module's up-to-date test would find the output at path stale: missing, or older
+// than the source.
+bool LooksStale(const std::string& path, const struct stat& source) {
+  struct stat output;
+  if (::stat(path.c_str(), &output) != 0) return true;
+  return output.st_mtim.tv_sec < source.st_mtim.tv_sec;
+}
+
+}  // namespace
+
+WorkAhead::WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes)
+    : open_(open),
+      budgetBytes_(budgetBytes),
+      lookAhead_(kFilesAheadPerWorker * size_t(std::max(1, workers))) {
+  StartVips();
+  // Many pipelines at once: one libvips worker each, and no thread pool inside a pipeline.
+  vips_concurrency_set(1);
+  for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { Run(); });
+}
+
+WorkAhead::~WorkAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    isStopping_ = true;
+    queue_.clear();
+  }
+  workReady_.notify_all();
+  jobDone_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkAhead::SetListing(std::vector<std::string> paths) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listing_ = std::move(paths);
+  indexOf_.clear();
+  // A name listed twice is taken at its first place.
+  for (size_t i = 0; i < listing_.size(); ++i) indexOf_.emplace(listing_[i], i);
+  jobs_.clear();
+  queue_.clear();
+  hasCurrent_ = false;
+  current_ = nextFile_ = 0;
+}
+
+void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  expectation_ = expectation;
+  const bool wasImageStale = isImageStale_, wasThumbnailStale = isThumbnailStale_;
+  isImageStale_ = isImageStale_ || (savedImage && imageLookedFresh_);
+  isThumbnailStale_ = isThumbnailStale_ || (savedThumbnail && thumbnailLookedFresh_);
+  // Files passed over as up to date are looked at again.
+  if (isImageStale_ != wasImageStale || isThumbnailStale_ != wasThumbnailStale) {
+    nextFile_ = current_ + 1;
+  }
+  Fill();
+}
+
+bool WorkAhead::OnOpen(const std::string& path, const std::optional<FileIdentity>& identity) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto found = indexOf_.find(path);
+  if (found == indexOf_.end()) return false;
+  const size_t index = found->second;
+  current_ = index;
+  hasCurrent_ = true;
+  // The module has passed the files before this one: their work is of no use now.
+  for (auto it = jobs_.begin(); it != jobs_.end() && it->first < index;) {
+    it = jobs_.erase(it);
+  }
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](size_t i) { return i < index; }),
+               queue_.end());
+  nextFile_ = std::max(nextFile_, index + 1);
+  imageLookedFresh_ = thumbnailLookedFresh_ = false;
+  struct stat source;
+  if (expectation_ && ::stat(path.c_str(), &source) == 0) {
+    const std::string name = FileName(path);
+    imageLookedFresh_ =
+        expectation_->image && !LooksStale(expectation_->image->PathFor(name), source);
+    thumbnailLookedFresh_ =
+        expectation_->thumbnail && !LooksStale(expectation_->thumbnail->PathFor(name), source);
+  }
+  Fill();
+  auto job = jobs_.find(index);
+  if (job == jobs_.end()) return false;
+  jobDone_.wait(lock, [&] {
+    auto it = jobs_.find(index);
+    return isStopping_ || it == jobs_.end() || it->second.state == State::kDone;
+  });
+  job = jobs_.find(index);
+  return job != jobs_.end() && job->second.state == State::kDone && job->second.isOpened &&
+         identity && job->second.identity == *identity;
+}
+
+std::optional<std::string> WorkAhead::Take(const std::string& source, const FileIdentity& identity,
+                                           const std::string& stepsKey, int quality,
+                                           const std::string& outputPath) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto found = indexOf_.find(source);
+  if (found == indexOf_.end()) return std::nullopt;
+  const size_t index = found->second;
+  jobDone_.wait(lock, [&] {
+    auto it = jobs_.find(index);
+    return isStopping_ || it == jobs_.end() || it->second.state == State::kDone;
+  });
+  auto job = jobs_.find(index);
+  if (job == jobs_.end() || job->second.state != State::kDone ||
+      !(job->second.identity == identity)) {
+    return std::nullopt;
+  }
+  std::vector<PreparedOutput>& outputs = job->second.outputs;
+  for (auto it = outputs.begin(); it != outputs.end(); ++it) {
+    if (it->path == outputPath && it->quality == quality && it->stepsKey == stepsKey) {
+      std::string bytes = std::move(it->bytes);
+      outputs.erase(it);
+      return bytes;
+    }
+  }
+  return std::nullopt;
+}
+
+void WorkAhead::Fill() {
+  if (!expectation_ || !hasCurrent_ || isStopping_) return;
+  const Expectation& expected = *expectation_;
+  while (nextFile_ < listing_.size() && jobs_.size() < lookAhead_) {
+    const size_t index = nextFile_++;
+    const std::string& path = listing_[index];
+    if (jobs_.count(index) != 0) continue;
+    struct stat source;
+    if (::stat(path.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) continue;
+    const std::string name = FileName(path);
+    Job job;
+    job.wantImage =
+        expected.image && (isImageStale_ || LooksStale(expected.image->PathFor(name), source));
+    job.wantThumbnail =
+        expected.thumbnail &&
+        (isThumbnailStale_ || LooksStale(expected.thumbnail->PathFor(name), source));
+    if (!job.wantImage && !job.wantThumbnail) continue;
+    jobs_.emplace(index, std::move(job));
+    queue_.push_back(index);
+  }
+  workReady_.notify_all();
+}
+
+uint64_t WorkAhead::Estimate(const std::string& path, const Expectation& expectation) const {
+  vips::VImage header = vips::VImage::new_from_file(path.c_str());
+  const uint64_t width = uint64_t(header.width()), height = uint64_t(header.height());
+  const uint64_t sampleBytes = header.format() == VIPS_FORMAT_USHORT ? 2 : 1;
+  uint64_t pixels = width * height;
+  const ExpectedOutput* first = expectation.image       ? &*expectation.image
+                                : expectation.thumbnail ? &*expectation.thumbnail
+                                                        : nullptr;
+  const bool keepsSize = !first || first->size.kind == SizeRule::Kind::kNone;
+  const std::string loader =
+      header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
+  if (loader == "jpegload" && !keepsSize) {
+    double w = 0, h = 0;
+    first->size.Apply(int(width), int(height), &w, &h);
+    const double factor =
+        std::min(double(width) / std::max(1.0, w), double(height) / std::max(1.0, h));
+    const uint64_t shrink = factor >= 16 ? 8 : factor >= 8 ? 4 : factor >= 4 ? 2 : 1;
+    pixels /= shrink * shrink;
+  }
+  // The decode, and the copy a save keeps of the result (as large when the size is kept).
+  return pixels * uint64_t(header.bands()) * sampleBytes * (keepsSize ? 2 : 1);
+}
+
+void WorkAhead::Run() {
+  for (;;) {
+    size_t index = 0;
+    std::string path;
+    Expectation expectation;
+    bool wantImage = false, wantThumbnail = false;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      workReady_.wait(lock, [&] { return isStopping_ || !queue_.empty(); });
+      if (isStopping_) break;
+      index = queue_.front();
+      queue_.pop_front();
+      Job& job = jobs_.at(index);
+      job.state = State::kRunning;
+      path = listing_[index];
+      expectation = *expectation_;
+      wantImage = job.wantImage;
+      wantThumbnail = job.wantThumbnail;
+    }
+
+    std::optional<FileIdentity> identity = IdentityOf(path);
+    bool isOpened = false;
+    std::vector<PreparedOutput> outputs;
+    uint64_t reserved = 0;
+    try {
+      const uint64_t bytes = Estimate(path, expectation);
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        workReady_.wait(lock, [&] {
+          return isStopping_ || bytesInFlight_ == 0 || bytesInFlight_ + bytes <= budgetBytes_;
+        });
+        if (isStopping_) break;
+        bytesInFlight_ += bytes;
+        reserved = bytes;
+      }
+      std::unique_ptr<Document> document;
+      if (identity && Document::Open(path, open_, &document).IsOk()) {
+        isOpened = true;
+        if (!PlayExpectation(*document, expectation, wantImage, wantThumbnail, &outputs)) {
+          outputs.clear();
+        }
+      }
+    } catch (const vips::VError& error) {
+      // A file libvips cannot read is the module's to meet, with the message of its own open.
+      VipsReason(error);
+      isOpened = false;
+      outputs.clear();
+    } catch (const std::bad_alloc&) {
+      isOpened = false;
+      outputs.clear();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      bytesInFlight_ -= reserved;
+      auto job = jobs_.find(index);
+      // Dropped meanwhile when the module has passed the file.
+      if (job != jobs_.end()) {
+        job->second.state = State::kDone;
+        job->second.isOpened = isOpened && identity.has_value();
+        if (identity) job->second.identity = *identity;
+        job->second.outputs = std::move(outputs);
+      }
+    }
+    workReady_.notify_all();
+    jobDone_.notify_all();
+  }
+  vips_thread_shutdown();
+}
+
+}  // namespace host::image

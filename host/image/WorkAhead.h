@@ -1,0 +1,101 @@
+// The host's work ahead of the module: while the module exports one photo, a pool of worker
+// threads opens the next photos of its listing whose outputs look stale, plays the expected
+// export on each (ExportExpectation.h) and keeps the encoded outputs, keyed by the photo's
+// identity, the steps, the quality and the output path. A save whose key matches takes its
+// bytes; anything else is done as without work-ahead. Nothing is written to disk here.
+//
+// Memory: the decodes under way are bounded by bytes (the estimate of their decoded pixels),
+// whatever the format; one libvips worker per pipeline.
+//
+// Thread-safe: the engine calls it from the host's thread, the workers run inside.
+#ifndef VITRINE_HOST_IMAGE_WORKAHEAD_H
+#define VITRINE_HOST_IMAGE_WORKAHEAD_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "image/Document.h"
+#include "image/ExportExpectation.h"
+#include "image/FileIdentity.h"
+
+namespace host::image {
+
+class WorkAhead {
+ public:
+  // workers threads (at least 1); open: the engine's options; budgetBytes: the decoded bytes
+  // that may be in flight at once (one photo larger than that still runs, alone).
+  WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes);
+  // Drops what is queued and waits for the workers.
+  ~WorkAhead();
+  WorkAhead(const WorkAhead&) = delete;
+  WorkAhead& operator=(const WorkAhead&) = delete;
+
+  // The files the module listed (UTF-8 paths), in the order it takes them.
+  void SetListing(std::vector<std::string> paths);
+  // What the module did with its last photo, and which of its outputs it saved: from now on the
+  // photos ahead are prepared so.
+  void Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail);
+  // The module opens path: the work for files before it is dropped, the files after it that
+  // look stale are queued. Then, when path itself is prepared or under way, waits for it and
+  // gives whether a worker opened this very file (identity) whole.
+  bool OnOpen(const std::string& path, const std::optional<FileIdentity>& identity);
+  // The bytes prepared for the output at outputPath of the file source (identity) after the
+  // steps stepsKey at quality, taken out of the store; nullopt when there is none.
+  std::optional<std::string> Take(const std::string& source, const FileIdentity& identity,
+                                  const std::string& stepsKey, int quality,
+                                  const std::string& outputPath);
+
+ private:
+  enum class State { kQueued, kRunning, kDone };
+  struct Job {
+    State state = State::kQueued;
+    bool wantImage = false;
+    bool wantThumbnail = false;
+    bool isOpened = false;  // a worker opened the file whole
+    FileIdentity identity;  // taken before the decode
+    std::vector<PreparedOutput> outputs;
+  };
+
+  void Run();
+  // Queues the files after the current one, up to the look-ahead. REQUIRES: mutex_ held.
+  void Fill();
+  // The bytes a decode of path for expectation holds, from its header.
+  uint64_t Estimate(const std::string& path, const Expectation& expectation) const;
+
+  const OpenOptions open_;
+  const uint64_t budgetBytes_;
+  const size_t lookAhead_;
+  std::mutex mutex_;
+  std::condition_variable workReady_;  // a job was queued, bytes were freed, or stopping
+  std::condition_variable jobDone_;
+  std::vector<std::string> listing_;
+  std::unordered_map<std::string, size_t> indexOf_;
+  std::optional<Expectation> expectation_;
+  size_t current_ = 0;   // the file the module is at
+  size_t nextFile_ = 0;  // the first file not yet looked at
+  bool hasCurrent_ = false;
+  // Whether the current file's outputs looked up to date by their times when it was opened.
+  bool imageLookedFresh_ = false;
+  bool thumbnailLookedFresh_ = false;
+  // The module made an output that looked up to date: the gallery's recorded settings for that
+  // kind differ, and every such output is stale.
+  bool isImageStale_ = false;
+  bool isThumbnailStale_ = false;
+  std::map<size_t, Job> jobs_;
+  std::deque<size_t> queue_;
+  uint64_t bytesInFlight_ = 0;
+  bool isStopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace host::image
+
+#endif  // VITRINE_HOST_IMAGE_WORKAHEAD_H

@@ -1,0 +1,154 @@
+// The image engine with work ahead on worker threads, driven with the events of a gallery build:
+// every event gives what it gives on one thread, the outputs are the same bytes, and a photo
+// that changes after a worker read it is made again from the new file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/DescriptorJson.h"
+#include "image/ImageEngine.h"
+#include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
+
+namespace host::image {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class WorkAheadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::StartImages();
+    for (int i = 0; i < 8; ++i) {
+      photos.push_back(fixtures::WriteJpeg(temp.Native("photo" + std::to_string(i) + ".jpg"),
+                                           1400 - 60 * i, 900 + 40 * i));
+    }
+    photos.push_back(temp.Native("clear.png").string());
+    fixtures::WriteRgbaPng(photos.back(), 600, 500, 90);
+    photos.push_back(temp.Native("turned.JPGR").string());
+    fixtures::WriteJpeg(photos.back(), 800, 600, {.orientation = 6});
+    photos.push_back(temp.Native("cut.jpg").string());
+    fixtures::WriteTruncatedJpeg(photos.back(), 800, 600, 0.5);
+  }
+
+  // Plays one event, noting its result and the descriptor it gave.
+  LmErr Play(ImageEngine& engine, const char (&event)[5], const Descriptor& in, std::string* log,
+             bool wantsResult = false) {
+    std::optional<Descriptor> result;
+    const LmErr err = engine.Play(LmFourCC(event), &in, 2, wantsResult ? &result : nullptr);
+    *log += std::string(event) + " " + std::to_string(err) + " " +
+            (result ? EncodeDescriptor(*result) : "") + "\n";
+    return err;
+  }
+
+  // The module's export of one photo into gallery, as its build plays it.
+  void Export(ImageEngine& engine, const std::string& photo, const fs::path& gallery,
+              std::string* log) {
+    Descriptor open;
+    open.PutPath(LmFourCC("null"), photo);
+    if (Play(engine, "Opn ", open, log, true) != kLmNoError) return;
+    const Descriptor none;
+    const double turn = fs::path(photo).extension() == ".JPGR" ? 90 : 0;
+    if (turn != 0) {
+      Descriptor rotate;
+      rotate.PutUnitFloat(LmFourCC("Angl"), LmFourCC("#Ang"), turn);
+      Play(engine, "Rtte", rotate, log);
+    }
+    std::optional<Descriptor> size;
+    ASSERT_EQ(kLmNoError, engine.Play(LmFourCC("getd"), &none, 2, &size));
+    const int width = *size->GetInteger(LmFourCC("Wdth"));
+    const int height = *size->GetInteger(LmFourCC("Hght"));
+    Play(engine, "FltI", none, log);
+    Descriptor rgb;
+    rgb.PutClass(LmFourCC("T   "), LmFourCC("RGBM"));
+    rgb.PutBoolean(LmFourCC("Fltt"), true);
+    Play(engine, "CnvM", rgb, log);
+    const double aspect = double(width) / height;
+    auto save = [&](double w, double h, const std::string& folder, int quality) {
+      Descriptor resize;
+      resize.PutUnitFloat(LmFourCC("Wdth"), LmFourCC("#Rlt"), w);
+      resize.PutUnitFloat(LmFourCC("Hght"), LmFourCC("#Rlt"), h);
+      resize.PutInteger(LmFourCC("Rslt"), 72);
+      Play(engine, "ImgS", resize, log);
+      Descriptor options;
+      options.PutInteger(LmFourCC("EQlt"), quality);
+      Descriptor saving;
+      saving.PutObject(LmFourCC("As  "), LmFourCC("JPEG"), options);
+      saving.PutPath(LmFourCC("In  "),
+                     (gallery / folder / (fs::path(photo).stem().string() + ".jpg")).string());
+      Play(engine, "save", saving, log);
+    };
+    if (width > height) {
+      save(350, 350 / aspect, "images", 7);
+    } else {
+      save(aspect * 350, 350, "images", 7);
+    }
+    const int thumbHeight = int(75 / aspect);
+    if (thumbHeight > 75) {
+      save(int(aspect * 75), 75, "thumbnails", 5);
+    } else {
+      save(75, thumbHeight, "thumbnails", 5);
+    }
+    Play(engine, "Cls ", none, log);
+  }
+
+  // A build of every photo into gallery with jobs threads; the third photo is replaced after the
+  // second is exported, while the workers have it in hand. Gives the log of the exchanges.
+  std::string Build(int jobs, const fs::path& gallery, int* prepared) {
+    fs::create_directories(gallery / "images");
+    fs::create_directories(gallery / "thumbnails");
+    const std::string replaced = temp.Native("photo2.jpg").string();
+    fixtures::WriteJpeg(replaced, 1280, 980);
+    EngineSettings settings;
+    settings.jobs = jobs;
+    ImageEngine engine(settings);
+    engine.SetListing(photos);
+    std::string log;
+    for (const std::string& photo : photos) {
+      Export(engine, photo, gallery, &log);
+      if (photo == photos[1]) {
+        fixtures::WriteJpeg(replaced, 900, 1200, {.quality = 70});
+        fs::last_write_time(replaced, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+      }
+    }
+    *prepared = engine.PreparedSaves();
+    return log;
+  }
+
+  testing_support::TempFolder temp;
+  std::vector<std::string> photos;
+};
+
+TEST_F(WorkAheadTest, EveryExchangeAndOutputIsThatOfOneThread) {
+  int preparedByOne = 0, preparedByFour = 0;
+  const fs::path one = temp.Native("one"), four = temp.Native("four");
+  const std::string logOne = Build(1, one, &preparedByOne);
+  const std::string logFour = Build(4, four, &preparedByFour);
+  EXPECT_EQ(logOne, logFour);
+  EXPECT_EQ(0, preparedByOne);
+  // Every save but those of the first photo, the replaced one and the damaged one.
+  EXPECT_LE(12, preparedByFour);
+  for (const char* folder : {"images", "thumbnails"}) {
+    for (const std::string& photo : photos) {
+      const std::string name = fs::path(photo).stem().string() + ".jpg";
+      EXPECT_EQ(fs::exists(one / folder / name), fs::exists(four / folder / name)) << name;
+      EXPECT_TRUE(Bytes(one / folder / name) == Bytes(four / folder / name))
+          << folder << "/" << name;
+    }
+  }
+  // The replaced photo is exported as it is now: portrait.
+  EXPECT_EQ(350, vips::VImage::new_from_file((four / "images" / "photo2.jpg").c_str()).height());
+}
+
+}  // namespace
+}  // namespace host::image
