@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -208,6 +209,43 @@ std::time_t OpenFileModificationTime(std::FILE* file) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0) return -1;
   return info.st_mtime;
+}
+
+ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes) {
+  bytes->clear();
+  std::string systemPath;
+  if (!ToSystemPath(path, &systemPath)) return ReadResult::kCannotOpen;
+  // Without O_NONBLOCK the open itself would wait for a writer of a FIFO.
+  FileDescriptor file(open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return ReadResult::kCannotOpen;
+  struct stat info;
+  if (fstat(file.get(), &info) != 0) return ReadResult::kCannotOpen;
+  if (!S_ISREG(info.st_mode)) return ReadResult::kNotRegularFile;
+  if (static_cast<uint64_t>(info.st_size) > limit) return ReadResult::kTooLarge;
+  // The size is only a hint: a file that grows while it is read is cut off one byte past the
+  // limit, and refused.
+  bytes->resize(static_cast<size_t>(info.st_size));
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes->size()) {
+      if (bytes->size() > limit) break;
+      bytes->resize(std::min(limit + 1, bytes->size() + (bytes->size() / 2) + 4096));
+    }
+    const ssize_t count = read(file.get(), bytes->data() + filled, bytes->size() - filled);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      bytes->clear();
+      return ReadResult::kCannotOpen;
+    }
+    if (count == 0) break;
+    filled += static_cast<size_t>(count);
+  }
+  bytes->resize(filled);
+  if (filled > limit) {
+    bytes->clear();
+    return ReadResult::kTooLarge;
+  }
+  return ReadResult::kRead;
 }
 
 }  // namespace platform

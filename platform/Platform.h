@@ -92,6 +92,19 @@ VITRINE_PLATFORM_API std::FILE* OpenFile(const char* path, const char* mode);
 // Modification time of an open file, or -1.
 VITRINE_PLATFORM_API std::time_t OpenFileModificationTime(std::FILE* file);
 
+// What ReadRegularFile found at a path.
+enum class ReadResult {
+  kRead,            // the whole file is in *bytes
+  kCannotOpen,      // nothing there, or it cannot be opened or read (errno set)
+  kNotRegularFile,  // a folder, a FIFO, a device or a socket (a link to one included)
+  kTooLarge,        // more than the limit
+};
+
+// Reads the whole of the file at path into *bytes when it is a regular file (a symbolic link to
+// one is followed) of at most limit bytes. Anything else is refused without reading from it or
+// waiting on it, so a FIFO or a device in place of a file can neither block nor fill memory.
+VITRINE_PLATFORM_API ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes);
+
 // ---- Paths ------------------------------------------------------------------------------------
 // Splits a path as a path splitter does: drive (always empty here), folder (up to and including
 // the last separator), name, and extension (from the last dot of the last component, the dot

@@ -4,6 +4,7 @@
 #define VITRINE_PLUGIN_ENTRY_STRINGS_H
 
 #include <cstdint>
+#include <cstdio>
 
 // A string is addressed as (list, index); its resource id is list + index.
 struct StringRef {
@@ -37,14 +38,14 @@ inline constexpr StringRef kPreviousArrow{kNameList, 22};       // "previous.gif
 inline constexpr StringRef kHomeArrow{kNameList, 23};           // "home.gif"
 inline constexpr StringRef kNextArrow{kNameList, 24};           // "next.gif"
 inline constexpr StringRef kDefaultSiteName{kNameList, 25};
-inline constexpr StringRef kIndexStem{kNameList, 26};           // "index"
-inline constexpr StringRef kPageLabelFormat{kNameList, 27};     // "%d" page, "%d" count
+inline constexpr StringRef kIndexStem{kNameList, 26};        // "index"
+inline constexpr StringRef kPageLabelFormat{kNameList, 27};  // "%d" page, "%d" count
 inline constexpr StringRef kNoTemplateFolder{kNameList, 28};
 inline constexpr StringRef kPickColorPrompt{kNameList, 29};
 inline constexpr StringRef kStyleFailedQuestion{kNameList, 30};  // "%s" style name
 inline constexpr StringRef kSimpleStyle{kNameList, 31};
 inline constexpr StringRef kTableStyle{kNameList, 32};
-inline constexpr StringRef kFrameSetTemplate{kNameList, 33};    // "FrameSet.htm"
+inline constexpr StringRef kFrameSetTemplate{kNameList, 33};  // "FrameSet.htm"
 inline constexpr StringRef kVerticalFrameStyle{kNameList, 34};
 inline constexpr StringRef kHorizontalFrameStyle{kNameList, 35};
 inline constexpr StringRef kColumnsLabel{kNameList, 36};
@@ -64,10 +65,11 @@ inline constexpr StringRef kOpenedNoFile{kMessageList, 18};
 inline constexpr StringRef kOpenedSomeFiles{kMessageList, 19};
 inline constexpr StringRef kUnknownScript{kMessageList, 20};
 inline constexpr StringRef kDestinationInsideSource{kMessageList, 21};
-inline constexpr StringRef kValueBelowOne{kMessageList, 22};        // "%s" label, "%d" value
-inline constexpr StringRef kTooManyColumns{kMessageList, 23};       // "%d" value, "%d" maximum
-inline constexpr StringRef kSourcePathTooLong{kMessageList, 24};    // "%s" folder
-inline constexpr StringRef kTooManyFiles{kMessageList, 25};         // "%d" files
+inline constexpr StringRef kValueBelowOne{kMessageList, 22};      // "%s" label, "%d" value
+inline constexpr StringRef kTooManyColumns{kMessageList, 23};     // "%d" value, "%d" maximum
+inline constexpr StringRef kSourcePathTooLong{kMessageList, 24};  // "%s" folder
+inline constexpr StringRef kTooManyFiles{kMessageList, 25};       // "%d" files
+inline constexpr StringRef kTemplateTooLarge{kMessageList, 26};   // "%s" file, "%d" limit
 }  // namespace strings
 
 // Asks the dialog manager for the indexed string into buffer (callers pass 256 bytes). A string
@@ -88,5 +90,16 @@ void ShowErrorText(const char* text);
 
 // The yes/no question with text; true only for the answer yes (1).
 bool AskYesNo(const char* text);
+
+// Shows the error alert with the message string ref filled in with args, as the C formatter
+// fills it; the text is cut at 1 KiB.
+template <class... Args>
+void ShowFormattedError(StringRef ref, Args... args) {
+  char format[kStringBufferSize] = {};
+  GetIndexedString(ref, format);
+  char text[1024] = {};
+  std::snprintf(text, sizeof text, format, args...);
+  ShowErrorText(text);
+}
 
 #endif  // VITRINE_PLUGIN_ENTRY_STRINGS_H

@@ -26,16 +26,6 @@ constexpr uint32_t kCaptionLimit = 256;
 constexpr LmCode kBitmapMode = LmFourCC("Btmp");
 constexpr LmCode kMultichannelMode = LmFourCC("Mlth");
 
-// Shows the message string ref filled in with args, as the C formatter fills it.
-template <class... Args>
-void ShowFormattedError(StringRef ref, Args... args) {
-  char format[kStringBufferSize] = {};
-  GetIndexedString(ref, format);
-  char text[2 * kPathSize] = {};
-  std::snprintf(text, sizeof text, format, args...);
-  ShowErrorText(text);
-}
-
 // Grid and size values come unchecked from played parameters; the build divides by them and
 // a zero size makes no image. false (after the alert) when one of them cannot be used.
 bool GridValuesUsable(const GallerySettings& s) {

@@ -31,6 +31,22 @@ struct ListedFiles {
   }
 };
 
+// Opens one template; a template too large to be one is named to the user, since the question
+// that follows only speaks of missing files.
+bool OpenTemplate(TemplateFile* file, const std::string& path) {
+  switch (file->Open(path)) {
+    case TemplateFile::OpenResult::kOpened:
+      return true;
+    case TemplateFile::OpenResult::kTooLarge:
+      ShowFormattedError(strings::kTemplateTooLarge, path.c_str(),
+                         static_cast<int>(kTemplateSizeLimit));
+      return false;
+    case TemplateFile::OpenResult::kCannotOpen:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, int32_t pageCount,
@@ -67,11 +83,11 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
 }
 
 int16_t CSimpleTemplateHTMLGenerator::OpenTemplates() {
-  if (!indexTemplate.Open(indexTemplatePath)) return -1;
-  if (!subPageTemplate.Open(subPageTemplatePath)) return -1;
-  if (!thumbnailTemplate.Open(thumbnailTemplatePath)) return -1;
-  if (!captionTemplate.Open(captionTemplatePath)) return -1;
-  if (frameSetTemplate.Open(frameSetTemplatePath)) isFrameSet = 1;
+  if (!OpenTemplate(&indexTemplate, indexTemplatePath)) return -1;
+  if (!OpenTemplate(&subPageTemplate, subPageTemplatePath)) return -1;
+  if (!OpenTemplate(&thumbnailTemplate, thumbnailTemplatePath)) return -1;
+  if (!OpenTemplate(&captionTemplate, captionTemplatePath)) return -1;
+  if (OpenTemplate(&frameSetTemplate, frameSetTemplatePath)) isFrameSet = 1;
   return 0;
 }
 

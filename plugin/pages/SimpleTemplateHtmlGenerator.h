@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "pages/HTMLGenerator.h"
 #include "pages/TemplateFile.h"
@@ -31,13 +31,10 @@ struct TokenContext {
   std::string firstPageName;      // file name of the page of image 0, URL-escaped (frame sets)
 };
 
-// A piece of template text under substitution. Beside each byte it keeps the set of tokens
-// whose values brought it in, so that a value holding its own token (directly or through
-// other values) does not make the passes go on for ever: such an occurrence stays as text.
+// A piece of template text under substitution.
 struct TokenText {
   explicit TokenText(std::string text = {});
   std::string bytes;
-  std::vector<uint64_t> origins;
 };
 
 class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
@@ -59,11 +56,13 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   // own images are written there by Generate.
   virtual void SetImagesFolder(const char* path);
 
-  // One substitution pass over text: the first occurrence of each token, in the fixed token
-  // order, is replaced by its value, or, when the token's drop condition holds, left in place
-  // with *dropLine set. True when something was replaced.
+  // Replaces every token of text by its value, and the tokens of each value in turn; a token
+  // whose drop condition holds is left in place and sets *dropLine. A value that leads back to
+  // its own token leaves that token as text, and so do the tokens of values once the values
+  // they bring in would pass 64 KiB for one token of the piece or 4 MiB for the piece (the
+  // piece's own tokens are always replaced). True when something was replaced.
   virtual bool SubstituteTokens(TokenText* text, int32_t pageNumber, bool* dropLine);
-  // Passes until nothing more is replaced; true when the piece is to be written.
+  // Substitutes text; true when the piece is to be written (no drop condition held).
   bool ApplyPieceRule(TokenText* text, int32_t pageNumber);
 
   TokenContext& Context() { return context; }
@@ -75,8 +74,8 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
                                  const char* pagesFolder, int32_t imageIndex);
   virtual int16_t WriteIndexPage(int32_t pageNumber, int32_t* imageCursor, const char* filePath);
   virtual int16_t OpenTemplates();
-  // True when the style has an "images" subfolder; folderRecord is filled for it. False too when its
-  // path does not fit the record.
+  // True when the style has an "images" subfolder; folderRecord is filled for it. False too when
+  // its path does not fit the record.
   virtual bool FindStyleImagesFolder(LmFolderSpec* folderRecord);
   // Copies every file of the folder into the images folder, replacing files of the same
   // names; a file that cannot be copied is skipped. The host's result.
@@ -112,9 +111,15 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   TokenContext context;
 
  private:
-  // The value of token (its position in the pass order) for this pass; fileNameMark is the
-  // pass's mark, set by "%FILENAME%" and read by "%FILEINFO%".
+  struct Substitution;
+  // The value of token (its position in the token order); fileNameMark is set by "%FILENAME%"
+  // and read by "%FILEINFO%", which then follows a file name caption.
   std::string TokenValue(int token, int32_t pageNumber, bool* fileNameMark);
+  // TokenValue within one substitution.
+  std::string ValueOf(int token, Substitution* state);
+  // Appends text with its tokens replaced to *out. ancestors: the tokens whose values text came
+  // from, which stay as text within it.
+  void Expand(std::string_view text, uint64_t ancestors, Substitution* state, std::string* out);
   bool DropConditionHolds(int token, int32_t pageNumber) const;
   // The file info of image i for the context ("" when there is none).
   std::string FileInfoOf(int32_t i) const;

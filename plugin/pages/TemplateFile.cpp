@@ -4,42 +4,43 @@
 
 #include "platform/Platform.h"
 
-bool TemplateFile::Open(const std::string& path) {
+TemplateFile::OpenResult TemplateFile::Open(const std::string& path) {
   Close();
-  file_ = platform::OpenFile(path.c_str(), "r");
-  return file_ != nullptr;
+  switch (platform::ReadRegularFile(path.c_str(), kTemplateSizeLimit, &bytes_)) {
+    case platform::ReadResult::kRead:
+      isOpen_ = true;
+      return OpenResult::kOpened;
+    case platform::ReadResult::kTooLarge:
+      return OpenResult::kTooLarge;
+    case platform::ReadResult::kCannotOpen:
+    case platform::ReadResult::kNotRegularFile:
+      break;
+  }
+  return OpenResult::kCannotOpen;
 }
 
 void TemplateFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-}
-
-void TemplateFile::Rewind() {
-  if (file_ != nullptr) std::rewind(file_);
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  position_ = 0;
+  isOpen_ = false;
 }
 
 bool TemplateFile::ReadPiece(std::string* piece) {
   piece->clear();
-  if (file_ == nullptr) return false;
-  bool readAny = false;
-  while (piece->size() < kTemplatePieceSize) {
-    int c = std::getc(file_);
-    if (c == EOF) break;
-    readAny = true;
-    if (c == '\r') {
-      const int next = std::getc(file_);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, file_);
-      }
+  if (position_ >= bytes_.size()) return false;
+  const size_t end = bytes_.size();
+  while (piece->size() < kTemplatePieceSize && position_ < end) {
+    char c = bytes_[position_++];
+    if (c == '\r' && position_ < end && bytes_[position_] == '\n') {
+      c = '\n';
+      ++position_;
     }
-    piece->push_back(static_cast<char>(c));
+    piece->push_back(c);
     if (c == '\n') break;
   }
   piece->resize(std::strlen(piece->c_str()));
-  return readAny;
+  return true;
 }
 
 std::string TemplateFile::ReadAll() {

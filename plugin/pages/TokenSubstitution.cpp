@@ -1,9 +1,14 @@
 // Token substitution of the template generator: the token vocabulary, the value of each token,
-// the passes and the piece rule.
+// and the piece rule. One walk over a piece replaces every token, and a value's own tokens as
+// it is inserted, which gives the text that repeated passes (each replacing the first
+// occurrence of every token in turn) would give, in time linear in the piece and its values.
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "entry/Strings.h"
 #include "pages/HtmlEncoding.h"
@@ -92,14 +97,18 @@ constexpr const char* kTokenNames[kTokenCount] = {
     "%FRAMEINDEX%",
     "%FIRSTPAGE%",
 };
-static_assert(kTokenCount <= 64, "a token's origin is one bit of a 64-bit set");
+static_assert(kTokenCount <= 64, "the tokens behind a value are a 64-bit set");
 
-// Values that hold tokens of other fields can multiply each other (a site name holding many
-// tokens whose values hold many more). A piece therefore stops growing beyond this size, and
-// its passes stop after a number that every ordinary piece stays far below (one pass per
-// occurrence of a token, plus the nesting of values); the tokens left then stay as text.
-constexpr size_t kPieceGrowthLimit = 64 * 1024;
-constexpr size_t kBasePassLimit = 1024;
+// Values that hold tokens can multiply each other (a site name holding many tokens whose values
+// hold many more). The tokens that values bring in are therefore replaced only while the values
+// they add stay within these sizes, for each token of the piece itself and for the whole piece;
+// later ones stay as text. The piece's own tokens are always replaced.
+constexpr size_t kNestedValueLimit = 64 * 1024;
+constexpr size_t kNestedPieceLimit = 4 * 1024 * 1024;
+// Longer than the longest token name ("%CAPTIONFONTSIZE%").
+constexpr size_t kTokenNameLimit = 24;
+
+constexpr uint64_t Bit(int token) { return uint64_t{1} << token; }
 
 // A quoted attribute value followed by one space, and without the space.
 std::string Quoted(const std::string& value) { return "\"" + value + "\" "; }
@@ -111,26 +120,37 @@ std::string ColorText(int index) {
   return text;
 }
 
-// The first occurrence of token that no value of the same token brought in, or npos; *origin
-// is the set of tokens behind the occurrence's bytes.
-size_t FindToken(const TokenText& text, int token, uint64_t* origin) {
-  const char* name = kTokenNames[token];
-  const size_t length = std::strlen(name);
-  for (size_t at = text.bytes.find(name); at != std::string::npos;
-       at = text.bytes.find(name, at + 1)) {
-    uint64_t bits = 0;
-    for (size_t i = at; i < at + length; ++i) bits |= text.origins[i];
-    if ((bits & (uint64_t{1} << token)) == 0) {
-      *origin = bits;
-      return at;
-    }
+// The token whose name starts at text[at] (a percent sign), or kTokenCount.
+int TokenAt(std::string_view text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && end - at < kTokenNameLimit && text[end] >= 'A' && text[end] <= 'Z') {
+    ++end;
   }
-  return std::string::npos;
+  if (end == at + 1 || end >= text.size() || text[end] != '%') return kTokenCount;
+  const std::string_view name = text.substr(at, end + 1 - at);
+  for (int token = 0; token < kTokenCount; ++token) {
+    if (name == kTokenNames[token]) return token;
+  }
+  return kTokenCount;
 }
 
 }  // namespace
 
-TokenText::TokenText(std::string text) : bytes(std::move(text)), origins(bytes.size(), 0) {}
+// What one substitution of a piece keeps while it walks the piece and the values in it.
+struct CSimpleTemplateHTMLGenerator::Substitution {
+  int32_t pageNumber = 0;
+  bool dropLine = false;
+  bool replaced = false;
+  // Values are the same for every occurrence within a piece, but for "%FILEINFO%".
+  std::array<std::optional<std::string>, kTokenCount> values;
+  // "%FILEINFO%" follows a file name caption as many times as the piece names the file.
+  int32_t fileNames = 0;
+  int32_t fileInfos = 0;
+  size_t nestedBytes = 0;       // added by values' tokens for the current token of the piece
+  size_t nestedPieceBytes = 0;  // the same for the whole piece
+};
+
+TokenText::TokenText(std::string text) : bytes(std::move(text)) {}
 
 bool CSimpleTemplateHTMLGenerator::DropConditionHolds(int token, int32_t pageNumber) const {
   switch (token) {
@@ -240,38 +260,84 @@ std::string CSimpleTemplateHTMLGenerator::TokenValue(int token, int32_t pageNumb
   }
 }
 
-bool CSimpleTemplateHTMLGenerator::SubstituteTokens(TokenText* text, int32_t pageNumber,
-                                                    bool* dropLine) {
-  *dropLine = false;
+std::string CSimpleTemplateHTMLGenerator::ValueOf(int token, Substitution* state) {
+  if (token == kFileInfoToken) {
+    bool afterFileName = WorkingSettings()->filenameCaption && state->fileInfos < state->fileNames;
+    ++state->fileInfos;
+    return TokenValue(token, state->pageNumber, &afterFileName);
+  }
+  std::optional<std::string>& value = state->values[token];
   bool fileNameMark = false;
-  bool replaced = false;
-  for (int token = 0; token < kTokenCount; ++token) {
-    if ((token == kFrameIndexToken || token == kFirstPageToken) && !isFrameSet) continue;
-    uint64_t origin = 0;
-    const size_t at = FindToken(*text, token, &origin);
-    if (at == std::string::npos) continue;
-    if (DropConditionHolds(token, pageNumber)) {
-      *dropLine = true;
+  if (!value) value = TokenValue(token, state->pageNumber, &fileNameMark);
+  return *value;
+}
+
+void CSimpleTemplateHTMLGenerator::Expand(std::string_view text, uint64_t ancestors,
+                                          Substitution* state, std::string* out) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t percent = text.find('%', at);
+    if (percent == std::string_view::npos) break;
+    out->append(text.substr(at, percent - at));
+    at = percent;
+    const int token = TokenAt(text, at);
+    const bool isActive = token != kTokenCount &&
+                          (isFrameSet || (token != kFrameIndexToken && token != kFirstPageToken));
+    // A token left in place is text; its closing percent sign may open the next token.
+    bool leftInPlace = !isActive || (ancestors & Bit(token)) != 0;
+    if (!leftInPlace && DropConditionHolds(token, state->pageNumber)) {
+      state->dropLine = true;
+      leftInPlace = true;
+    }
+    std::string value;
+    if (!leftInPlace) {
+      value = ValueOf(token, state);
+      if (ancestors == 0) {
+        state->nestedBytes = 0;
+      } else if (state->nestedBytes + value.size() > kNestedValueLimit ||
+                 state->nestedPieceBytes + value.size() > kNestedPieceLimit) {
+        // Brought in by a value: bounded, so that values cannot multiply without end.
+        leftInPlace = true;
+      } else {
+        state->nestedBytes += value.size();
+        state->nestedPieceBytes += value.size();
+      }
+    }
+    if (leftInPlace) {
+      out->push_back('%');
+      ++at;
       continue;
     }
-    if (text->bytes.size() >= kPieceGrowthLimit) continue;
-    const std::string value = TokenValue(token, pageNumber, &fileNameMark);
-    const size_t length = std::strlen(kTokenNames[token]);
-    text->bytes.replace(at, length, value);
-    text->origins.erase(text->origins.begin() + at, text->origins.begin() + at + length);
-    text->origins.insert(text->origins.begin() + at, value.size(), origin | (uint64_t{1} << token));
-    replaced = true;
+    state->replaced = true;
+    Expand(value, ancestors | Bit(token), state, out);
+    at += std::strlen(kTokenNames[token]);
   }
-  return replaced;
+  out->append(text.substr(at));
+}
+
+bool CSimpleTemplateHTMLGenerator::SubstituteTokens(TokenText* text, int32_t pageNumber,
+                                                    bool* dropLine) {
+  Substitution state;
+  state.pageNumber = pageNumber;
+  const std::string_view piece = text->bytes;
+  if (piece.find(kTokenNames[kFileInfoToken]) != std::string_view::npos) {
+    for (size_t at = piece.find('%'); at != std::string_view::npos; at = piece.find('%', at + 1)) {
+      if (TokenAt(piece, at) == kFileNameToken) {
+        ++state.fileNames;
+        at += std::strlen(kTokenNames[kFileNameToken]) - 1;
+      }
+    }
+  }
+  std::string out;
+  out.reserve(piece.size());
+  Expand(piece, 0, &state, &out);
+  text->bytes = std::move(out);
+  *dropLine = state.dropLine;
+  return state.replaced;
 }
 
 bool CSimpleTemplateHTMLGenerator::ApplyPieceRule(TokenText* text, int32_t pageNumber) {
-  const size_t passLimit = kBasePassLimit + text->bytes.size() / 4;
   bool dropLine = false;
-  bool replaced = SubstituteTokens(text, pageNumber, &dropLine);
-  if (dropLine) return false;
-  for (size_t pass = 1; replaced && pass < passLimit; ++pass) {
-    replaced = SubstituteTokens(text, pageNumber, &dropLine);
-  }
+  SubstituteTokens(text, pageNumber, &dropLine);
   return !dropLine;
 }

@@ -92,13 +92,20 @@ CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::pa
   if (posix_spawn(&pid, command.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
     int waited = 0;
     bool isSent = !interruptWhen;
+    bool hasDeadline = options.timeout.count() > 0;
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
     for (;;) {
-      const pid_t done = waitpid(pid, &waited, isSent ? 0 : WNOHANG);
+      const bool isPolling = !isSent || hasDeadline;
+      const pid_t done = waitpid(pid, &waited, isPolling ? WNOHANG : 0);
       if (done == pid || (done < 0 && errno != EINTR)) break;
-      if (!isSent && interruptWhen()) {
+      if (hasDeadline && std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        hasDeadline = false;
+        result.err = "killed after " + std::to_string(options.timeout.count()) + " ms\n";
+      } else if (!isSent && interruptWhen()) {
         kill(pid, SIGINT);
         isSent = true;
-      } else if (!isSent) {
+      } else if (isPolling) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     }

@@ -3,6 +3,7 @@
 #ifndef VITRINE_TESTS_E2E_COMMAND_RUNNER_H
 #define VITRINE_TESTS_E2E_COMMAND_RUNNER_H
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ struct RunOptions {
   std::function<bool()> interruptWhen = {};
   // "NAME=value" entries that replace the inherited ones of the same name (e.g. PATH).
   std::vector<std::string> environment = {};
+  // When the command is still running after this long it is killed (the status is then -1).
+  // Zero: it may take as long as it takes.
+  std::chrono::milliseconds timeout{0};
 };
 
 // Runs vitrine with arguments; XDG_CONFIG_HOME points at configHome so no user settings are

@@ -1,6 +1,7 @@
 // What the command does with sources, styles and command lines that cannot give a gallery:
 // the exit status, the message, and nothing lost or left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -137,6 +138,73 @@ TEST_F(BrokenStyleTest, NoOrNoTerminalWritesNoPages) {
     EXPECT_TRUE(CheckLinks(gallery).pages.empty()) << result.Describe();
     // The exported photos stay for the next build.
     EXPECT_EQ(photoList.size(), FileNames(gallery / "thumbnails").size());
+  }
+}
+
+TEST_F(BrokenStyleTest, TemplatesThatAreNoFilesEndInSecondsWithTheFallback) {
+  const fs::path source = temp.Path() / "few";
+  fs::create_directories(source);
+  fixtures::WriteJpeg((source / "a.jpg").string(), 300, 200);
+  fixtures::WriteJpeg((source / "b.jpg").string(), 200, 300);
+  const fs::path fifo = temp.Path() / "fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  enum Stand { kZero, kRandom, kFifo, kFolder, kTooLarge };
+  // Stand-ins for the files of a copy of a style; a frame set page is an added file.
+  const struct {
+    const char* file;
+    Stand stand;
+  } kCases[] = {
+      {"IndexPage.htm", kZero},    {"SubPage.htm", kRandom},     {"Thumbnail.htm", kFifo},
+      {"Caption.htm", kFolder},    {"IndexPage.htm", kTooLarge}, {"FrameSet.htm", kZero},
+      {"FrameSet.htm", kRandom},   {"FrameSet.htm", kFifo},      {"FrameSet.htm", kFolder},
+      {"FrameSet.htm", kTooLarge},
+  };
+  for (const auto& c : kCases) {
+    const std::string shown = std::string(c.file) + " stand-in " + std::to_string(c.stand);
+    const fs::path style = styles / "替身";
+    fs::remove_all(style);
+    fs::copy(styles / "简单", style, fs::copy_options::recursive);
+    const fs::path file = style / c.file;
+    fs::remove(file);
+    switch (c.stand) {
+      case kZero:
+        fs::create_symlink("/dev/zero", file);
+        break;
+      case kRandom:
+        fs::create_symlink("/dev/urandom", file);
+        break;
+      case kFifo:
+        fs::create_symlink(fifo, file);
+        break;
+      case kFolder:
+        fs::create_directories(file);
+        break;
+      case kTooLarge:
+        std::ofstream(file) << std::string(1024 * 1024 + 1, ' ');
+        break;
+    }
+    fs::remove_all(temp.Path() / "out");
+    const CommandResult result =
+        RunVitrine({"build", source.string(), gallery.string(), "--styles", styles.string(),
+                    "--style", "替身", "--yes", "--config", config.string()},
+                   configHome, {.timeout = std::chrono::seconds(60)});
+    // The alert of a template too large is an error: the gallery is written, the status says
+    // the style failed.
+    ASSERT_EQ(c.stand == kTooLarge ? 1 : 0, result.status) << shown << "\n" << result.Describe();
+    // A required template gives the question and the built-in pages; a frame set page that is
+    // no file makes an ordinary style.
+    const bool isFrameSet = std::string(c.file) == "FrameSet.htm";
+    EXPECT_EQ(!isFrameSet, Has(result.err, "是否要生成默认的 HTML 页面？")) << shown << "\n"
+                                                                            << result.Describe();
+    EXPECT_EQ(c.stand == kTooLarge, Has(result.err, "大于 1048576 字节的上限"))
+        << shown << "\n"
+        << result.Describe();
+    EXPECT_FALSE(fs::exists(gallery / "FrameSet.htm")) << shown;
+    EXPECT_TRUE(fs::is_regular_file(gallery / "index.htm")) << shown;
+    EXPECT_LT(fs::file_size(gallery / "index.htm"), 64u * 1024) << shown;
+    for (const std::string& broken : CheckLinks(gallery).broken) {
+      ADD_FAILURE() << shown << ": broken link " << broken;
+    }
   }
 }
 

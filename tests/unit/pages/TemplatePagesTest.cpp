@@ -193,6 +193,32 @@ TEST_F(TemplatePagesTest, InitRefusesWhatCannotMakeAStyle) {
   EXPECT_FALSE(GalleryFileExists("pages"));
 }
 
+TEST_F(TemplatePagesTest, OnlyRegularFilesWithinTheLimitAreTemplates) {
+  const std::string style = "styles/t/";
+  UseStyle("x\n", "", "", "");
+  // A folder in place of a template cannot be opened; in place of the frame set it makes an
+  // ordinary style.
+  fs::create_directories(testHost.Temp().Native(style + "FrameSet.htm"));
+  ASSERT_EQ(0, InitGenerator(Names(1)));
+  EXPECT_FALSE(generator->IsFrameSet());
+  fs::remove(testHost.Temp().Native(style + "Caption.htm"));
+  fs::create_directories(testHost.Temp().Native(style + "Caption.htm"));
+  EXPECT_EQ(-1, InitGenerator(Names(1)));
+  EXPECT_TRUE(driver.errors.empty()) << "the build's question says what went wrong";
+
+  // One that is too large is named; a file of the limit itself is read.
+  testHost.Temp().Write(style + "Thumbnail.htm", std::string(kTemplateSizeLimit + 1, ' '));
+  EXPECT_EQ(-1, InitGenerator(Names(1)));
+  ASSERT_EQ(1u, driver.errors.size());
+  EXPECT_NE(std::string::npos, driver.errors[0].find("/t/Thumbnail.htm")) << driver.errors[0];
+  EXPECT_NE(std::string::npos, driver.errors[0].find(std::to_string(kTemplateSizeLimit)))
+      << driver.errors[0];
+  fs::remove_all(testHost.Temp().Native(style + "Caption.htm"));
+  testHost.Temp().Write(style + "Caption.htm", std::string(kTemplateSizeLimit, ' '));
+  testHost.Temp().Write(style + "Thumbnail.htm", "");
+  EXPECT_EQ(0, InitGenerator(Names(1)));
+}
+
 TEST_F(TemplatePagesTest, AnImagePageThatCannotBeWrittenStopsTheRun) {
   UseStyle("x\n", "page\n", "", "");
   fs::create_directories(Native(gallery + "pages/i1.htm"));

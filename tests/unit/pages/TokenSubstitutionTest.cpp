@@ -160,6 +160,50 @@ TEST_F(TokenSubstitutionTest, ValuesHoldingTokens) {
   }
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(TokenSubstitutionTest, EveryTokenOfALargePieceIsReplaced) {
+  // A cell with a 70 KB inline drawing, and a piece of 5,000 links; a site name that holds a
+  // token is expanded at every one of its places.
+  CopyText(settings->siteName, "on %DATE%");
+  const std::string drawing = "<svg>" + std::string(70 * 1024, 'M') + "</svg>";
+  const struct {
+    std::string piece;
+    const char* token;
+    std::string value;
+    size_t count;
+  } kCases[] = {
+      {"<a href=%IMAGEPAGE%>" + drawing + "<img src=%THUMBNAILSRC% alt=\"%ALT%\"></a>",
+       "%IMAGEPAGE%", "\"pages/cell%20x.htm\"", 1},
+      {[] {
+         std::string links;
+         for (int i = 0; i < 5000; ++i) links += "<a href=%IMAGEPAGE%>";
+         return links;
+       }(),
+       "%IMAGEPAGE%", "\"pages/cell%20x.htm\"", 5000},
+      {[] {
+         std::string titles;
+         for (int i = 0; i < 5000; ++i) titles += "<b>%TITLE%</b>";
+         return titles;
+       }(),
+       "%TITLE%", "on 2026/12/18", 5000},
+  };
+  for (const auto& c : kCases) {
+    const std::optional<std::string> result = Substitute(c.piece);
+    ASSERT_NE(std::nullopt, result) << c.token;
+    EXPECT_EQ(c.count, Count(*result, c.value)) << c.token;
+    EXPECT_EQ(0u, Count(*result, c.token)) << c.token;
+    EXPECT_EQ(0u, Count(*result, "%DATE%")) << c.token;
+  }
+  const std::optional<std::string> cell = Substitute(kCases[0].piece);
+  ASSERT_NE(std::nullopt, cell);
+  EXPECT_NE(std::string::npos, cell->find(drawing + "<img src=\"thumbnails/cell%20x.jpg\" alt=\""));
+}
+
 TEST_F(TokenSubstitutionTest, UserTextsAndNamesGoInAsHtmlText) {
   CopyText(settings->siteName, "<script>x</script>");
   CopyText(settings->photographer, "Tom & \"Jerry\"");

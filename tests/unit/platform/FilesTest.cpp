@@ -236,6 +236,41 @@ TEST_F(FilesTest, OpenFileWritesLineFeedsAsOneByte) {
   EXPECT_EQ(-1, platform::OpenFileModificationTime(nullptr));
 }
 
+TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead) {
+  using platform::ReadResult;
+  Write(Path("page.htm"), "<p>\r\n");
+  Write(Path("full.htm"), std::string(64, 'x'));
+  Write(Path("over.htm"), std::string(65, 'x'));
+  fs::create_directory(Path("folder"));
+  ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
+  fs::create_symlink(Path("page.htm"), Path("page-link"));
+  fs::create_symlink("/dev/zero", Path("zero-link"));
+  fs::create_symlink(Path("fifo"), Path("fifo-link"));
+  const struct {
+    const char* path;
+    ReadResult want;
+    std::string bytes;
+  } kCases[] = {
+      {"page.htm", ReadResult::kRead, "<p>\r\n"},
+      {"page-link", ReadResult::kRead, "<p>\r\n"},
+      {"full.htm", ReadResult::kRead, std::string(64, 'x')},
+      {"over.htm", ReadResult::kTooLarge, ""},
+      {"missing.htm", ReadResult::kCannotOpen, ""},
+      {"folder", ReadResult::kNotRegularFile, ""},
+      // Neither may block or be read without end.
+      {"fifo", ReadResult::kNotRegularFile, ""},
+      {"fifo-link", ReadResult::kNotRegularFile, ""},
+      {"zero-link", ReadResult::kNotRegularFile, ""},
+      {"/dev/urandom", ReadResult::kNotRegularFile, ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string path = c.path[0] == '/' ? c.path : Path(c.path);
+    std::string bytes = "old";
+    EXPECT_EQ(c.want, platform::ReadRegularFile(path.c_str(), 64, &bytes)) << c.path;
+    EXPECT_EQ(c.bytes, bytes) << c.path;
+  }
+}
+
 TEST_F(FilesTest, AnsiNamesBecomeUtf8NamesOnDisk) {
   ScopedCodePage scoped(936);
   // A two-byte name, a trail byte that is a backslash, and a four-byte character.
