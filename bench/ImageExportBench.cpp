@@ -1,34 +1,34 @@
-// Benchmark of a gallery's images: for each of a folder of 12-megapixel JPEGs, a 350-pixel image
-// and a 75-pixel thumbnail, made in one run by
-//   - the command, `vitrine build` over the folder (the module, the host and its image engine);
-//   - the document layer alone, as a build asks it (open, caption, resize, save, resize, save);
-//   - libvips alone, the same steps on one file at a time, and on several files at once;
-//   - vipsthumbnail, once per size.
-// It prints the machine and one table, images per second and the speed beside vipsthumbnail.
+// Benchmark of a gallery's images against vipsthumbnail's best recipe. For each photo of a set:
+// a 350-pixel image and a 75-pixel thumbnail at the build's default quality, made by
+//   - `vitrine build --jobs 1` pinned to one core (taskset), and vipsthumbnail on that core:
+//     the 350-pixel image from the photo, the thumbnail from the 350-pixel file, one process
+//     for all photos, one libvips worker;
+//   - `vitrine build` with one job per core, and vipsthumbnail's same recipe run as many at a
+//     time with xargs (seven photos per process, one libvips worker each).
+// Sets: photo-like 12-megapixel JPEGs, 40-megapixel JPEGs and 12-megapixel PNGs. It prints the
+// machine and one table per set: seconds, images per second, vitrine's rate beside
+// vipsthumbnail's on the same cores, and the peak memory of the largest process.
 //
 //   vitrine_image_bench [--count N] [--rounds R] [--cache DIR] [--out DIR] [--vitrine PATH]
-//                       [--skip-peer]
+//                       [--sets jpeg12,jpeg40,png12]
 //
 // The photos are generated once into the cache folder (default: bench-images beside the
-// program) and reused by later runs. The command is looked for beside the program; without it
-// its row is left out. With several rounds each row keeps its best time, so that other work on a
-// shared machine weighs less.
+// program) and reused. With several rounds each row keeps its best time (a shared machine).
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "support/ImageFixtures.h"
 
@@ -37,11 +37,24 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kPhotoWidth = 4000;
-constexpr int kPhotoHeight = 3000;
 constexpr int kImageSize = 350;  // the long side of the gallery image
 constexpr int kThumbSize = 75;   // the long side of the thumbnail
 constexpr int kQuality = 5;      // the host's scale: the build's default
+constexpr int kFilesPerProcess = 7;
+
+struct PhotoSet {
+  std::string name;  // for --sets and the cache
+  std::string title;
+  int width, height;
+  const char* extension;
+  int count;  // photos at --count 100
+};
+
+const PhotoSet kSets[] = {
+    {"jpeg12", "12-megapixel JPEGs (4000 x 3000, quality 90)", 4000, 3000, ".jpg", 100},
+    {"jpeg40", "40-megapixel JPEGs (7300 x 5480, quality 90)", 7300, 5480, ".jpg", 40},
+    {"png12", "12-megapixel PNGs (4000 x 3000)", 4000, 3000, ".png", 40},
+};
 
 struct Options {
   int count = 100;
@@ -49,119 +62,11 @@ struct Options {
   fs::path cache;
   fs::path out;
   fs::path vitrine;
-  bool runPeer = true;
+  std::vector<std::string> sets = {"jpeg12", "jpeg40", "png12"};
 };
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-bool IsCachedPhoto(const fs::path& path) {
-  if (!fs::exists(path)) return false;
-  try {
-    vips::VImage header = vips::VImage::new_from_file(path.c_str());
-    return header.width() == kPhotoWidth && header.height() == kPhotoHeight;
-  } catch (const vips::VError&) {
-    return false;
-  }
-}
-
-std::vector<fs::path> PreparePhotos(const Options& options) {
-  fs::create_directories(options.cache);
-  std::vector<fs::path> photos;
-  int made = 0;
-  Clock::time_point start = Clock::now();
-  for (int i = 0; i < options.count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "photo-%03d.jpg", i);
-    fs::path path = options.cache / name;
-    if (!IsCachedPhoto(path)) {
-      fixtures::WriteJpeg(path.string(), fixtures::PhotoLike(kPhotoWidth, kPhotoHeight, i), 90);
-      ++made;
-    }
-    photos.push_back(path);
-  }
-  if (made > 0) {
-    std::printf("generated %d photos of %d x %d in %.1f s into %s\n", made, kPhotoWidth,
-                kPhotoHeight, Seconds(start), options.cache.c_str());
-  }
-  return photos;
-}
-
-// The sizes a build computes for a landscape photo: long side exact, short side unrounded.
-double Short(int longSide) { return double(longSide) * kPhotoHeight / kPhotoWidth; }
-
-bool ExportThroughDocuments(const std::vector<fs::path>& photos, const fs::path& out) {
-  fs::create_directories(out / "images");
-  fs::create_directories(out / "thumbnails");
-  for (const fs::path& photo : photos) {
-    std::unique_ptr<host::image::Document> document;
-    host::Status status = host::image::Document::Open(photo.string(), {}, &document);
-    if (status.IsOk()) {
-      (void)document->Caption();  // a build asks for it with the document's properties
-      status = document->ConvertToRGB(true);
-    }
-    if (status.IsOk()) status = document->Resize(kImageSize, Short(kImageSize));
-    if (status.IsOk()) {
-      status = document->SaveJpeg((out / "images" / photo.filename()).string(), kQuality);
-    }
-    if (status.IsOk()) status = document->Resize(kThumbSize, Short(kThumbSize));
-    if (status.IsOk()) {
-      status = document->SaveJpeg((out / "thumbnails" / photo.filename()).string(), kQuality);
-    }
-    if (!status.IsOk()) {
-      std::fprintf(stderr, "%s\n", status.Message().c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-// The same two outputs straight from libvips: a JPEG shrink-on-load leaving at least twice for
-// the bicubic resize, the thumbnail from the image in memory. What the engine adds is the rest.
-void ExportOneThroughVips(const fs::path& photo, const fs::path& out) {
-  const double factor = double(kPhotoWidth) / kImageSize;
-  const int shrink = factor >= 16 ? 8 : factor >= 8 ? 4 : factor >= 4 ? 2 : 1;
-  vips::VImage decoded = vips::VImage::jpegload(
-      photo.c_str(),
-      vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("shrink", shrink));
-  auto resize = [](const vips::VImage& in, int longSide) {
-    return in.resize(double(longSide) / in.width(),
-                     vips::VImage::option()
-                         ->set("vscale", Short(longSide) / in.height())
-                         ->set("kernel", VIPS_KERNEL_CUBIC));
-  };
-  auto save = [](const vips::VImage& image, const fs::path& path) {
-    image.jpegsave(path.c_str(), vips::VImage::option()
-                                     ->set("Q", host::image::LibjpegQuality(kQuality))
-                                     ->set("strip", true)
-                                     ->set("optimize_coding", true));
-  };
-  vips::VImage image = resize(decoded, kImageSize).copy_memory();
-  save(image, out / "images" / photo.filename());
-  save(resize(image, kThumbSize), out / "thumbnails" / photo.filename());
-}
-
-bool ExportThroughVips(const std::vector<fs::path>& photos, const fs::path& out, int threads) {
-  fs::create_directories(out / "images");
-  fs::create_directories(out / "thumbnails");
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  auto work = [&] {
-    for (size_t i = next++; i < photos.size(); i = next++) {
-      try {
-        ExportOneThroughVips(photos[i], out);
-      } catch (const vips::VError& error) {
-        std::fprintf(stderr, "%s: %s\n", photos[i].c_str(), error.what());
-        failed = true;
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back(work);
-  work();
-  for (std::thread& thread : pool) thread.join();
-  return !failed;
 }
 
 std::string Quote(const std::string& text) {
@@ -170,40 +75,133 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-bool Succeeded(const std::string& command) {
-  int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+struct Outcome {
+  bool ok = false;
+  double seconds = 0;
+  long peakKib = 0;  // the largest resident size of the process and those it waited for
+};
+
+// Runs command in a shell, timing it and taking its peak memory.
+Outcome Run(const std::string& command) {
+  Outcome outcome;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return outcome;
+  outcome.seconds = Seconds(start);
+  outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  outcome.peakKib = usage.ru_maxrss;
+  return outcome;
 }
 
-// The photos as a folder of their own, for the command: the cache may hold more of them.
-fs::path SourceFolder(const std::vector<fs::path>& photos, const fs::path& out) {
-  fs::path folder = out / "source";
-  fs::remove_all(folder);
+bool IsCached(const fs::path& path, const PhotoSet& set) {
+  if (!fs::exists(path)) return false;
+  try {
+    vips::VImage header = vips::VImage::new_from_file(path.c_str());
+    return header.width() == set.width && header.height() == set.height;
+  } catch (const vips::VError&) {
+    return false;
+  }
+}
+
+// The set's photos in a folder of their own, made in a child process: this process stays small,
+// and the programs it runs inherit its memory as the start of their peak.
+void MakePhotos(const PhotoSet& set, int count, const fs::path& folder) {
+  fixtures::StartImages();
+  int made = 0;
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photo-%03d%s", i, set.extension);
+    const fs::path path = folder / name;
+    if (IsCached(path, set)) continue;
+    vips::VImage photo = fixtures::PhotoLike(set.width, set.height, i);
+    if (std::string(set.extension) == ".png") {
+      photo.pngsave(path.c_str());
+    } else {
+      fixtures::WriteJpeg(path.string(), photo, 90);
+    }
+    ++made;
+  }
+  // Photos beyond count from an earlier run with a larger one are left out of the set.
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string stem = entry.path().stem().string();
+    if (stem.size() > 6 && std::atoi(stem.c_str() + 6) >= count) fs::remove(entry.path());
+  }
+  if (made > 0) {
+    std::printf("generated %d photos of %d x %d in %.1f s into %s\n", made, set.width, set.height,
+                Seconds(start), folder.c_str());
+  }
+}
+
+fs::path PreparePhotos(const PhotoSet& set, int count, const Options& options) {
+  const fs::path folder = options.cache / set.name;
   fs::create_directories(folder);
-  for (const fs::path& photo : photos) {
-    fs::create_symlink(fs::absolute(photo), folder / photo.filename());
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    MakePhotos(set, count, folder);
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    std::printf("could not make the photos in %s\n", folder.c_str());
+    std::exit(1);
   }
   return folder;
 }
 
-bool ExportThroughCommand(const fs::path& vitrine, const fs::path& source, const fs::path& out) {
-  fs::remove_all(out);
-  return Succeeded(Quote(vitrine.string()) + " build " + Quote(source.string()) + " " +
-                   Quote(out.string()) + " --image-size " + std::to_string(kImageSize) +
-                   " --thumb-size " + std::to_string(kThumbSize) + " --quiet --yes");
+std::string VitrineBuild(const Options& options, const fs::path& source, const fs::path& out,
+                         int jobs) {
+  return Quote(options.vitrine.string()) + " build " + Quote(source.string()) + " " +
+         Quote(out.string()) + " --image-size " + std::to_string(kImageSize) + " --thumb-size " +
+         std::to_string(kThumbSize) + " --jobs " + std::to_string(jobs) + " --quiet --yes";
 }
 
-// vipsthumbnail makes each size from the source, one process per size over all the photos.
-bool ExportThroughPeer(const std::vector<fs::path>& photos, const fs::path& out) {
-  for (int size : {kImageSize, kThumbSize}) {
-    fs::path folder = out / ("peer-" + std::to_string(size));
-    fs::create_directories(folder);
-    std::string command = "vipsthumbnail --size " + std::to_string(size) + " -o " +
-                          Quote((folder / "%s.jpg").string() + "[Q=60,strip]");
-    for (const fs::path& photo : photos) command += " " + Quote(photo.string());
-    if (!Succeeded(command)) return false;
+// vipsthumbnail: the image from each photo, then the thumbnail from each image; processes
+// running at once (1: all photos in one process each time). One libvips worker per process.
+std::string PeerRecipe(const fs::path& source, const fs::path& out, int processes) {
+  const std::string q = "[Q=" + std::to_string(host::image::LibjpegQuality(kQuality)) + ",strip]";
+  const std::string images = (out / "images").string();
+  const std::string thumbs = (out / "thumbnails").string();
+  auto step = [&](const std::string& from, int size, const std::string& into) {
+    const std::string thumbnail =
+        "vipsthumbnail --size " + std::to_string(size) + " -o " + Quote(into + "/%s.jpg" + q);
+    if (processes == 1) return thumbnail + " " + from + "/*";
+    return "ls -d " + from + "/* | xargs -P" + std::to_string(processes) + " -n" +
+           std::to_string(kFilesPerProcess) + " " + thumbnail;
+  };
+  return "mkdir -p " + Quote(images) + " " + Quote(thumbs) + " && export VIPS_CONCURRENCY=1 && " +
+         step(Quote(source.string()), kImageSize, images) + " && " +
+         step(Quote(images), kThumbSize, thumbs);
+}
+
+struct Row {
+  std::string name;
+  std::string command;
+  fs::path out;
+  Outcome best;
+};
+
+void RunRows(std::vector<Row>& rows, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
+    for (Row& row : rows) {
+      fs::remove_all(row.out);
+      const Outcome outcome = Run(row.command);
+      if (!outcome.ok) {
+        std::printf("%s failed: %s\n", row.name.c_str(), row.command.c_str());
+        std::exit(1);
+      }
+      if (!row.best.ok || outcome.seconds < row.best.seconds) row.best = outcome;
+    }
   }
-  return true;
 }
 
 std::string FirstLineStartingWith(const char* file, const std::string& prefix) {
@@ -214,21 +212,11 @@ std::string FirstLineStartingWith(const char* file, const std::string& prefix) {
   return "";
 }
 
-void PrintMachine() {
-  std::string model = FirstLineStartingWith("/proc/cpuinfo", "model name");
-  std::string load;
-  std::ifstream("/proc/loadavg") >> load;
-  std::printf("machine:%s, %u hardware threads, load %s at start\n", model.c_str(),
-              std::thread::hardware_concurrency(), load.c_str());
-  std::printf("libvips %s, %d worker threads per pipeline\n", vips_version_string(),
-              vips_concurrency_get());
+std::string Load() {
+  std::string one, five;
+  std::ifstream("/proc/loadavg") >> one >> five;
+  return one + " " + five;
 }
-
-struct Row {
-  std::string name;
-  std::function<bool()> run;
-  double best = 0;  // seconds; 0 until it ran
-};
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   fs::path self = fs::absolute(argv[0]).parent_path();
@@ -248,12 +236,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->out = argv[++i];
     } else if (arg == "--vitrine" && hasValue) {
       options->vitrine = argv[++i];
-    } else if (arg == "--skip-peer") {
-      options->runPeer = false;
+    } else if (arg == "--sets" && hasValue) {
+      options->sets.clear();
+      std::stringstream list(argv[++i]);
+      for (std::string name; std::getline(list, name, ',');) options->sets.push_back(name);
     } else {
       std::fprintf(stderr,
                    "usage: %s [--count N] [--rounds R] [--cache DIR] [--out DIR] [--vitrine PATH] "
-                   "[--skip-peer]\n",
+                   "[--sets jpeg12,jpeg40,png12]\n",
                    argv[0]);
       return false;
     }
@@ -266,52 +256,59 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
-  fixtures::StartImages();
-  std::vector<fs::path> photos = PreparePhotos(options);
-  fs::remove_all(options.out);
-  const fs::path source = SourceFolder(photos, options.out);
-  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, int(photos.size()));
-
-  std::vector<Row> rows;
-  if (access(options.vitrine.c_str(), X_OK) == 0) {
-    rows.push_back({"vitrine build (whole gallery)", [&] {
-                      return ExportThroughCommand(options.vitrine, source, options.out / "gallery");
-                    }});
-  } else {
-    std::printf("%s is not built: its row is left out\n", options.vitrine.c_str());
+  if (access(options.vitrine.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "%s is not built; build the vitrine target first\n",
+                 options.vitrine.c_str());
+    return 1;
   }
-  rows.push_back({"document layer (engine alone)",
-                  [&] { return ExportThroughDocuments(photos, options.out / "documents"); }});
-  rows.push_back({"libvips alone, one file at a time",
-                  [&] { return ExportThroughVips(photos, options.out / "vips-1", 1); }});
-  rows.push_back({"libvips alone, " + std::to_string(threads) + " files at a time",
-                  [&] { return ExportThroughVips(photos, options.out / "vips-n", threads); }});
-  if (options.runPeer) {
-    rows.push_back({"vipsthumbnail (two sizes)",
-                    [&] { return ExportThroughPeer(photos, options.out / "peer"); }});
-  }
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::printf("machine:%s, %d hardware threads, load %s at start\n",
+              FirstLineStartingWith("/proc/cpuinfo", "model name").c_str(), cores, Load().c_str());
+  std::printf("libvips %s; best of %d; peak: the largest process's resident memory\n",
+              vips_version_string(), options.rounds);
 
-  PrintMachine();
-  std::printf("%zu photos of %d x %d; each: a %d px image and a %d px thumbnail; best of %d\n",
-              photos.size(), kPhotoWidth, kPhotoHeight, kImageSize, kThumbSize, options.rounds);
-  for (int round = 0; round < options.rounds; ++round) {
-    for (Row& row : rows) {
-      Clock::time_point start = Clock::now();
-      if (!row.run()) {
-        std::printf("%s failed; is everything it needs installed?\n", row.name.c_str());
-        return 1;
-      }
-      double seconds = Seconds(start);
-      if (row.best == 0 || seconds < row.best) row.best = seconds;
+  for (const PhotoSet& set : kSets) {
+    if (std::find(options.sets.begin(), options.sets.end(), set.name) == options.sets.end()) {
+      continue;
     }
-  }
+    const int count = std::max(1, set.count * options.count / 100);
+    const fs::path source = PreparePhotos(set, count, options);
+    const fs::path out = options.out / set.name;
+    const std::string pin = "taskset -c 0 ";
+    std::vector<Row> rows = {
+        {"vitrine build --jobs 1, one core",
+         pin + VitrineBuild(options, source, out / "v1", 1),
+         out / "v1",
+         {}},
+        {"vipsthumbnail, one core", pin + PeerRecipe(source, out / "p1", 1), out / "p1", {}},
+        {"vitrine build --jobs " + std::to_string(cores),
+         VitrineBuild(options, source, out / "vn", cores),
+         out / "vn",
+         {}},
+        {"vipsthumbnail, xargs -P" + std::to_string(cores),
+         PeerRecipe(source, out / "pn", cores),
+         out / "pn",
+         {}},
+    };
+    RunRows(rows, options.rounds);
 
-  const double peer = options.runPeer ? rows.back().best : 0;
-  std::printf("\n%-36s %9s %10s %16s\n", "", "seconds", "images/s", "x vipsthumbnail");
-  for (const Row& row : rows) {
-    std::printf("%-36s %9.2f %10.1f", row.name.c_str(), row.best, photos.size() / row.best);
-    if (peer > 0) std::printf(" %15.2fx", peer / row.best);
-    std::printf("\n");
+    std::printf("\n%d %s; each: a %d px image and a %d px thumbnail (load %s)\n", count,
+                set.title.c_str(), kImageSize, kThumbSize, Load().c_str());
+    std::printf("%-34s %8s %9s %14s %9s\n", "", "seconds", "images/s", "x vipsthumbnail",
+                "peak MiB");
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Row& row = rows[i];
+      std::printf("%-34s %8.2f %9.1f", row.name.c_str(), row.best.seconds,
+                  count / row.best.seconds);
+      // Each vitrine row beside the vipsthumbnail row on the same cores.
+      if (i % 2 == 0) {
+        std::printf(" %14.2fx", rows[i + 1].best.seconds / row.best.seconds);
+      } else {
+        std::printf(" %15s", "");
+      }
+      std::printf(" %9ld\n", row.best.peakKib / 1024);
+    }
+    std::fflush(stdout);
   }
   return 0;
 }
