@@ -10,50 +10,55 @@
 extern "C" {
 #endif
 
-typedef int32_t LmErr; /* a host result: 0 success; the values below */
-typedef uint8_t LmBool; /* 0 or 1 */
+typedef int32_t LmErr;   /* a host result: 0 success; the values below */
+typedef uint8_t LmBool;  /* 0 or 1 */
 typedef uint32_t LmCode; /* a four-character code, first character in the most significant byte */
 
-/* Result codes. Base codes first; each has a one-line meaning, and LmResultText names them all. */
-enum {
-  kLmNoError = 0,                 /* success */
-  kLmErrParam = -1,               /* a missing argument or a failed small allocation */
-  kLmErrIO = -36,                 /* reading or writing a file failed */
-  kLmErrFileNotFound = -43,       /* no file or folder at a path */
-  kLmErrHostLink = -50,           /* a failure of the host link was caught */
-  kLmErrOutOfMemory = -108,       /* out of memory */
-  kLmErrUserCanceled = -128,      /* the user cancelled */
-  kLmErrCoercion = -1700,         /* a value cannot be given as the type asked for */
-  kLmErrWrongType = -1703,        /* a value of another type is stored under the key */
-  kLmErrNotHandled = -1708,       /* the host does not know the event or a key it needs */
-  kLmErrKeyMissing = -1715,       /* no value is stored under the key */
-  kLmErrIndexRange = -1719,       /* an index outside the list */
-  kLmErrNotImage = -20001,        /* the file is no image the host can read, or is damaged */
-  kLmErrImageTooLarge = -20002,   /* the image is larger than the host's pixel limit */
-  kLmErrImageEngine = -20003,     /* the image engine failed on a document */
-  kLmErrNoDocument = -20006,      /* the host opened no document, or there is none to act on */
-  kLmErrPathTooLong = -20010,     /* a path does not fit its fixed field */
-  kLmErrSuiteMissing = -30900,    /* the host lacks a required suite */
-  kLmAlreadyReported = 999        /* the user has been told already; the entry point gives 0 */
-};
+/* Result codes: one row each, base codes first, with the one-line meaning that LmResultText
+ * gives (999: the user has been told already, and the entry point gives 0).
+ * X(name, value, meaning) */
+#define LM_RESULT_CODES(X)                                                           \
+  X(kLmNoError, 0, "success")                                                        \
+  X(kLmErrParam, -1, "a missing argument or a failed small allocation")              \
+  X(kLmErrIO, -36, "reading or writing a file failed")                               \
+  X(kLmErrFileNotFound, -43, "no file or folder at the path")                        \
+  X(kLmErrHostLink, -50, "a failure of the host link")                               \
+  X(kLmErrOutOfMemory, -108, "out of memory")                                        \
+  X(kLmErrUserCanceled, -128, "cancelled by the user")                               \
+  X(kLmErrCoercion, -1700, "the value cannot be given as the type asked for")        \
+  X(kLmErrWrongType, -1703, "a value of another type is stored under the key")       \
+  X(kLmErrNotHandled, -1708, "the host does not know the event or a key it needs")   \
+  X(kLmErrKeyMissing, -1715, "no value is stored under the key")                     \
+  X(kLmErrIndexRange, -1719, "an index outside the list")                            \
+  X(kLmErrNotImage, -20001, "the file is no image the host can read, or is damaged") \
+  X(kLmErrImageTooLarge, -20002, "the image is larger than the pixel limit")         \
+  X(kLmErrImageEngine, -20003, "the image engine failed")                            \
+  X(kLmErrNoDocument, -20006, "no document was opened")                              \
+  X(kLmErrPathTooLong, -20010, "a path does not fit its field")                      \
+  X(kLmErrSuiteMissing, -30900, "the host lacks a required suite")                   \
+  X(kLmAlreadyReported, 999, "the user has been told already")
+
+#define LM_RESULT_ENUMERATOR(name, value, meaning) name = value,
+enum { LM_RESULT_CODES(LM_RESULT_ENUMERATOR) };
+#undef LM_RESULT_ENUMERATOR
 
 /* The colour picker's answer when the user cancels: the code "STOP". */
 #define kLmPickerCanceled ((LmErr)0x53544F50)
 
-#define LM_FOURCC(a, b, c, d)                                                         \
-  ((LmCode)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) |         \
+#define LM_FOURCC(a, b, c, d)                                                 \
+  ((LmCode)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | \
             ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d)))
 
 /* Opaque host objects. Whoever makes or receives one frees it. */
-typedef struct LmPluginRec* LmPluginRef;       /* identifies a loaded module to the host */
-typedef const void* LmModuleInstance;          /* an address inside the loaded module */
-typedef void* LmWindow;                        /* a host window */
-typedef struct LmDescriptorRec* LmDescriptor;  /* a keyed set of typed values */
-typedef struct LmListRec* LmList;              /* an indexed list of typed values */
-typedef struct LmReferenceRec* LmReference;    /* a chain of elements naming a host object */
-typedef struct LmHandleRec* LmHandle;          /* a block of memory that the host owns */
-typedef struct LmZStringRec* LmZString;        /* a host text */
-typedef struct LmColorRec* LmColor;            /* a colour of the colour space suite */
+typedef struct LmPluginRec* LmPluginRef;      /* identifies a loaded module to the host */
+typedef const void* LmModuleInstance;         /* an address inside the loaded module */
+typedef void* LmWindow;                       /* a host window */
+typedef struct LmDescriptorRec* LmDescriptor; /* a keyed set of typed values */
+typedef struct LmListRec* LmList;             /* an indexed list of typed values */
+typedef struct LmReferenceRec* LmReference;   /* a chain of elements naming a host object */
+typedef struct LmHandleRec* LmHandle;         /* a block of memory that the host owns */
+typedef struct LmZStringRec* LmZString;       /* a host text */
+typedef struct LmColorRec* LmColor;           /* a colour of the colour space suite */
 
 /* Value types held in descriptors and lists. */
 #define kLmTypeInteger LM_FOURCC('l', 'o', 'n', 'g')
@@ -96,29 +101,17 @@ static_assert(sizeof(LmFolderSpec) == 264, "the folder record has the host's lay
 
 /* The meaning of a result code, for messages; "unknown result" for codes not listed above. */
 inline const char* LmResultText(LmErr code) {
+#define LM_RESULT_CASE(name, value, meaning) \
+  case name:                                 \
+    return meaning;
   switch (code) {
-    case kLmNoError: return "success";
-    case kLmErrParam: return "a missing argument or a failed small allocation";
-    case kLmErrIO: return "reading or writing a file failed";
-    case kLmErrFileNotFound: return "no file or folder at the path";
-    case kLmErrHostLink: return "a failure of the host link";
-    case kLmErrOutOfMemory: return "out of memory";
-    case kLmErrUserCanceled: return "cancelled by the user";
-    case kLmErrCoercion: return "the value cannot be given as the type asked for";
-    case kLmErrWrongType: return "a value of another type is stored under the key";
-    case kLmErrNotHandled: return "the host does not know the event or a key it needs";
-    case kLmErrKeyMissing: return "no value is stored under the key";
-    case kLmErrIndexRange: return "an index outside the list";
-    case kLmErrNotImage: return "the file is no image the host can read, or is damaged";
-    case kLmErrImageTooLarge: return "the image is larger than the pixel limit";
-    case kLmErrImageEngine: return "the image engine failed";
-    case kLmErrNoDocument: return "no document was opened";
-    case kLmErrPathTooLong: return "a path does not fit its field";
-    case kLmErrSuiteMissing: return "the host lacks a required suite";
-    case kLmAlreadyReported: return "the user has been told already";
-    case kLmPickerCanceled: return "the colour picker was cancelled";
-    default: return "unknown result";
+    LM_RESULT_CODES(LM_RESULT_CASE)
+    case kLmPickerCanceled:
+      return "the colour picker was cancelled";
+    default:
+      return "unknown result";
   }
+#undef LM_RESULT_CASE
 }
 #endif
 

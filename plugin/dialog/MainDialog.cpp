@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialog/DialogItems.h"
+#include "entry/CatchingCallback.h"
 #include "entry/DialogManagerCalls.h"
 #include "entry/HostLink.h"
 #include "entry/Strings.h"
@@ -82,7 +83,7 @@ int32_t MainDialog::OnInit() {
   if (settings == nullptr) return 0;
   settings->optionsPanel = ValidPanel(settings->optionsPanel);
 
-  nui::SetNotifyCallback(nui::GetItem(dialog, items::kOptionsPopup), &OptionsPopupNotify);
+  nui::SetNotifyCallback(nui::GetItem(dialog, items::kOptionsPopup), Catching<&OptionsPopupNotify>);
   for (int i = 0; i < kPanelGroupCount; ++i) {
     state.panelGroups[i] = nui::CreateItemGroup(dialog, pluginRef, items::kPanelTemplates[i]);
   }
@@ -99,7 +100,7 @@ int32_t MainDialog::OnInit() {
 
   for (int32_t id : kUnitLabels) nui::SetFontNumber(nui::GetItem(dialog, id), items::kSmallFont);
   nui::SetOptionFlags(dialog, nui::GetOptionFlags(dialog) | items::kDialogOptionFlags);
-  nui::SetTrackCallback(dialog, &DialogTrack);
+  nui::SetTrackCallback(dialog, Catching<&DialogTrack>);
   for (int32_t id : {items::kSourceText, items::kDestinationText}) {
     LmNuiItem text = nui::GetItem(dialog, id);
     nui::SetFontNumber(text, items::kSmallFont);
@@ -395,10 +396,10 @@ int16_t MainDialog::SyncThumbnailChoice() {
 void MainDialog::SetupCancelButton() {
   LmNuiItem button = nui::GetItem(dialog, items::kCancel);
   if (button == nullptr) return;
-  nui::SetNotifyCallback(button, &CancelButtonNotify);
+  nui::SetNotifyCallback(button, Catching<&CancelButtonNotify>);
   SetCancelLabel(button, DialogState().cancelShowsReset);
   nui::SetEventMask(button, nui::GetEventMask(button) | items::kCancelEventMask);
-  nui::SetTrackCallback(button, &CancelButtonTrack);
+  nui::SetTrackCallback(button, Catching<&CancelButtonTrack>);
 }
 
 LmBool MainDialog::DialogTrack(LmNuiDialog dialog, LmNuiTracker tracker) {

@@ -1,5 +1,6 @@
 #include "dialog/NuiPlusDialog.h"
 
+#include "entry/CatchingCallback.h"
 #include "entry/DialogManagerCalls.h"
 
 INUIPlusDialog::INUIPlusDialog(LmPluginRef pluginRef, int32_t templateId, int32_t style)
@@ -12,7 +13,7 @@ void INUIPlusDialog::OnNotify(LmNuiNotifier notifier) { nui::DefaultNotify(dialo
 int32_t INUIPlusDialog::RunModal() {
   // The user data is the object as its root class, so the callbacks can check its type.
   void* userData = static_cast<INUIDialog*>(this);
-  return nui::RunModal(pluginRef, "", templateId, style, &InitCallback, userData, 0);
+  return nui::RunModal(pluginRef, "", templateId, style, Catching<&InitCallback>, userData, 0);
 }
 
 INUIPlusDialog* INUIPlusDialog::FromDialog(LmNuiDialog dialog) {
@@ -22,9 +23,9 @@ INUIPlusDialog* INUIPlusDialog::FromDialog(LmNuiDialog dialog) {
 
 int32_t INUIPlusDialog::InitCallback(LmNuiDialog dialog) {
   INUIPlusDialog* self = FromDialog(dialog);
-  if (self == nullptr) return -1;
+  if (self == nullptr) return kLmErrParam;
   self->dialog = dialog;
-  nui::SetNotifyCallback(dialog, &NotifyCallback);
+  nui::SetNotifyCallback(dialog, Catching<&NotifyCallback>);
   return self->OnInit();
 }
 

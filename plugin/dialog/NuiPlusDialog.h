@@ -31,8 +31,9 @@ class INUIPlusDialog : public INUIDialog {
   // Runs the dialog modally: the id of the item that closed it, or the dialog manager's failure.
   int32_t RunModal();
 
-  // The dialog manager's callbacks. The user data must be an INUIPlusDialog (checked by its
-  // run-time type): otherwise init gives -1 and notify does nothing.
+  // The dialog manager's callbacks, registered through Catching (entry/CatchingCallback.h). The
+  // user data must be an INUIPlusDialog (checked by its run-time type): otherwise init gives
+  // kLmErrParam and notify does nothing.
   static int32_t InitCallback(LmNuiDialog dialog);
   static void NotifyCallback(LmNuiDialog dialog, LmNuiNotifier notifier);
 

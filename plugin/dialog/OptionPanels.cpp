@@ -5,6 +5,7 @@
 
 #include "dialog/DialogItems.h"
 #include "dialog/MainDialog.h"
+#include "entry/CatchingCallback.h"
 #include "entry/DialogManagerCalls.h"
 #include "entry/Strings.h"
 #include "platform/Platform.h"
@@ -128,7 +129,7 @@ void MainDialog::SetUpPanelControls() {
     LmNuiItem field = nui::GetItem(dialog, id);
     nui::SetStyleFlags(field, 0);
     nui::SetMaxTextLength(field, kTextSize);
-    nui::SetTrackCallback(field, &EditTrack);
+    nui::SetTrackCallback(field, Catching<&EditTrack>);
   }
 
   LmNuiItem slider = nui::GetItem(dialog, items::kQualitySlider);
@@ -143,7 +144,7 @@ void MainDialog::SetUpPanelControls() {
   for (const Limits& limits : kNumericFields) {
     LmNuiItem field = nui::GetItem(dialog, limits.itemId);
     nui::SetStyleFlags(field, items::kNumericStyle);
-    nui::SetTrackCallback(field, &EditTrack);
+    nui::SetTrackCallback(field, Catching<&EditTrack>);
     nui::SetNumberFormat(field, items::kWholeNumbers);
     nui::SetMinInteger(field, limits.minimum);
     nui::SetMaxInteger(field, limits.maximum);
@@ -158,9 +159,9 @@ void MainDialog::SetUpPanelControls() {
 
   for (int32_t id : items::kColorBoxes) {
     LmNuiItem box = nui::GetItem(dialog, id);
-    nui::SetDrawCallback(box, &SwatchDraw);
+    nui::SetDrawCallback(box, Catching<&SwatchDraw>);
     nui::SetEventMask(box, nui::GetEventMask(box) | items::kSwatchEventMask);
-    nui::SetTrackCallback(box, &SwatchTrack);
+    nui::SetTrackCallback(box, Catching<&SwatchTrack>);
   }
 }
 

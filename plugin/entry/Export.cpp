@@ -11,7 +11,7 @@ extern "C" __attribute__((visibility("default"))) int32_t HTML_VITRINE(const cha
   try {
     return EntryMain(caller, selector, message);
   } catch (...) {
-    return -50;
+    return kLmErrHostLink;
   }
 }
 

@@ -1,5 +1,8 @@
 // The dialog base class: the type check of the user data, the init result, and a derived class
 // that keeps the dialog open by not passing a notification on.
+#include <new>
+#include <stdexcept>
+
 #include "DialogFixture.h"
 #include "dialog/NuiPlusDialog.h"
 #include "entry/DialogManagerCalls.h"
@@ -14,10 +17,15 @@ class ProbeDialog : public INUIPlusDialog {
   using INUIPlusDialog::INUIPlusDialog;
   int32_t OnInit() override {
     ++inits;
+    if (throwsOnInit) throw std::runtime_error("init");
     return initResult;
   }
   void OnNotify(LmNuiNotifier notifier) override {
     ++notifications;
+    if (notifyThrows > 0) {
+      --notifyThrows;
+      throw std::bad_alloc();
+    }
     if (nui::GetId(nui::GetItem(notifier)) == 1 && okRefusals > 0) {
       --okRefusals;
       return;
@@ -29,6 +37,8 @@ class ProbeDialog : public INUIPlusDialog {
   int notifications = 0;
   int32_t initResult = 0;
   int okRefusals = 0;
+  bool throwsOnInit = false;
+  int notifyThrows = 0;
 };
 
 class PlainDialog : public INUIDialog {};
@@ -68,6 +78,26 @@ TEST_F(NuiPlusDialogTest, OkHeldBackKeepsTheDialogOpenUntilALaterOk) {
   EXPECT_EQ(1, probe.RunModal());
   EXPECT_TRUE(openAfterFirstOk);
   EXPECT_EQ(2, probe.notifications);
+}
+
+// Nothing may throw into the dialog manager: a failed init closes the dialog with the host-link
+// failure, and a failed notification is dropped as if it had been held back.
+TEST_F(NuiPlusDialogTest, ExceptionsStopAtTheCallbacks) {
+  ProbeDialog failingInit(HostLink().pluginRef, 100, 0);
+  failingInit.throwsOnInit = true;
+  EXPECT_EQ(kLmErrHostLink, failingInit.RunModal());
+  EXPECT_EQ(0, driver.openings);
+
+  ProbeDialog failingNotify(HostLink().pluginRef, 100, 0);
+  failingNotify.notifyThrows = 1;
+  bool openAfterFirstOk = false;
+  driver.WhenOpen([&](HeadlessDriver& user) {
+    user.Click(1);
+    openAfterFirstOk = !user.Open().isClosed;
+    user.Click(1);
+  });
+  EXPECT_EQ(1, failingNotify.RunModal());
+  EXPECT_TRUE(openAfterFirstOk);
 }
 
 TEST_F(NuiPlusDialogTest, MissingTemplateIsTheDialogManagersFailure) {
