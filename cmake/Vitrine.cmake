@@ -1,8 +1,10 @@
 # Project-wide helpers.
 
-# Our own code is built with every warning as an error; third-party headers come in as SYSTEM.
+# Our own code is built with every warning on; third-party headers come in as SYSTEM. CI and
+# scripts/test make warnings errors with CMAKE_COMPILE_WARNING_AS_ERROR, so that a newer compiler
+# does not stop anyone else's build.
 function(vitrine_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
 # vitrine_library(NAME [SHARED|STATIC] SOURCES ... [DEPS ...] [INCLUDE dir])
@@ -26,17 +28,6 @@ endfunction()
 # One gtest executable, registered as one ctest entry carrying its layer's label.
 function(vitrine_test name)
   cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
-  # Several developers share one tree: a test whose sources are not all there yet is left out
-  # of this configuration (with a warning) instead of breaking everyone's build.
-  foreach(src ${A_SOURCES})
-    if(NOT IS_ABSOLUTE ${src})
-      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-    endif()
-    if(NOT EXISTS ${src})
-      message(WARNING "test ${name} left out: ${src} does not exist")
-      return()
-    endif()
-  endforeach()
   add_executable(${name} ${A_SOURCES})
   vitrine_warnings(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

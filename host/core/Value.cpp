@@ -324,7 +324,14 @@ std::string Quoted(const std::string& ansi) {
   return out + "\"";
 }
 
-std::string Code(LmCode code) { return "\"" + CodeText(code) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + string + literal
+// at -O3.
+std::string Code(LmCode code) {
+  std::string out(1, '"');
+  out += CodeText(code);
+  out += '"';
+  return out;
+}
 
 std::string Number(double value) {
   std::ostringstream out;

@@ -15,7 +15,14 @@ constexpr LmCode kNull = LmFourCC("null");
 constexpr LmCode kDocumentClass = LmFourCC("Dcmn");
 constexpr LmCode kOrdinal = LmFourCC("Ordn");
 
-std::string Quoted(LmCode code) { return "\"" + CodeText(code) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + string + literal
+// at -O3.
+std::string Quoted(LmCode code) {
+  std::string out(1, '"');
+  out += CodeText(code);
+  out += '"';
+  return out;
+}
 
 std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
 std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
