@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/AtomicFile.h"
+#include "base/FileContents.h"
 #include "core/DescriptorJson.h"
 #include "sdk/LmTypes.h"
 

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 
@@ -52,20 +55,24 @@ class FileDescriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+// The first failed write of the run, for TakeWriteFailure.
+std::mutex failureMutex;
+bool hasFailure = false;
+WriteFailure firstFailure;
+
+void RecordWriteFailure(const std::string& path, const char* operation, int error) {
+  std::lock_guard<std::mutex> lock(failureMutex);
+  if (hasFailure) return;
+  hasFailure = true;
+  firstFailure = WriteFailure{path, operation, error};
 }
 
-bool CopyContents(int from, int to) {
+bool Recorded(const AtomicWriter& writer) {
+  RecordWriteFailure(writer.Path(), writer.FailedStep(), errno);
+  return false;
+}
+
+bool CopyContents(int from, AtomicWriter* to) {
   char buffer[1 << 16];
   for (;;) {
     const ssize_t count = read(from, buffer, sizeof buffer);
@@ -74,8 +81,67 @@ bool CopyContents(int from, int to) {
       return false;
     }
     if (count == 0) return true;
-    if (!WriteAll(to, buffer, static_cast<size_t>(count))) return false;
+    if (!to->Write(buffer, static_cast<size_t>(count))) return Recorded(*to);
   }
+}
+
+// The stream functions of a file opened for writing: the stream's buffer drains into an
+// AtomicWriter, whose commit at fclose puts the file in place.
+ssize_t StreamWrite(void* cookie, const char* data, size_t size) {
+  auto* writer = static_cast<AtomicWriter*>(cookie);
+  if (writer->Write(data, size)) return static_cast<ssize_t>(size);
+  Recorded(*writer);
+  return -1;
+}
+
+ssize_t StreamRead(void* cookie, char* data, size_t size) {
+  auto* writer = static_cast<AtomicWriter*>(cookie);
+  return read(writer->Descriptor(), data, size);
+}
+
+int StreamSeek(void* cookie, off64_t* offset, int whence) {
+  auto* writer = static_cast<AtomicWriter*>(cookie);
+  const off64_t position = lseek64(writer->Descriptor(), *offset, whence);
+  if (position < 0) return -1;
+  *offset = position;
+  return 0;
+}
+
+int StreamClose(void* cookie) {
+  std::unique_ptr<AtomicWriter> writer(static_cast<AtomicWriter*>(cookie));
+  // A writer abandoned after a failed write has recorded its failure already.
+  if (writer->Descriptor() < 0) return -1;
+  if (writer->Commit()) return 0;
+  Recorded(*writer);
+  return -1;
+}
+
+std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
+  // Refused as an opening in place would refuse it, before any temporary file is made: a folder
+  // in the way, or a file this user may not write. A link is replaced, whatever it points at.
+  struct stat info;
+  if (lstat(systemPath.c_str(), &info) == 0) {
+    int error = 0;
+    if (S_ISDIR(info.st_mode))
+      error = EISDIR;
+    else if (S_ISREG(info.st_mode) && access(systemPath.c_str(), W_OK) != 0)
+      error = errno;
+    if (error != 0) {
+      RecordWriteFailure(systemPath, "open", error);
+      errno = error;
+      return nullptr;
+    }
+  }
+  auto writer = std::make_unique<AtomicWriter>();
+  if (!writer->Open(systemPath)) {
+    Recorded(*writer);
+    return nullptr;
+  }
+  const cookie_io_functions_t functions = {canRead ? StreamRead : nullptr, StreamWrite, StreamSeek,
+                                           StreamClose};
+  std::FILE* file = fopencookie(writer.get(), canRead ? "w+" : "w", functions);
+  if (file != nullptr) writer.release();
+  return file;
 }
 
 // The last component of a path, trailing separators ignored; "/" for the root.
@@ -122,27 +188,24 @@ bool CopyFileReplacing(const char* from, const char* to) {
     if (IsReadOnly(target, targetInfo)) return Fail(EACCES);
   }
 
-  // Write beside the target and rename over it, so that the target is either the old file or
-  // the whole copy, never a part.
-  // The temporary name is short so that a target name of the longest allowed length still works.
-  const size_t slash = target.rfind(kSeparator);
-  std::string temporary =
-      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-      ".vitrine-copy-XXXXXX";
-  FileDescriptor out(mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) return Fail(errno);
-  bool ok = CopyContents(in.get(), out.get());
-  // Like a copy on the original platform: same permissions and last-write time as the source.
-  ok = ok && fchmod(out.get(), sourceInfo.st_mode & 07777) == 0;
-  const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-  ok = ok && futimens(out.get(), times) == 0;
-  ok = out.Close() && ok;
-  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
+  // Written beside the target and renamed over it, so that the target is either the old file
+  // or the whole copy, never a part.
+  AtomicWriter out;
+  if (!out.Open(target, static_cast<int>(sourceInfo.st_mode & 07777))) return Recorded(out);
+  if (!CopyContents(in.get(), &out)) {
     const int error = errno;
-    unlink(temporary.c_str());
+    out.Abandon();
     return Fail(error);
   }
+  // Like a copy on the original platform: the same last-write time as the source.
+  const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+  if (futimens(out.Descriptor(), times) != 0) {
+    const int error = errno;
+    RecordWriteFailure(target, "set the times of", error);
+    out.Abandon();
+    return Fail(error);
+  }
+  if (!out.Commit()) return Recorded(out);
   return true;
 }
 
@@ -199,9 +262,22 @@ std::FILE* OpenFile(const char* path, const char* mode) {
   }
   std::string systemMode;
   for (const char* m = mode; *m != '\0'; ++m) {
-    if (*m != 't') systemMode.push_back(*m);
+    if (*m != 't' && *m != 'b') systemMode.push_back(*m);
   }
-  return std::fopen(systemPath.c_str(), systemMode.c_str());
+  if (systemMode == "r") return std::fopen(systemPath.c_str(), "r");
+  if (systemMode == "w" || systemMode == "w+")
+    return OpenForWriting(systemPath, systemMode == "w+");
+  errno = EINVAL;
+  return nullptr;
+}
+
+bool TakeWriteFailure(WriteFailure* failure) {
+  std::lock_guard<std::mutex> lock(failureMutex);
+  if (!hasFailure) return false;
+  if (failure != nullptr) *failure = std::move(firstFailure);
+  hasFailure = false;
+  firstFailure = WriteFailure();
+  return true;
 }
 
 std::time_t OpenFileModificationTime(std::FILE* file) {

@@ -86,7 +86,10 @@ VITRINE_PLATFORM_API bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDa
                                              uint16_t* dosTime);
 
 // Opens a file with an fopen mode; null on failure with errno set. Text mode ("t" or no "b")
-// means the same as binary on this platform: a line feed is one byte.
+// means the same as binary on this platform: a line feed is one byte. A file opened for writing
+// ("w", "w+") is written whole or not at all: its content goes to a temporary file that replaces
+// the file when the stream is closed (platform/AtomicWriter.h), so a link at path is replaced,
+// never written through. Appending and updating in place ("a", "r+") are refused with EINVAL.
 VITRINE_PLATFORM_API std::FILE* OpenFile(const char* path, const char* mode);
 
 // Modification time of an open file, or -1.
@@ -104,6 +107,20 @@ enum class ReadResult {
 // one is followed) of at most limit bytes. Anything else is refused without reading from it or
 // waiting on it, so a FIFO or a device in place of a file can neither block nor fill memory.
 VITRINE_PLATFORM_API ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes);
+
+// ---- Write failures --------------------------------------------------------------------------
+// The module's page writers do not look at the results of their writes. Whatever fails in a
+// file opened for writing with OpenFile, or in CopyFileReplacing, is therefore also recorded
+// here, so that the host can tell the user after the run. Thread-safe.
+struct WriteFailure {
+  std::string path;       // the system (UTF-8) path of the file
+  std::string operation;  // what failed, as a verb: "write", "flush", "replace", ...
+  int error = 0;          // the errno value
+};
+
+// Moves the first failure recorded since the last call into *failure and forgets the rest;
+// false when nothing failed.
+VITRINE_PLATFORM_API bool TakeWriteFailure(WriteFailure* failure);
 
 // ---- Paths ------------------------------------------------------------------------------------
 // Splits a path as a path splitter does: drive (always empty here), folder (up to and including

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Status.h"
+#include "base/Status.h"
 #include "core/Value.h"
 
 namespace host {

@@ -84,7 +84,7 @@ class FolderWalker {
     std::vector<FolderEntry> entries;
     int error = 0;
     if (!ReadSorted(reader_, nativeFolder, &entries, &error)) {
-      Warn(nativeFolder, std::string("cannot read the folder: ") + std::strerror(error));
+      Warn(nativeFolder, "cannot read the folder: " + Status::Reason(error));
       return;
     }
     FolderId id{folder.device, folder.inode};

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Status.h"
+#include "base/Status.h"
 #include "sdk/LmTypes.h"
 
 namespace host {

@@ -19,7 +19,7 @@
 #include <vector>
 #include <vips/vips8>
 
-#include "core/Status.h"
+#include "base/Status.h"
 #include "image/FileIdentity.h"
 #include "sdk/LmTypes.h"
 

@@ -91,16 +91,11 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   vips_error_clear();
   const std::string name = FileName(path);
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
-    LmErr code = errno == ENOENT || errno == ENOTDIR ? kLmErrFileNotFound : kLmErrIO;
-    return Status::Error(code, "could not open " + path + ": " + std::strerror(errno));
-  }
+  if (::stat(path.c_str(), &info) != 0) return Status::IoError("open", path, errno);
   if (S_ISDIR(info.st_mode)) {
     return Status::NotImage("could not open " + path + ": it is a folder, not an image");
   }
-  if (::access(path.c_str(), R_OK) != 0) {
-    return Status::Error(kLmErrIO, "could not open " + path + ": " + std::strerror(errno));
-  }
+  if (::access(path.c_str(), R_OK) != 0) return Status::IoError("open", path, errno);
 
   vips::VImage header;
   std::string loader;

@@ -4,7 +4,7 @@
 // the document and any file at the path are then left as they were.
 #include <sys/stat.h>
 
-#include "core/AtomicFile.h"
+#include "base/FileContents.h"
 #include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "image/VipsSupport.h"

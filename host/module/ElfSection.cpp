@@ -64,8 +64,7 @@ ModuleStatus ReadElfSection(const std::string& path, std::string_view name,
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
   std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return ModuleError::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
+  if (!file) return ModuleStatus::IoError("open", path, errno);
   file.seekg(0, std::ios::end);
   const uint64_t fileSize = uint64_t(file.tellg());
 

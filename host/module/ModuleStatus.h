@@ -1,7 +1,6 @@
 // Failures of reading a module's resources and of loading modules. They are host::Status values
-// (core/Status.h defines all that is used here in the header, so vitrine_host_module links
-// nothing of the host core); ModuleError builds the kinds this library reports, each naming the
-// file or resource and the reason.
+// (base/Status.h); ModuleError builds the kinds this library reports, each naming the file or
+// resource and the reason.
 //
 // The module's headers name the type ModuleStatus: the dialog layer reads them after Xlib's
 // headers, which define Status as a macro for int.
@@ -10,7 +9,7 @@
 
 #include <string>
 
-#include "core/Status.h"
+#include "base/Status.h"
 
 #pragma push_macro("Status")
 #undef Status

@@ -1,10 +1,9 @@
 #include "module/ResourceFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "base/FileContents.h"
 #include "module/ByteReader.h"
 #include "module/ElfSection.h"
 #include "platform/Platform.h"
@@ -22,17 +21,6 @@ ResourceName ReadName(resource::ByteReader& r) {
   if (r.U16() == 0xFFFF) return ResourceName::Number(r.U16());
   r.Seek(at);
   return ResourceName::Text(r.Utf16z());
-}
-
-ModuleStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return ModuleError::Damaged(path, std::string("cannot be opened: ") + std::strerror(errno));
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) return ModuleError::Damaged(path, "cannot be read");
-  return ModuleStatus::Ok();
 }
 
 }  // namespace

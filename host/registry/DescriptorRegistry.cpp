@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "core/AtomicFile.h"
+#include "base/FileContents.h"
 #include "core/DescriptorJson.h"
 #include "core/HostObjects.h"
 #include "core/SuiteGuard.h"

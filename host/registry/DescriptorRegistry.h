@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "base/Status.h"
 #include "core/BasicSuite.h"
 #include "core/Host.h"
-#include "core/Status.h"
 #include "core/Value.h"
 #include "sdk/LmActionSuites.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/AtomicFile.h"
+#include "base/FileContents.h"
 #include "core/DescriptorJson.h"
 #include "core/HostObjects.h"
 #include "platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "core/Status.h"
+#include "base/Status.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,8 +15,18 @@ Status Status::IoError(std::string_view operation, std::string_view path, int er
   if (errorNumber == ENOENT || errorNumber == ENOTDIR) code = kLmErrFileNotFound;
   if (errorNumber == ENOMEM) code = kLmErrOutOfMemory;
   std::string message = "could not " + std::string(operation) + " " + std::string(path);
-  if (errorNumber != 0) message += std::string(": ") + std::strerror(errorNumber);
+  if (errorNumber != 0) message += ": " + Reason(errorNumber);
   return Error(code, std::move(message));
+}
+
+std::string Status::Reason(int errorNumber) {
+  // The reasons a user can act on, in words that say what to do.
+  switch (errorNumber) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the file system is read-only";
+    default: return std::strerror(errorNumber);
+  }
 }
 
 std::string Status::ToString() const {

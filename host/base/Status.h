@@ -2,12 +2,12 @@
 // with a message that names the operation and its subject (a path, a key). Suite trampolines
 // hand only the code to the module; the message is for logs and the command's output.
 //
-// The one status of every host library. All of it but PathTooLong, IoError and ToString is
-// defined here, so that a library that does not link the core (host/module) can return it too.
+// The one status of every host library (vitrine_host_base), and the one place where errno
+// becomes a status (IoError).
 // Xlib defines Status as a macro; this header hides it while it declares the class, so that it
 // may come after Xlib's headers.
-#ifndef VITRINE_HOST_CORE_STATUS_H
-#define VITRINE_HOST_CORE_STATUS_H
+#ifndef VITRINE_HOST_BASE_STATUS_H
+#define VITRINE_HOST_BASE_STATUS_H
 
 #include <memory>
 #include <string>
@@ -39,9 +39,13 @@ class [[nodiscard]] Status {
     return Error(kLmErrFileNotFound, std::string(what) + ": no such file or folder");
   }
   static Status PathTooLong(std::string_view path, size_t limit);
-  // An I/O failure of operation on path; errorNumber is an errno value, 0 when unknown.
-  // ENOENT gives kLmErrFileNotFound, ENOMEM kLmErrOutOfMemory, anything else kLmErrIO.
+  // An I/O failure of operation on path: "could not OPERATION PATH: REASON". errorNumber is an
+  // errno value, 0 when unknown. ENOENT and ENOTDIR give kLmErrFileNotFound, ENOMEM
+  // kLmErrOutOfMemory, anything else kLmErrIO.
   static Status IoError(std::string_view operation, std::string_view path, int errorNumber);
+  // The reason of an errno value as the host's messages say it: "the disk is full" for ENOSPC,
+  // the system's text otherwise.
+  static std::string Reason(int errorNumber);
   // A file that is no image, or is damaged (kLmErrNotImage).
   static Status NotImage(std::string message) { return Error(kLmErrNotImage, std::move(message)); }
   // An image larger than the host's pixel limit (kLmErrImageTooLarge).
@@ -75,4 +79,4 @@ class [[nodiscard]] Status {
 
 #pragma pop_macro("Status")
 
-#endif  // VITRINE_HOST_CORE_STATUS_H
+#endif  // VITRINE_HOST_BASE_STATUS_H

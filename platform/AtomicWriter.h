@@ -1,0 +1,80 @@
+// Whole-file writes that readers and crashes never see half done: the content goes to a
+// temporary file in the target's folder, which is flushed to disk and renamed over the target;
+// the folder is flushed after the rename. A symbolic link at the target is replaced by the new
+// file, never written through. The one writer of every file that the host and the module write.
+//
+// Paths here are system (UTF-8) paths, not ANSI: the host calls this directly, and the ANSI
+// operations of Platform.h convert before they call it. Failures leave errno set and name the
+// step that failed (FailedStep), so that a caller can say what went wrong. One writer is used by
+// one thread at a time.
+#ifndef VITRINE_PLATFORM_ATOMIC_WRITER_H
+#define VITRINE_PLATFORM_ATOMIC_WRITER_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+// Temporary files are named kTemporaryPrefix plus six characters: short, so that a target of
+// the longest name the file system allows still has its temporary file in the same folder, and
+// recognisable, so that a later run can remove what a killed one left (IsTemporaryName).
+inline constexpr std::string_view kTemporaryPrefix = ".vitrine-tmp-";
+
+// True when name (without folder) is that of a temporary file of this writer.
+VITRINE_PLATFORM_API bool IsTemporaryName(std::string_view name);
+
+class VITRINE_PLATFORM_API AtomicWriter {
+ public:
+  // The new file's permissions when none are given: those of the regular file it replaces,
+  // else read and write for the owner and read for everyone else.
+  static constexpr int kKeepMode = -1;
+
+  AtomicWriter() = default;
+  // Abandons a file that was opened but not committed: the target stays as it was.
+  ~AtomicWriter();
+  AtomicWriter(const AtomicWriter&) = delete;
+  AtomicWriter& operator=(const AtomicWriter&) = delete;
+
+  // Starts the new content of path. False (errno set) when no temporary file can be made, for
+  // instance because the folder does not exist.
+  bool Open(const std::string& path, int mode = kKeepMode);
+  // Appends bytes; retries interrupted and short writes. False (errno set) on failure; the
+  // writer is then abandoned.
+  bool Write(const void* data, size_t size);
+  // Sets the permissions, flushes the file to disk, closes it, renames it over the target and
+  // flushes the folder. False (errno set) on failure; the target is then the old file, except
+  // when only the folder's flush failed.
+  bool Commit();
+  // Drops the new content and removes the temporary file.
+  void Abandon();
+
+  // The open temporary file, for reading back what was written; -1 when none is open.
+  int Descriptor() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  // What failed last, as a verb for a message ("write", "flush", "replace", ...).
+  const char* FailedStep() const { return failedStep_; }
+
+ private:
+  bool Fail(const char* step);
+
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  mode_t mode_ = 0644;
+  const char* failedStep_ = "";
+};
+
+// Replaces path's content with data in one AtomicWriter. False (errno set) on failure, with the
+// failed step in *failedStep when given.
+VITRINE_PLATFORM_API bool WriteFileAtomically(const std::string& path, std::string_view data,
+                                              const char** failedStep = nullptr,
+                                              int mode = AtomicWriter::kKeepMode);
+
+}  // namespace platform
+
+#endif  // VITRINE_PLATFORM_ATOMIC_WRITER_H

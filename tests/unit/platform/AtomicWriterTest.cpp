@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicWriter.h"
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes every write beyond limit bytes fail with EFBIG, as a full disk makes them fail, for the
+// life of the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  struct rlimit old_;
+  sighandler_t oldHandler_;
+};
+
+class AtomicWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vitrine-writer-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    root_ = pattern;
+    platform::TakeWriteFailure(nullptr);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> List() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string root_;
+};
+
+TEST_F(AtomicWriterTest, ReplacesTheFileWholeKeepingItsPermissions) {
+  Write(Path("page.htm"), "an old and longer page");
+  ASSERT_EQ(0, chmod(Path("page.htm").c_str(), 0640));
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("page.htm"), "new"));
+  EXPECT_EQ("new", Read(Path("page.htm")));
+  struct stat info;
+  ASSERT_EQ(0, stat(Path("page.htm").c_str(), &info));
+  EXPECT_EQ(0640u, info.st_mode & 07777);
+
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("fresh.htm"), ""));
+  ASSERT_EQ(0, stat(Path("fresh.htm").c_str(), &info));
+  EXPECT_EQ(0644u, info.st_mode & 07777);
+  EXPECT_EQ(0, info.st_size);
+
+  // The temporary name is short: a target of the longest name the file system allows works.
+  const std::string longest(255, 'n');
+  ASSERT_TRUE(platform::WriteFileAtomically(Path(longest), "long"));
+  EXPECT_EQ("long", Read(Path(longest)));
+  EXPECT_EQ((std::vector<std::string>{"fresh.htm", longest, "page.htm"}), List());
+}
+
+TEST_F(AtomicWriterTest, ReplacesALinkInsteadOfWritingThroughIt) {
+  fs::create_directory(Path("outside"));
+  Write(Path("outside/photo.jpg"), "the user's photo");
+  fs::create_symlink(Path("outside/photo.jpg"), Path("index.htm"));
+
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("index.htm"), "<html>"));
+  EXPECT_FALSE(fs::is_symlink(Path("index.htm")));
+  EXPECT_EQ("<html>", Read(Path("index.htm")));
+  EXPECT_EQ("the user's photo", Read(Path("outside/photo.jpg")));
+}
+
+TEST_F(AtomicWriterTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
+  Write(Path("image.jpg"), "old image");
+  {
+    // A full disk: the write fails half way.
+    FileSizeLimit limit(16);
+    const char* step = "";
+    errno = 0;
+    EXPECT_FALSE(platform::WriteFileAtomically(Path("image.jpg"), std::string(1000, 'x'), &step));
+    EXPECT_EQ(EFBIG, errno);
+    EXPECT_STREQ("write", step);
+  }
+  {
+    // Dropped before the commit, as by a failure elsewhere.
+    platform::AtomicWriter writer;
+    ASSERT_TRUE(writer.Open(Path("image.jpg")));
+    ASSERT_TRUE(writer.Write("new", 3));
+  }
+  const char* step = "";
+  EXPECT_FALSE(platform::WriteFileAtomically(Path("missing/image.jpg"), "x", &step));
+  EXPECT_EQ(ENOENT, errno);
+  EXPECT_STREQ("create a temporary file for", step);
+  EXPECT_EQ("old image", Read(Path("image.jpg")));
+  EXPECT_EQ((std::vector<std::string>{"image.jpg"}), List());
+}
+
+TEST_F(AtomicWriterTest, StreamsOpenedForWritingReportTheirFirstFailure) {
+  Write(Path("index.htm"), "the previous page");
+  {
+    FileSizeLimit limit(16);
+    std::FILE* page = platform::OpenFile(Path("index.htm").c_str(), "w");
+    ASSERT_NE(nullptr, page);
+    // The page writers look at no result, so only the record tells.
+    std::fputs(std::string(100000, 'p').c_str(), page);
+    EXPECT_EQ(EOF, std::fclose(page));
+    std::FILE* arrow = platform::OpenFile(Path("next.gif").c_str(), "wb");
+    ASSERT_NE(nullptr, arrow);
+    std::fputs(std::string(100000, 'g').c_str(), arrow);
+    std::fclose(arrow);
+  }
+  platform::WriteFailure failure;
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_EQ(Path("index.htm"), failure.path);
+  EXPECT_EQ("write", failure.operation);
+  EXPECT_EQ(EFBIG, failure.error);
+  EXPECT_FALSE(platform::TakeWriteFailure(&failure)) << "taken once, and only the first kept";
+  EXPECT_EQ("the previous page", Read(Path("index.htm")));
+  EXPECT_EQ((std::vector<std::string>{"index.htm"}), List());
+
+  // A page that cannot even be created counts as well.
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("pages/a.htm").c_str(), "w"));
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_EQ(Path("pages/a.htm"), failure.path);
+
+  // Nothing failed: nothing recorded, and a stream opened for update reads back what it wrote.
+  std::FILE* file = platform::OpenFile(Path("image.jpg").c_str(), "w+");
+  ASSERT_NE(nullptr, file);
+  std::fputs("jpeg", file);
+  std::rewind(file);
+  char back[5] = {};
+  EXPECT_EQ(4u, std::fread(back, 1, 4, file));
+  EXPECT_STREQ("jpeg", back);
+  EXPECT_EQ(0, std::fclose(file));
+  EXPECT_EQ("jpeg", Read(Path("image.jpg")));
+  EXPECT_FALSE(platform::TakeWriteFailure(&failure));
+  // Writing into an existing file in place is not offered.
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("image.jpg").c_str(), "a"));
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("image.jpg").c_str(), "r+"));
+}
+
+TEST(TemporaryNameTest, RecognisesOnlyTheWritersOwnNames) {
+  struct Case {
+    const char* name;
+    bool isTemporary;
+  };
+  constexpr Case kCases[] = {
+      {".vitrine-tmp-a1B2c3", true},   {".vitrine-tmp-a1B2c", false},
+      {".vitrine-tmp-a1B2c34", false}, {".vitrine-tmp-a1B2c.", false},
+      {"vitrine-tmp-a1B2c3", false},   {"photo.jpg.XXXXXX", false},
+      {".vitrine-tmp-", false},        {"", false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.isTemporary, platform::IsTemporaryName(c.name)) << c.name;
+  }
+}
+
+}  // namespace
