@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace e2e {
 namespace fs = std::filesystem;
@@ -32,11 +33,8 @@ std::string PageText(const std::string& bytes) {
       head.find("charset=\"utf-8\"") != std::string::npos) {
     return bytes;
   }
-  const int codePage = platform::AnsiCodePage();
-  platform::SetAnsiCodePage(936);
-  std::string text = platform::AnsiToUtf8(bytes);
-  platform::SetAnsiCodePage(codePage);
-  return text;
+  testing_support::ScopedCodePage chinese(936);
+  return platform::AnsiToUtf8(bytes);
 }
 
 void AppendUtf8(uint32_t code, std::string* out) {

@@ -8,6 +8,7 @@
 #include "core/HostObjects.h"
 #include "core/Suites.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -291,7 +292,7 @@ TEST_F(ActionValuesTest, NestedValuesAreCopiedBothWays) {
 
 // Texts are cut to the buffer, never inside a double-byte character.
 TEST_F(ActionValuesTest, StringsAreCutAtCharacterBoundaries) {
-  ASSERT_TRUE(platform::SetAnsiCodePage(936));
+  testing_support::ScopedCodePage chineseCodePage(936);
   const std::string chinese = platform::Utf8ToAnsi("中文");  // 4 bytes
   struct Case {
     std::string stored;

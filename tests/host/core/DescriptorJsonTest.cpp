@@ -7,6 +7,7 @@
 
 #include "core/DescriptorJson.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ constexpr LmCode K(const char (&code)[5]) { return LmFourCC(code); }
 
 class DescriptorJsonTest : public ::testing::Test {
  protected:
-  DescriptorJsonTest() { platform::SetAnsiCodePage(936); }
-  ~DescriptorJsonTest() override { platform::SetAnsiCodePage(936); }
+  testing_support::ScopedCodePage codePage{936};
 };
 
 TEST_F(DescriptorJsonTest, EveryTypeRoundTrips) {

@@ -12,6 +12,7 @@
 #include "registry/DescriptorRegistry.h"
 #include "sdk/LmDialogSuites.h"
 #include "support/MessageBuilder.h"
+#include "support/ScopedCodePage.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -265,8 +266,8 @@ TEST_F(ActionControlTest, MainWindowIsTheHostsSetting) {
 
 class HeadlessDialogsTest : public HostTest {
  protected:
+  testing_support::ScopedCodePage codePage{936};
   HeadlessDialogsTest() {
-    platform::SetAnsiCodePage(936);
     testHost.Resources().SetString(17019, "Quenta Lumora").SetString(17029, "拾取颜色");
   }
   const LmNuiBasicSuite& nui = host::HeadlessNuiBasicSuite();
@@ -323,7 +324,7 @@ TEST_F(HeadlessDialogsTest, ChosenFolderMustFitTheBuffer) {
 }
 
 TEST(StderrAlertSinkTest, AnswersNoUnlessToldAndCancelsFolders) {
-  platform::SetAnsiCodePage(936);
+  testing_support::ScopedCodePage chinese(936);
   host::StderrAlertSink sink;
   testing::internal::CaptureStderr();
   bool first = sink.AskYesNo(platform::Utf8ToAnsi("用默认?"));

@@ -6,6 +6,7 @@
 #include "core/AnsiText.h"
 #include "core/Suites.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 
 class PathSuiteTest : public ::testing::Test {
  protected:
+  testing_support::ScopedCodePage codePage{936};
   PathSuiteTest() {
-    platform::SetAnsiCodePage(936);
     temp.MakeFolder("a/b");
     temp.MakeFolder("图片");
     temp.Write("a/file.txt");

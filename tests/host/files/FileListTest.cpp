@@ -12,6 +12,7 @@
 #include "files/FileList.h"
 #include "files/FileListSuite.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -22,17 +23,15 @@ using Paths = std::vector<std::string>;
 class FileListTest : public testing_support::HostTest {
  protected:
   FileListTest() {
-    platform::SetAnsiCodePage(936);
     // Made out of order: the listing's order must not depend on how the disk hands it out.
     for (const char* f :
          {"z.txt", "sub/deeper/d.jpg", "b.jpg", "sub2/e.jpg", "A.jpg", "sub/c.jpg", "a.jpg"}) {
       photos.Write(f, "x");
     }
   }
-  ~FileListTest() override {
-    platform::SetAnsiCodePage(936);
-    EXPECT_TRUE(testHost.NothingLeaked());
-  }
+  ~FileListTest() override { EXPECT_TRUE(testHost.NothingLeaked()); }
+
+  testing_support::ScopedCodePage codePage{936};
 
   // The listing through the suite, as paths relative to the folder (UTF-8); "error N" when
   // the suite refuses.

@@ -115,10 +115,10 @@ TEST(ModuleTest, FindsAutomationModulesInAFolder) {
 }
 
 // The real module: found by its menu name, its property list read from the file, and its entry
-// point resolved. Others build it; until it links this is skipped.
+// point resolved.
 TEST(VitrineModuleTest, LoadsAndResolvesItsEntryPoint) {
   const std::string path = VITRINE_TEST_MODULE;
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "module not built: " << path;
+  ASSERT_TRUE(std::filesystem::exists(path)) << "the module is a dependency of this test: " << path;
   host::ModuleInfo info;
   host::ModuleStatus s =
       host::FindModule(std::filesystem::path(path).parent_path(), "Vitrine", &info);

@@ -8,6 +8,7 @@
 #include "module/ModuleResourceSource.h"
 #include "module/ResourceFile.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -30,17 +31,7 @@ host::ResourceFile OpenOrFail(const std::string& path) {
   return file;
 }
 
-// Switches the ANSI code page for one test.
-class CodePage {
- public:
-  explicit CodePage(int codePage) : saved_(platform::AnsiCodePage()) {
-    EXPECT_TRUE(platform::SetAnsiCodePage(codePage));
-  }
-  ~CodePage() { platform::SetAnsiCodePage(saved_); }
-
- private:
-  int saved_;
-};
+using testing_support::ScopedCodePage;
 
 TEST(ResourceFileTest, EntriesKeepOrderNamesLanguagesAndBytes) {
   ResBytes res;
@@ -148,14 +139,14 @@ TEST(ResourceFileTest, StringsAreFoundInBlocksOfSixteen) {
 TEST(ResourceFileTest, StringsComeInTheAnsiCodePage) {
   host::ResourceFile file = OpenOrFail(Fixture("reader.res"));
   {
-    CodePage cp(936);
+    ScopedCodePage cp(936);
     bool lossless = false;
     EXPECT_EQ(file.String(35, &lossless),
               std::optional<std::string>("\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE"));
     EXPECT_TRUE(lossless);
   }
   {
-    CodePage cp(1252);
+    ScopedCodePage cp(1252);
     bool lossless = true;
     EXPECT_EQ(file.String(35, &lossless), std::optional<std::string>("????"));
     EXPECT_FALSE(lossless);
@@ -216,7 +207,7 @@ TEST(ModuleResourceSourceTest, GivesTheCoreStringsAndRawResources) {
   host::ModuleResourceSource source(file);
   const host::ResourceSource& core = source;
   {
-    CodePage cp(1252);
+    ScopedCodePage cp(1252);
     EXPECT_EQ(core.String(34), std::optional<std::string>("ASCII text"));
     EXPECT_EQ(core.String(35), std::nullopt) << "not to be had in the code page";
   }

@@ -12,6 +12,7 @@
 #include "core/HostObjects.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
+#include "support/ScopedCodePage.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  RegistryTest() { platform::SetAnsiCodePage(936); }
+  testing_support::ScopedCodePage codePage{936};
   testing_support::TempFolder config;
   fs::path folder = config.Native("vitrine");  // made by the first write
   Descriptor settings = Descriptor()

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 #include "support/PluginFixture.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -277,13 +278,12 @@ TEST(GalleryOptionsRefusalTest, BadValuesAreRefusedNamingTheOption) {
 }
 
 TEST(GalleryOptionsRefusalTest, TextTheCodePageCannotHoldIsRefused) {
-  ASSERT_TRUE(platform::SetAnsiCodePage(1252));
+  testing_support::ScopedCodePage western(1252);
   GalleryOptions options;
   options.siteName = "Café 画廊";
   host::Descriptor out;
   std::string error;
   const bool made = app::MakeActionDescriptor(options, {"/p/", "/g/", "Site"}, &out, &error);
-  platform::SetAnsiCodePage(936);
   EXPECT_FALSE(made);
   EXPECT_NE(std::string::npos, error.find("1252")) << error;
 }

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 #include "support/PluginFixture.h"
+#include "support/ScopedCodePage.h"
 
 namespace pages_test {
 
@@ -49,10 +50,10 @@ class NameGrid {
 
 class PagesTest : public testing_support::PluginTest {
  protected:
-  ~PagesTest() override {
-    WorkingSettings() = nullptr;
-    platform::SetAnsiCodePage(936);
-  }
+  ~PagesTest() override { WorkingSettings() = nullptr; }
+
+  // UseCodePage switches; whatever the test switched to is undone when it ends.
+  testing_support::ScopedCodePage restoreCodePage;
 
   // Sets the code page and the host's script, the module's strings for them, and a fresh
   // working record whose destination is the gallery folder. In the build's own setting the

@@ -1,11 +1,10 @@
-#include "CodePageTest.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ std::string Utf8Of(char32_t c) {
 
 TEST(CodePageTest, DefaultIs936AndOnlyKnownPagesAreAccepted) {
   EXPECT_EQ(936, kCodePageAtStart);
-  ScopedCodePage scoped(936);
+  testing_support::ScopedCodePage scoped(936);
   for (int refused : {0, 437, 932, 65001, -1}) {
     EXPECT_FALSE(platform::SetAnsiCodePage(refused)) << refused;
     EXPECT_EQ(936, platform::AnsiCodePage()) << "a refused page must not change the setting";
@@ -48,13 +47,13 @@ TEST(CodePageTest, DefaultIs936AndOnlyKnownPagesAreAccepted) {
 
 TEST(CodePageTest, LeadBytesFollowTheCodePage) {
   {
-    ScopedCodePage scoped(936);
+    testing_support::ScopedCodePage scoped(936);
     for (int b = 0; b < 256; ++b) {
       EXPECT_EQ(b >= 0x81 && b <= 0xFE, platform::IsLeadByte(static_cast<unsigned char>(b)))
           << "byte " << b;
     }
   }
-  ScopedCodePage scoped(1252);
+  testing_support::ScopedCodePage scoped(1252);
   for (int b = 0; b < 256; ++b) {
     EXPECT_FALSE(platform::IsLeadByte(static_cast<unsigned char>(b))) << "byte " << b;
   }
@@ -81,7 +80,7 @@ TEST(CodePageTest, Gb18030EncodesKnownCharacters) {
       {"\uE78D", "\x84\x31\x82\x36"sv},
       {"\uFE10", "\xA6\xD9"sv},
   };
-  ScopedCodePage scoped(936);
+  testing_support::ScopedCodePage scoped(936);
   for (const Encoding& c : kCases) {
     bool lossless = false;
     EXPECT_EQ(c.ansi, Utf8ToAnsi(c.utf8, &lossless)) << c.utf8;
@@ -105,7 +104,7 @@ bool IsUnencodable(char32_t c) {
 }
 
 TEST(CodePageTest, EveryUnicodeScalarValueRoundTripsThroughGb18030) {
-  ScopedCodePage scoped(936);
+  testing_support::ScopedCodePage scoped(936);
   for (char32_t c : kUnencodable) {
     bool lossless = true;
     EXPECT_EQ("?", Utf8ToAnsi(Utf8Of(c), &lossless)) << std::hex << static_cast<uint32_t>(c);
@@ -127,7 +126,7 @@ TEST(CodePageTest, EveryUnicodeScalarValueRoundTripsThroughGb18030) {
 }
 
 TEST(CodePageTest, EveryByteRoundTripsThrough1252) {
-  ScopedCodePage scoped(1252);
+  testing_support::ScopedCodePage scoped(1252);
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   bool toUtf8 = false, back = false;
@@ -156,7 +155,7 @@ TEST(CodePageTest, InvalidAnsiBecomesQuestionMarks) {
       {936, "\x81\x30\x81"sv, "?0?"},  // cut short after three bytes
   };
   for (const Lossy& c : kCases) {
-    ScopedCodePage scoped(c.codePage);
+    testing_support::ScopedCodePage scoped(c.codePage);
     bool lossless = true;
     EXPECT_EQ(c.want, AnsiToUtf8(c.in, &lossless)) << "input: " << c.in;
     EXPECT_FALSE(lossless) << "input: " << c.in;
@@ -179,7 +178,7 @@ TEST(CodePageTest, InvalidOrUnmappableUtf8BecomesQuestionMarks) {
       {1252, "\xC3\xA9\xC3"sv, "\xE9?"},
   };
   for (const Lossy& c : kCases) {
-    ScopedCodePage scoped(c.codePage);
+    testing_support::ScopedCodePage scoped(c.codePage);
     bool lossless = true;
     EXPECT_EQ(c.want, Utf8ToAnsi(c.in, &lossless)) << "code page " << c.codePage;
     EXPECT_FALSE(lossless) << "code page " << c.codePage;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "CodePageTest.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead) {
 }
 
 TEST_F(FilesTest, AnsiNamesBecomeUtf8NamesOnDisk) {
-  ScopedCodePage scoped(936);
+  testing_support::ScopedCodePage scoped(936);
   // A two-byte name, a trail byte that is a backslash, and a four-byte character.
   const std::string folder = platform::Utf8ToAnsi("相册");
   const std::string file = platform::Utf8ToAnsi("乗😀.jpg");
@@ -293,13 +293,13 @@ TEST_F(FilesTest, AnsiNamesBecomeUtf8NamesOnDisk) {
   EXPECT_TRUE(platform::RemoveFile(Path(folder + "/" + file).c_str()));
   EXPECT_EQ((std::vector<std::string>{"相册.jpg"}), List("相册"));
 
-  ScopedCodePage western(1252);
+  testing_support::ScopedCodePage western(1252);
   ASSERT_TRUE(platform::CreateFolder(Path("caf\xE9").c_str()));
   EXPECT_TRUE(fs::is_directory(Path("café")));
 }
 
 TEST_F(FilesTest, PathsThatDoNotConvertAreRefused) {
-  ScopedCodePage scoped(936);
+  testing_support::ScopedCodePage scoped(936);
   // Read with a '?' in place, the name would reach another file; it must reach none.
   Write(Path("a?"), "other");
   const std::string bad = Path("a\x81");

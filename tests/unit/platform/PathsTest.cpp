@@ -3,8 +3,8 @@
 #include <ctime>
 #include <string>
 
-#include "CodePageTest.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(SplitPathTest, SplitsIntoFolderNameAndExtension) {
 }
 
 TEST(SplitPathTest, KeepsDoubleByteCharactersWhole) {
-  ScopedCodePage scoped(936);
+  testing_support::ScopedCodePage scoped(936);
   // "乗" ends in a backslash byte and "😀" is four bytes with digits inside.
   const std::string path = platform::Utf8ToAnsi("/相册/乗😀.图.jpg");
   std::string folder, name, extension;
@@ -63,7 +63,7 @@ struct DateCase {
 TEST(TodayShortDateTest, FollowsTheLocaleOfTheCodePage) {
   const DateCase kCases[] = {{936, "%1$d/%2$d/%3$d"}, {1252, "%2$d/%3$d/%1$d"}};
   for (const DateCase& c : kCases) {
-    ScopedCodePage scoped(c.codePage);
+    testing_support::ScopedCodePage scoped(c.codePage);
     // Read the clock on both sides, in case the day changes in between.
     const auto expected = [&] {
       const std::time_t now = std::time(nullptr);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "CodePageTest.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const char* const kAscending[] = {
 class TextCompareTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(TextCompareTest, SortsNamesAsAUserExpects) {
-  ScopedCodePage scoped(GetParam());
+  testing_support::ScopedCodePage scoped(GetParam());
   // Each page orders the names it can hold.
   std::vector<std::string> names;
   for (const char* utf8 : kAscending) {
@@ -56,7 +56,7 @@ struct Pair {
 };
 
 TEST_P(TextCompareTest, IgnoringCaseEqualsOnlyTextsThatDifferInCase) {
-  ScopedCodePage scoped(GetParam());
+  testing_support::ScopedCodePage scoped(GetParam());
   const Pair kPairs[] = {
       {"photo", "PHOTO", 0}, {"Café", "CAFÉ", 0}, {"Ÿ", "ÿ", 0},  {"cafe", "café", -1},
       {"a", "B", -1},        {"B", "a", 1},       {"ab", "A", 1}, {"x-1", "X1", -1},
@@ -75,7 +75,7 @@ TEST_P(TextCompareTest, IgnoringCaseEqualsOnlyTextsThatDifferInCase) {
 }
 
 TEST_P(TextCompareTest, OnlyIdenticalBytesCompareEqual) {
-  ScopedCodePage scoped(GetParam());
+  testing_support::ScopedCodePage scoped(GetParam());
   // Under 936 both read as a replacement character; they must still differ.
   EXPECT_NE(0, CompareText("\x81", "\x82"));
   EXPECT_EQ(-Sign(CompareText("\x81", "\x82")), Sign(CompareText("\x82", "\x81")));

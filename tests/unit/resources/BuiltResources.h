@@ -62,12 +62,4 @@ inline const host::ResourceFile& Built() {
 
 }  // namespace resources_test
 
-// The module is built by others; until it exists its source is skipped.
-#define SKIP_WITHOUT_SOURCE(source)                                               \
-  do {                                                                            \
-    if ((source) == resources_test::Source::kModule &&                            \
-        !std::filesystem::exists(resources_test::SourcePath(source)))             \
-      GTEST_SKIP() << "module not built: " << resources_test::SourcePath(source); \
-  } while (0)
-
 #endif  // VITRINE_TESTS_UNIT_RESOURCES_BUILTRESOURCES_H

@@ -8,6 +8,7 @@
 
 #include "BuiltResources.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -233,11 +234,9 @@ TEST(DialogTemplatesTest, FolderTextsHoldPlaceholderPaths) {
 
 // The module sees template texts in its code page, as it sees its strings.
 TEST(DialogTemplatesTest, TextsComeInTheAnsiCodePage) {
-  const int saved = platform::AnsiCodePage();
-  ASSERT_TRUE(platform::SetAnsiCodePage(936));
+  testing_support::ScopedCodePage chinese(936);
   host::DialogTemplate d;
   host::ModuleStatus s = resources_test::Built().Dialog(100, &d);
-  platform::SetAnsiCodePage(saved);
   ASSERT_TRUE(s.IsOk()) << s.Message();
   EXPECT_EQ(d.FindControl(2)->text, "\xC8\xA1\xCF\xFB");  // 取消
   EXPECT_EQ(d.FindControl(1)->text, "\xBA\xC3");          // 好

@@ -7,6 +7,7 @@
 
 #include "BuiltResources.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -41,11 +42,9 @@ TEST(MenusTest, EachMenuIsOnePopupWithItsEntriesInOrder) {
 }
 
 TEST(MenusTest, EntryTextsComeInTheAnsiCodePage) {
-  const int saved = platform::AnsiCodePage();
-  ASSERT_TRUE(platform::SetAnsiCodePage(936));
+  testing_support::ScopedCodePage chinese(936);
   host::MenuResource menu;
   host::ModuleStatus s = resources_test::Built().Menu(20031, &menu);
-  platform::SetAnsiCodePage(saved);
   ASSERT_TRUE(s.IsOk()) << s.Message();
   EXPECT_EQ(menu.EntryTexts(),
             (std::vector<std::string>{"\xB7\xC2\xCB\xCE_GB2312", "\xBA\xDA\xCC\xE5", "Arial",

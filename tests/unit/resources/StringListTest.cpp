@@ -6,6 +6,7 @@
 
 #include "BuiltResources.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -122,17 +123,11 @@ constexpr StringCase kStrings[] = {
 class StringListTest : public testing::TestWithParam<Source> {
  protected:
   void SetUp() override {
-    SKIP_WITHOUT_SOURCE(GetParam());
-    savedCodePage_ = platform::AnsiCodePage();
     ASSERT_TRUE(platform::SetAnsiCodePage(936));
     resources_ = resources_test::Load(GetParam());
     ASSERT_NE(resources_, nullptr);
   }
-  void TearDown() override {
-    if (savedCodePage_) platform::SetAnsiCodePage(savedCodePage_);
-  }
-
-  int savedCodePage_ = 0;
+  testing_support::ScopedCodePage codePage_;
   const host::ResourceFile* resources_ = nullptr;
 };
 
