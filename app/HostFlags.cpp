@@ -65,12 +65,12 @@ std::span<const OptionRow<HostFlags>> Table() {
   return table;
 }
 
-// The folder above the command's own bin folder.
-fs::path InstallRoot() {
+// The folder of the command itself, from which the installed module and styles are found.
+fs::path CommandFolder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return fs::current_path();
-  return exe.parent_path().parent_path();
+  return exe.parent_path();
 }
 
 }  // namespace
@@ -79,10 +79,10 @@ std::span<const OptionRow<HostFlags>> HostOptionTable() { return Table(); }
 
 HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay) {
   HostOptions options;
-  const fs::path root = InstallRoot();
-  options.modulePath = root / "plugins" / "Vitrine.so";
-  options.styleRoot =
-      flags.styles.empty() ? root / "share" / "vitrine" / "styles" : AbsoluteFolder(flags.styles);
+  const fs::path bin = CommandFolder();
+  options.modulePath = (bin / VITRINE_MODULE_FROM_BIN).lexically_normal();
+  options.styleRoot = flags.styles.empty() ? (bin / VITRINE_STYLES_FROM_BIN).lexically_normal()
+                                           : AbsoluteFolder(flags.styles);
   if (!flags.config.empty()) options.configFolder = AbsoluteFolder(flags.config);
   options.openInBrowser = flags.open;
   options.isQuiet = flags.quiet;
