@@ -78,8 +78,12 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
   captionTemplatePath = style + "Caption.htm";
   frameSetTemplatePath = style + "FrameSet.htm";
   const int16_t result = OpenTemplates();
-  if (result == 0) initialized = 1;
-  return result;
+  if (result != 0) return result;
+  // A frame-set style writes one index page, which shows every image: the index links and the
+  // page label know only that one.
+  if (isFrameSet) this->pageCount = 1;
+  initialized = 1;
+  return 0;
 }
 
 int16_t CSimpleTemplateHTMLGenerator::OpenTemplates() {

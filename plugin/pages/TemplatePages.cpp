@@ -54,7 +54,8 @@ int16_t CSimpleTemplateHTMLGenerator::WriteImagePage(const char* name, const cha
   context.previousImageUrl = prevName != nullptr ? UrlEscape(prevName) : std::string();
   context.nextImageUrl = nextName != nullptr ? UrlEscape(nextName) : std::string();
   if (WorkingSettings()->fileInfoCaption) context.fileInfo = FileInfoOf(imageIndex);
-  const int32_t pageNumber = PageOfImage(imageIndex, pageCount);
+  // The one index page of a frame-set style shows every image.
+  const int32_t pageNumber = isFrameSet ? 1 : PageOfImage(imageIndex, pageCount);
 
   subPageTemplate.Rewind();
   std::string piece;

@@ -148,6 +148,20 @@ TEST_F(TemplatePagesTest, FrameSetStyleWritesOneIndexPageOfOneColumnAndTheFrameS
   EXPECT_EQ("/gallery/FrameSet.htm", address.substr(address.size() - 21)) << address;
 }
 
+TEST_F(TemplatePagesTest, FrameSetIndexLinksKnowOnlyTheOneIndexPage) {
+  UseStyle({{"IndexPage.htm", "<a href=%PREVINDEX%>p</a>\n<a href=%NEXTINDEX%>n</a>\n%PAGE%\nx\n"},
+            {"SubPage.htm", "<a href=%CURRENTINDEX%>i</a>\n<a href=%NEXTINDEX%>n</a>\n"},
+            {"Thumbnail.htm", ""},
+            {"Caption.htm", ""},
+            {"FrameSet.htm", "<frame src=%FRAMEINDEX%>\n"}});
+  // More images than one index page holds in an ordinary style.
+  ASSERT_EQ(0, Build(Names(settings->rows * settings->columns + 1)));
+  EXPECT_EQ("x\n", ReadGalleryFile("index.htm"));
+  const std::string last = "pages/i" + std::to_string(settings->rows * settings->columns) + ".htm";
+  EXPECT_EQ("<a href=\"../index.htm\" >i</a>\n", ReadGalleryFile(last));
+  EXPECT_EQ("<a href=\"../index.htm\" >i</a>\n", ReadGalleryFile("pages/i0.htm"));
+}
+
 TEST_F(TemplatePagesTest, ArrowAndStyleImagesGoIntoTheImagesFolder) {
   UseStyle({{"IndexPage.htm", "x\n"},
             {"SubPage.htm", ""},
