@@ -286,8 +286,16 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
     return kExitFailed;
   }
   if (!CheckActionDescriptor(action.descriptor, &error)) {
-    Error(actionPath + ": " + error);
-    return kExitFailed;
+    // The plug-in shows its dialog for an action it cannot read; without one the user learns
+    // here what the action lacks.
+    if (!showDialog || !HasDisplay()) {
+      Error(actionPath + ": " + error);
+      return kExitFailed;
+    }
+    if (!flags.quiet) {
+      std::fprintf(stderr, "note: %s: %s; the dialog shows the settings to complete\n",
+                   actionPath.c_str(), error.c_str());
+    }
   }
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, "play", &status)) return status;

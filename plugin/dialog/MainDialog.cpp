@@ -30,8 +30,6 @@ constexpr int32_t kUnitLabels[] = {items::kSmallFileLabel,    items::kLargeFileL
                                    items::kThumbnailSizeUnit, items::kImageBorderUnit,
                                    items::kImageSizeUnit,     items::kThumbnailBorderUnit};
 
-constexpr int32_t kThumbnailPresets[] = {50, 75, 100};
-
 bool IsType(LmNuiNotifier notifier, const char* type) {
   char name[kTypeNameSize];
   nui::GetTypeName(notifier, name, kTypeNameSize);
@@ -112,7 +110,7 @@ int32_t MainDialog::OnInit() {
   // A played-back thumbnail preset is shown as its size; store that size too, so the gallery
   // gets the thumbnails the dialog showed.
   if (settings->thumbnailSizeChoice >= 0 && settings->thumbnailSizeChoice < 3) {
-    settings->thumbnailDimension = kThumbnailPresets[settings->thumbnailSizeChoice];
+    settings->thumbnailDimension = kThumbnailPresetPixels[settings->thumbnailSizeChoice];
   }
   RefreshControls();
   return 0;
@@ -171,7 +169,7 @@ void MainDialog::RefreshControls() {
   LmNuiItem thumbnailSize = item(items::kThumbnailSize);
   nui::SetText(thumbnailSize, "");
   bool isPreset = settings.thumbnailSizeChoice >= 0 && settings.thumbnailSizeChoice < 3;
-  nui::SetInteger(thumbnailSize, isPreset ? kThumbnailPresets[settings.thumbnailSizeChoice]
+  nui::SetInteger(thumbnailSize, isPreset ? kThumbnailPresetPixels[settings.thumbnailSizeChoice]
                                           : settings.thumbnailDimension);
 
   nui::SetInteger(item(items::kColumns), settings.columns);

@@ -34,7 +34,6 @@ constexpr int32_t kResizeControls[] = {
     items::kQualitySlider,  items::kSmallFileLabel, items::kLargeFileLabel};
 
 constexpr int32_t kImageSizePresets[] = {250, 350, 450};
-constexpr int32_t kThumbnailSizePresets[] = {50, 75, 100};
 constexpr int32_t kQualityPresets[] = {3, 5, 8, 10};
 
 int32_t* NumericField(GallerySettings& settings, int32_t id) {
@@ -104,7 +103,7 @@ int32_t ImageSizeChoiceFor(int32_t pixels) {
 
 int32_t ThumbnailSizeChoiceFor(int32_t pixels) {
   for (int i = 0; i < 3; ++i) {
-    if (kThumbnailSizePresets[i] == pixels) return i;
+    if (kThumbnailPresetPixels[i] == pixels) return i;
   }
   return 3;
 }
@@ -245,7 +244,7 @@ bool MainDialog::OnPanelNotify(int16_t id, LmNuiItem item) {
       settings.thumbnailSizeChoice = index;
       if (index < 3) {
         nui::SetText(field(items::kThumbnailSize), "");
-        nui::SetInteger(field(items::kThumbnailSize), kThumbnailSizePresets[index]);
+        nui::SetInteger(field(items::kThumbnailSize), kThumbnailPresetPixels[index]);
       }
       settings.thumbnailDimension = nui::GetInteger(field(items::kThumbnailSize));
       return true;

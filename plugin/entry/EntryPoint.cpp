@@ -204,8 +204,14 @@ int16_t RunGallery(bool silent) {
   const int32_t item = RunDialogModal();
   if (item == kOkItem) {
     const int16_t result = BuildGallery();
+    // The dialog has no percent control: kept in the last used settings, percent mode would
+    // scale the images of later dialog runs unseen.
+    const uint8_t byPercent = settings.resizeByPercent;
+    settings.resizeByPercent = 0;
     LmDescriptor used = nullptr;
-    if (settings.WriteToDescriptor(&used) == 0 && used != nullptr) {
+    const int16_t written = settings.WriteToDescriptor(&used);
+    settings.resizeByPercent = byPercent;
+    if (written == 0 && used != nullptr) {
       if (s.registry != nullptr) s.registry->Register(kPluginUniqueId, used, 1);
     }
     if (used != nullptr && s.descriptors != nullptr) s.descriptors->Free(used);

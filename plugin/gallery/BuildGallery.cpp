@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "entry/HostLink.h"
 #include "entry/Strings.h"
@@ -126,7 +128,17 @@ class CBuildRun {
   int16_t ProcessFile(uint32_t index, FileOutcome* outcome);
   int16_t ExportDocument(const std::string& name, int32_t rotation, bool imageNeeded,
                          bool thumbnailNeeded, FileOutcome* outcome);
+  int16_t SaveOutput(const std::string& path, int32_t quality, const std::string& name,
+                     std::set<std::string>* made);
+  void DeleteStaleOutputsOfUnopenedFiles();
   int16_t Finish();
+
+  // The stale outputs of a file that could not be opened.
+  struct StaleOutputs {
+    std::string name;
+    bool image = false;
+    bool thumbnail = false;
+  };
 
   const GallerySettings& s;
   CDefaultHTMLGenerator builtIn;
@@ -141,6 +153,13 @@ class CBuildRun {
   int32_t column = 0;
   int32_t row = 0;
   uint32_t notOpened = 0;
+  RecordedSelections recorded;
+  bool hasSavedOutput = false;
+  // Output names this run made or found up to date, by kind; a file of the same name that
+  // cannot be opened leaves them alone.
+  std::set<std::string> claimedImages;
+  std::set<std::string> claimedThumbnails;
+  std::vector<StaleOutputs> unopenedStale;
 };
 
 int16_t CBuildRun::Run() {
@@ -177,6 +196,7 @@ int16_t CBuildRun::Run() {
     return 0;
   }
 
+  recorded = ReadRecordedSelections();
   for (uint32_t i = 0; i < listed; ++i) {
     FileOutcome outcome = FileOutcome::kKept;
     result = ProcessFile(i, &outcome);
@@ -187,6 +207,7 @@ int16_t CBuildRun::Run() {
       NextCell(&column, &row, s.columns);
     }
   }
+  DeleteStaleOutputsOfUnopenedFiles();
   return Finish();
 }
 
@@ -205,9 +226,11 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   std::string fileExtension;
   SplitImageName(path, &name, &fileExtension);
   const int32_t rotation = RotationOfExtension(fileExtension);
-  const bool imageNeeded = OutputIsStale(path, imagesFolder, name.c_str(), kImageOutput);
+  const bool imageNeeded = OutputIsStale(recorded, path, imagesFolder, name.c_str(), kImageOutput);
   const bool thumbnailNeeded =
-      OutputIsStale(path, thumbnailsFolder, name.c_str(), kThumbnailOutput);
+      OutputIsStale(recorded, path, thumbnailsFolder, name.c_str(), kThumbnailOutput);
+  if (!imageNeeded) claimedImages.insert(name);
+  if (!thumbnailNeeded) claimedThumbnails.insert(name);
   const int32_t cell = CellIndex(row, s.columns, column);
   // A file that failed before left its texts in this cell; they are not this file's.
   CImageGrids::Store(grids.infos, cell, nullptr);
@@ -228,6 +251,10 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   }
   if (opened == kLmErrUserCanceled) return kLmErrUserCanceled;
   if (opened != 0) {
+    // Its stale outputs go at the end of the file loop, unless a namesake claimed them.
+    if (imageNeeded || thumbnailNeeded) {
+      unopenedStale.push_back({name, imageNeeded, thumbnailNeeded});
+    }
     *outcome = FileOutcome::kNotOpened;
     return 0;
   }
@@ -325,16 +352,38 @@ int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation,
       if (result != 0) return result;
     }
     // Without resizing the dialog offers no quality: such images are saved at 5.
-    result = SaveJpegCopy(imagePath.c_str(), s.resizeImages ? s.jpegQuality : 5);
+    result = SaveOutput(imagePath, s.resizeImages ? s.jpegQuality : 5, name, &claimedImages);
     if (result != 0) return result;
   }
   if (thumbnailNeeded) {
     result = ResizeImage(thumbnailWidth, thumbnailHeight);
     if (result != 0) return result;
-    result = SaveJpegCopy(thumbnailPath.c_str(), 5);
+    result = SaveOutput(thumbnailPath, 5, name, &claimedThumbnails);
     if (result != 0) return result;
   }
   return CloseDocumentWithoutSaving();
+}
+
+int16_t CBuildRun::SaveOutput(const std::string& path, int32_t quality, const std::string& name,
+                              std::set<std::string>* made) {
+  // Outputs of other settings than the recorded ones must not pass as up to date under them
+  // when this run stops before it records its own.
+  if (!hasSavedOutput) InvalidateUserSelections(recorded);
+  hasSavedOutput = true;
+  const int16_t result = SaveJpegCopy(path.c_str(), quality);
+  if (result == 0) made->insert(name);
+  return result;
+}
+
+void CBuildRun::DeleteStaleOutputsOfUnopenedFiles() {
+  for (const StaleOutputs& stale : unopenedStale) {
+    if (stale.image && claimedImages.count(stale.name) == 0) {
+      DeleteOutput(imagesFolder, stale.name.c_str());
+    }
+    if (stale.thumbnail && claimedThumbnails.count(stale.name) == 0) {
+      DeleteOutput(thumbnailsFolder, stale.name.c_str());
+    }
+  }
 }
 
 int16_t CBuildRun::Finish() {

@@ -29,6 +29,9 @@ enum ColorIndex {
   kVisitedLinkColor = 5
 };
 
+// The pixels of the thumbnail presets small, medium and large (thumbnailSizeChoice 0 to 2).
+inline constexpr int32_t kThumbnailPresetPixels[3] = {50, 75, 100};
+
 struct GallerySettings {
   GallerySettings();
   ~GallerySettings();
@@ -64,13 +67,13 @@ struct GallerySettings {
   int32_t dialogPlayMode = 1;       // the action's dialog play option; 1 shows the dialog
 
   // ---- Gallery images
-  uint8_t resizeImages = 1;      // gallery images are scaled before saving
-  uint8_t resizeByPercent = 0;   // scale by resizePercent instead of to resizeDimension
-  int32_t resizePercent = 50;    // scale factor in percent
+  uint8_t resizeImages = 1;       // gallery images are scaled before saving
+  uint8_t resizeByPercent = 0;    // scale by resizePercent instead of to resizeDimension
+  int32_t resizePercent = 50;     // scale factor in percent
   int32_t resizeDimension = 350;  // pixels of the longer side of a gallery image
-  int32_t resizeSizeChoice = 1;  // dialog preset: 0 small 250, 1 medium 350, 2 large 450, 3 custom
-  int32_t jpegQuality = 5;       // on the host's quality scale 0-12
-  int32_t qualityChoice = 2;     // dialog preset: 0 low 3, 1 medium 5, 2 high 8, 3 maximum 10
+  int32_t resizeSizeChoice = 1;   // dialog preset: 0 small 250, 1 medium 350, 2 large 450, 3 custom
+  int32_t jpegQuality = 5;        // on the host's quality scale 0-12
+  int32_t qualityChoice = 2;      // dialog preset: 0 low 3, 1 medium 5, 2 high 8, 3 maximum 10
 
   // ---- Index pages
   int32_t columns = 4;              // thumbnails per row
@@ -78,7 +81,7 @@ struct GallerySettings {
   int32_t thumbnailDimension = 75;  // pixels of the longer side of a thumbnail
 
   // ---- Banner
-  char siteName[kTextSize] = {};      // default: string 17025
+  char siteName[kTextSize] = {};  // default: string 17025
   char photographer[kTextSize] = {};
   char date[kTextSize] = {};
 

@@ -195,6 +195,8 @@ int16_t GallerySettings::WriteToDescriptor(LmDescriptor* place) const {
       (!hasDestination || put(d->PutPath(out, Key("OutD"), destination))) &&
       put(d->PutInteger(out, Key("ImBr"), imageBorder)) &&
       put(d->PutBoolean(out, Key("RsIm"), resizeImages)) &&
+      // Percent mode travels as the percentage, which the reader takes before "ImDm".
+      (!resizeByPercent || put(d->PutInteger(out, Key("Spct"), resizePercent))) &&
       put(d->PutInteger(out, Key("ImDm"), resizeDimension)) &&
       put(d->PutInteger(out, Key("QEdt"), jpegQuality)) &&
       put(d->PutBoolean(out, Key("IndN"), filenameCaption)) &&
@@ -268,9 +270,11 @@ int16_t GallerySettings::ReadFromDescriptor(LmDescriptor descriptor) {
   if ((result = read.Enumerated("ThSz", kThumbnailSizeEnum, &thumbnailSizeChoice)) != kLmNoError) {
     return result;
   }
-  // A preset's pixels are the dialog's business: only a custom size carries its own.
-  if (thumbnailSizeChoice == 3 &&
-      (result = read.Integer("ThDm", &thumbnailDimension)) != kLmNoError) {
+  // A preset plays as its own size; only a custom size carries its pixels.
+  if (thumbnailSizeChoice >= 0 && thumbnailSizeChoice < 3) {
+    thumbnailDimension = kThumbnailPresetPixels[thumbnailSizeChoice];
+  } else if (thumbnailSizeChoice == 3 &&
+             (result = read.Integer("ThDm", &thumbnailDimension)) != kLmNoError) {
     return result;
   }
   read.Integer("NmCl", &columns);

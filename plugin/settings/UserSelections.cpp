@@ -1,5 +1,6 @@
 #include "settings/UserSelections.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,22 +13,8 @@
 namespace {
 
 constexpr size_t kReadLimit = 80;
-constexpr int kRecordedValues = 4;
-
-// Reads up to four integers separated by white space; the first one that cannot be read, and
-// every one after it, stays -1.
-void ParseRecordedValues(const char* text, int (&values)[kRecordedValues]) {
-  for (int& value : values) value = -1;
-  const char* cursor = text;
-  for (int& value : values) {
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(cursor, &end, 10);
-    if (end == cursor || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return;
-    value = static_cast<int>(parsed);
-    cursor = end;
-  }
-}
+// A settings file is a few dozen bytes; anything much larger is no settings file of ours.
+constexpr size_t kFileLimit = 4096;
 
 std::string OutputPath(const char* folder, const char* name) {
   char extension[kStringBufferSize] = {};
@@ -44,6 +31,11 @@ bool IsEmptyFile(const char* path) {
   return empty;
 }
 
+// Percent mode: images scaled by resizePercent, which the file records after the four values.
+bool IsPercentMode(const GallerySettings& settings) {
+  return settings.resizeImages && settings.resizeByPercent;
+}
+
 }  // namespace
 
 std::string UserSelectionsPath() {
@@ -52,40 +44,82 @@ std::string UserSelectionsPath() {
   return std::string(WorkingSettings()->destinationFolder) + fileName;
 }
 
-void WriteUserSelections() {
+std::string SelectionsText() {
   const GallerySettings& settings = *WorkingSettings();
+  std::string text =
+      std::to_string(settings.thumbnailDimension) + " " + (settings.resizeImages ? "1 " : "0 ") +
+      std::to_string(settings.resizeDimension) + " " + std::to_string(settings.jpegQuality) + " ";
+  if (IsPercentMode(settings)) text += "1 " + std::to_string(settings.resizePercent) + " ";
+  return text;
+}
+
+void WriteUserSelections() {
   std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
   if (file == nullptr) return;
-  std::fprintf(file, "%d ", static_cast<int>(settings.thumbnailDimension));
-  std::fprintf(file, "%d ", settings.resizeImages ? 1 : 0);
-  std::fprintf(file, "%d ", static_cast<int>(settings.resizeDimension));
-  std::fprintf(file, "%d ", static_cast<int>(settings.jpegQuality));
+  std::fputs(SelectionsText().c_str(), file);
   std::fclose(file);
 }
 
-bool SelectionsMatch(std::FILE* file, int kind) {
-  char text[kReadLimit + 1] = {};
-  const size_t read = std::fread(text, 1, kReadLimit, file);
-  text[read] = '\0';
-  int values[kRecordedValues];
-  ParseRecordedValues(text, values);
-
-  const GallerySettings& settings = *WorkingSettings();
-  if (kind == kThumbnailOutput) return values[0] == settings.thumbnailDimension;
-  return values[1] == (settings.resizeImages ? 1 : 0) && values[2] == settings.resizeDimension &&
-         values[3] == settings.jpegQuality;
+RecordedSelections ParseSelections(const char* text, size_t size) {
+  RecordedSelections recorded;
+  recorded.isPresent = true;
+  for (int& value : recorded.values) value = -1;
+  const std::string head(text, std::min(size, kReadLimit));
+  const char* cursor = head.c_str();
+  for (int& value : recorded.values) {
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(cursor, &end, 10);
+    if (end == cursor || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) break;
+    value = static_cast<int>(parsed);
+    cursor = end;
+  }
+  return recorded;
 }
 
-bool OutputIsStale(const char* sourcePath, const char* folder, const char* name, int kind) {
-  const std::time_t sourceTime = FileTime(sourcePath);
+RecordedSelections ReadRecordedSelections() {
+  std::string bytes;
+  if (platform::ReadRegularFile(UserSelectionsPath().c_str(), kFileLimit, &bytes) !=
+      platform::ReadResult::kRead) {
+    return RecordedSelections{};
+  }
+  return ParseSelections(bytes.data(), bytes.size());
+}
+
+bool SelectionsMatch(const RecordedSelections& recorded, int kind) {
+  if (!recorded.isPresent) return false;
+  const int* values = recorded.values;
+  const GallerySettings& settings = *WorkingSettings();
+  if (kind == kThumbnailOutput) return values[0] == settings.thumbnailDimension;
+  // Percent mode is recorded as a 1 and the percentage after the four values.
+  const bool percentMode = IsPercentMode(settings);
+  return values[1] == (settings.resizeImages ? 1 : 0) && values[2] == settings.resizeDimension &&
+         values[3] == settings.jpegQuality && (values[4] == 1) == percentMode &&
+         (!percentMode || values[5] == settings.resizePercent);
+}
+
+bool SelectionsMatch(std::FILE* file, int kind) {
+  char text[kReadLimit] = {};
+  const size_t read = std::fread(text, 1, kReadLimit, file);
+  return SelectionsMatch(ParseSelections(text, read), kind);
+}
+
+void InvalidateUserSelections(const RecordedSelections& recorded) {
+  if (!recorded.isPresent) return;
+  if (SelectionsMatch(recorded, kImageOutput) && SelectionsMatch(recorded, kThumbnailOutput)) {
+    return;
+  }
+  // Emptied rather than removed: the gallery stays a gallery, and an empty record matches no
+  // output, for this build's reader and for older ones alike.
+  std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
+  if (file != nullptr) std::fclose(file);
+}
+
+bool OutputIsStale(const RecordedSelections& recorded, const char* sourcePath, const char* folder,
+                   const char* name, int kind) {
+  if (!SelectionsMatch(recorded, kind)) return true;
   const std::string outputPath = OutputPath(folder, name);
-
-  std::FILE* selections = platform::OpenFile(UserSelectionsPath().c_str(), "r");
-  if (selections == nullptr) return true;
-  const bool matches = SelectionsMatch(selections, kind);
-  std::fclose(selections);
-  if (!matches) return true;
-
+  const std::time_t sourceTime = FileTime(sourcePath);
   const std::time_t outputTime = FileTime(outputPath.c_str());
   return outputTime == -1 || sourceTime > outputTime || IsEmptyFile(outputPath.c_str());
 }
@@ -96,7 +130,7 @@ void DeleteOutput(const char* folder, const char* name) {
 }
 
 bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, int kind) {
-  if (!OutputIsStale(sourcePath, folder, name, kind)) return false;
+  if (!OutputIsStale(ReadRecordedSelections(), sourcePath, folder, name, kind)) return false;
   DeleteOutput(folder, name);
   return true;
 }

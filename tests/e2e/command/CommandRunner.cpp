@@ -103,7 +103,7 @@ CommandResult RunVitrine(const std::vector<std::string>& arguments, const fs::pa
         hasDeadline = false;
         result.err = "killed after " + std::to_string(options.timeout.count()) + " ms\n";
       } else if (!isSent && interruptWhen()) {
-        kill(pid, SIGINT);
+        kill(pid, options.interruptSignal);
         isSent = true;
       } else if (isPolling) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -27,8 +27,9 @@ std::filesystem::path InstalledStyles();
 
 struct RunOptions {
   // Asked every few milliseconds while the command runs; the first time it answers true the
-  // command gets one SIGINT, as from Ctrl-C. Empty: never.
+  // command gets one interruptSignal, SIGINT as from Ctrl-C by default. Empty: never.
   std::function<bool()> interruptWhen = {};
+  int interruptSignal = 2;  // SIGINT
   // "NAME=value" entries that replace the inherited ones of the same name (e.g. PATH).
   std::vector<std::string> environment = {};
   // When the command is still running after this long it is killed (the status is then -1).

@@ -98,6 +98,33 @@ class ScriptedSessionTest : public ::testing::Test {
     return RunProgram(arguments, output) == 0;
   }
 
+  // Starts the command in the background, as child.
+  void StartChild(std::vector<std::string> command) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<char*> argv;
+      for (std::string& argument : command) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  // Waits for the dialog window; its id, and its origin on the screen.
+  void FindDialog(std::string* window, Point* origin) {
+    std::string found;
+    ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vitrine$"}, &found));
+    *window = found.substr(0, found.find('\n'));
+    std::string geometry;
+    ASSERT_TRUE(Xdotool({"getwindowgeometry", "--shell", *window}, &geometry));
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("X=", 0) == 0) origin->x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) origin->y = std::stoi(line.substr(2));
+    }
+  }
+
   fs::path root;
   pid_t child = -1;
 };
@@ -108,28 +135,10 @@ TEST_F(ScriptedSessionTest, ChoosePanelTypeSiteNameAndBuild) {
   ASSERT_EQ(0, RunProgram(Command({"build", (root / "photos").string(), gallery.string(),
                                    "--record", action.string()})));
 
-  std::vector<std::string> play = Command({"play", action.string(), "--dialog"});
-  child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (std::string& argument : play) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-
-  std::string found;
-  ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vitrine$"}, &found));
-  std::string window = found.substr(0, found.find('\n'));
-  std::string geometry;
-  ASSERT_TRUE(Xdotool({"getwindowgeometry", "--shell", window}, &geometry));
+  ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
+  std::string window;
   Point origin{0, 0};
-  std::istringstream lines(geometry);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("X=", 0) == 0) origin.x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) origin.y = std::stoi(line.substr(2));
-  }
+  ASSERT_NO_FATAL_FAILURE(FindDialog(&window, &origin));
   // The child lays the window out with the same font on the same server.
   fl_open_display();
   host::ui::UseCjkFonts();
@@ -161,6 +170,35 @@ TEST_F(ScriptedSessionTest, ChoosePanelTypeSiteNameAndBuild) {
   EXPECT_NE(std::string::npos, index.find("My Trip")) << "the typed site name is in the gallery";
   EXPECT_EQ(std::string::npos, index.find("Quenta Lumora 6.0 Vitrine"))
       << "the name replaced the default site name, not another field's text";
+}
+
+TEST_F(ScriptedSessionTest, AnActionThatCannotBeReadOpensTheDialog) {
+  fs::path gallery = root / "gallery";
+  fs::path action = root / "action.json";
+  ASSERT_EQ(0, RunProgram(Command({"build", (root / "photos").string(), gallery.string(),
+                                   "--record", action.string()})));
+  // Without the JPEG quality the action cannot be played silently.
+  std::string text = ReadFile(action);
+  const size_t key = text.find("\"QEdt\"");
+  ASSERT_NE(std::string::npos, key);
+  text.replace(key, 6, "\"QEdx\"");
+  std::ofstream(action, std::ios::binary | std::ios::trunc) << text;
+  fs::remove_all(gallery);
+  fs::create_directories(gallery);
+
+  ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
+  std::string window;
+  Point origin{0, 0};
+  ASSERT_NO_FATAL_FAILURE(FindDialog(&window, &origin));
+  fl_open_display();
+  host::ui::UseCjkFonts();
+  host::ui::FontMetrics metrics = host::ui::MeasureFont(host::ui::DialogFont{});
+  const Point ok = Centre(metrics, origin, 279, 9, 66, 14);
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(ok.x), std::to_string(ok.y)}));
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the build after OK failed";
+  EXPECT_TRUE(fs::is_regular_file(gallery / "index.htm"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "core/HostObjects.h"
 #include "core/Value.h"
@@ -32,7 +34,7 @@ class ScriptingParametersTest : public testing_support::PluginTest {
   void GiveStyles(GallerySettings& s) {
     s.FreeStyleList();
     s.styleCount = 2;
-    s.styleNames = new char*[2]{new char[8], new char[8]};
+    s.styleNames = new char* [2] { new char[8], new char[8] };
     std::strcpy(s.styleNames[0], "Plain");
     std::strcpy(s.styleNames[1], "Boxes");
   }
@@ -114,17 +116,17 @@ TEST_F(ScriptingParametersTest, WritesKeysInOrderWithTheirTypes) {
   s.hasDestination = 0;
   const Descriptor d = Write(s);
   const std::vector<LmCode> want = {
-      K("Stln"), K("kOtm"), K("Stnm"), K("Ptgf"), K("Date"), K("BnFt"), K("BnFs"), K("InpD"),
-      K("InSd"), K("ImBr"), K("RsIm"), K("ImDm"), K("QEdt"), K("IndN"), K("InCp"), K("CnFt"),
-      K("CnFs"), K("ThSz"), K("ThDm"), K("NmCl"), K("NmRw"), K("TbBr"), K("BgCl"), K("BnCl"),
-      K("TxCl"), K("ALCl"), K("LkCl"), K("VLCl")};
+      K("Stln"), K("kOtm"), K("Stnm"), K("Ptgf"), K("Date"), K("BnFt"), K("BnFs"),
+      K("InpD"), K("InSd"), K("ImBr"), K("RsIm"), K("ImDm"), K("QEdt"), K("IndN"),
+      K("InCp"), K("CnFt"), K("CnFs"), K("ThSz"), K("ThDm"), K("NmCl"), K("NmRw"),
+      K("TbBr"), K("BgCl"), K("BnCl"), K("TxCl"), K("ALCl"), K("LkCl"), K("VLCl")};
   EXPECT_EQ(want, d.Keys()) << "no \"OutD\" without a destination; colours in their key order";
   EXPECT_EQ((host::EnumeratedValue{K("OpMu"), K("OpCl")}), *d.GetEnumerated(K("kOtm")));
   EXPECT_EQ((host::EnumeratedValue{K("FtSz"), K("Fts1")}), *d.GetEnumerated(K("BnFs")));
   EXPECT_EQ((host::EnumeratedValue{K("ThSz"), K("ThCt")}), *d.GetEnumerated(K("ThSz")));
   EXPECT_EQ(Folder(source), *d.GetPath(K("InpD")));
   EXPECT_EQ("#2818F6", *d.GetText(K("ALCl"))) << "active link is colour 4";
-  EXPECT_FALSE(d.Has(K("Spct"))) << "the percentage is never written";
+  EXPECT_FALSE(d.Has(K("Spct"))) << "the percentage travels only in percent mode";
 }
 
 TEST_F(ScriptingParametersTest, FolderThatNoLongerExistsClearsItsFlag) {
@@ -225,17 +227,42 @@ TEST_F(ScriptingParametersTest, PercentageOverridesTheImageDimension) {
   EXPECT_EQ(350, read.resizeDimension);
 }
 
-TEST_F(ScriptingParametersTest, PresetThumbnailSizeKeepsTheRecordsDimension) {
+TEST_F(ScriptingParametersTest, PercentModeTravelsWithTheAction) {
   GallerySettings written;
   FillEveryField(written);
-  for (const char* preset : {"ThSm", "ThLg"}) {
+  written.resizeByPercent = 1;
+  written.resizePercent = 40;
+  const Descriptor d = Write(written);
+  ASSERT_EQ(std::optional<int32_t>(40), d.GetInteger(K("Spct")));
+  const std::vector<LmCode> keys = d.Keys();
+  const auto spct = std::find(keys.begin(), keys.end(), K("Spct"));
+  ASSERT_NE(keys.begin(), spct);
+  EXPECT_EQ(K("RsIm"), *(spct - 1)) << "where the reader takes it";
+  GallerySettings read;
+  ASSERT_EQ(0, Read(read, d));
+  EXPECT_EQ(1, read.resizeByPercent);
+  EXPECT_EQ(40, read.resizePercent);
+}
+
+TEST_F(ScriptingParametersTest, PresetThumbnailSizePlaysAsItsOwnSize) {
+  GallerySettings written;
+  FillEveryField(written);
+  const struct {
+    const char* preset;
+    int32_t choice;
+    int32_t pixels;
+  } kCases[] = {{"ThSm", 0, 50}, {"ThMd", 1, 75}, {"ThLg", 2, 100}};
+  for (const auto& c : kCases) {
     Descriptor d = Write(written);
-    d.PutEnumerated(K("ThSz"), K("ThSz"), LM_FOURCC(preset[0], preset[1], preset[2], preset[3]));
-    d.Erase(K("ThDm"));  // a preset carries no pixels of its own
+    d.PutEnumerated(K("ThSz"), K("ThSz"),
+                    LM_FOURCC(c.preset[0], c.preset[1], c.preset[2], c.preset[3]));
+    d.PutInteger(K("ThDm"), 120);  // what the dialog left there is not the preset's size
     GallerySettings read;
-    ASSERT_EQ(0, Read(read, d)) << preset;
-    EXPECT_EQ(75, read.thumbnailDimension) << preset;
-    EXPECT_EQ(preset[2] == 'S' ? 0 : 2, read.thumbnailSizeChoice) << preset;
+    ASSERT_EQ(0, Read(read, d)) << c.preset;
+    EXPECT_EQ(c.pixels, read.thumbnailDimension) << c.preset;
+    EXPECT_EQ(c.choice, read.thumbnailSizeChoice) << c.preset;
+    d.Erase(K("ThDm"));  // a preset needs no pixels of its own
+    EXPECT_EQ(0, Read(read, d)) << c.preset;
   }
 }
 

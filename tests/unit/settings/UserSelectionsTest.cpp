@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "settings/UserSelections.h"
@@ -64,9 +65,17 @@ TEST_F(UserSelectionsTest, WritesTheFourImageSettingsEachFollowedByASpace) {
   settings.resizeImages = 0;
   settings.resizeDimension = 640;
   settings.jpegQuality = 12;
-  settings.resizePercent = 33;  // not recorded
+  settings.resizePercent = 33;  // not recorded without percent mode
   WriteUserSelections();
   EXPECT_EQ("120 0 640 12 ", ReadFile(destination / "UserSelections.txt"));
+  settings.resizeByPercent = 1;  // and not when the images keep their size
+  WriteUserSelections();
+  EXPECT_EQ("120 0 640 12 ", ReadFile(destination / "UserSelections.txt"));
+
+  // Percent mode appends its mark and the percentage.
+  settings.resizeImages = 1;
+  WriteUserSelections();
+  EXPECT_EQ("120 1 640 12 1 33 ", ReadFile(destination / "UserSelections.txt"));
 }
 
 TEST_F(UserSelectionsTest, WritingIntoAMissingFolderIsSilent) {
@@ -94,6 +103,9 @@ TEST_F(UserSelectionsTest, MatchesTheRecordedValuesOfEachKind) {
       {"x 1 350 5 ", false, false},
       {"", false, false},
       {"99999999999999999999 1 350 5 ", false, false},
+      // A mark and percentage that this build does not use.
+      {"75 1 350 5 1 50 ", false, true},
+      {"75 1 350 5 0 50 ", true, true},
   };
   for (const Case& c : cases) {
     WriteSelections(c.recorded);
@@ -105,6 +117,23 @@ TEST_F(UserSelectionsTest, MatchesTheRecordedValuesOfEachKind) {
           << "recorded \"" << c.recorded << "\", kind " << kind;
       std::fclose(file);
     }
+  }
+}
+
+TEST_F(UserSelectionsTest, PercentModeMatchesOnlyItsOwnPercentage) {
+  settings.resizeByPercent = 1;
+  settings.resizePercent = 40;
+  const struct {
+    const char* recorded;
+    bool imageMatches;
+  } kCases[] = {
+      {"75 1 350 5 1 40 ", true}, {"75 1 350 5 1 41 ", false}, {"75 1 350 5 1 ", false},
+      {"75 1 350 5 ", false},     {"75 1 350 5 0 40 ", false},
+  };
+  for (const auto& c : kCases) {
+    const RecordedSelections recorded = ParseSelections(c.recorded, std::strlen(c.recorded));
+    EXPECT_EQ(c.imageMatches, SelectionsMatch(recorded, kImageOutput)) << c.recorded;
+    EXPECT_TRUE(SelectionsMatch(recorded, kThumbnailOutput)) << c.recorded;
   }
 }
 
@@ -155,7 +184,7 @@ TEST_F(UserSelectionsTest, ChangedSettingsMakeOnlyTheirKindStale) {
       {"image size", [](GallerySettings& s) { s.resizeDimension = 450; }, true, false},
       {"resizing", [](GallerySettings& s) { s.resizeImages = 0; }, true, false},
       {"percent", [](GallerySettings& s) { s.resizePercent = 20; }, false, false},
-      {"by percent", [](GallerySettings& s) { s.resizeByPercent = 1; }, false, false},
+      {"by percent", [](GallerySettings& s) { s.resizeByPercent = 1; }, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
