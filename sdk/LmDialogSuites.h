@@ -48,7 +48,7 @@ typedef struct LmNuiDrawerRec* LmNuiDrawer;
 enum {
   kLmNuiEventMouseDown = 2,
   kLmNuiEventMouseUp = -2,
-  kLmNuiEventMouseMove = -1,   /* the mouse moved over the item */
+  kLmNuiEventMouseMove = -1, /* the mouse moved over the item */
   kLmNuiEventMouseEnter = 11,
   kLmNuiEventMouseLeave = -11,
   kLmNuiEventModifierDown = 7, /* the modifier key (Alt) went down */
@@ -58,12 +58,7 @@ enum {
 #define kLmNuiModifierMask 0x80u /* IsModifierHeld: the modifier key (Alt) */
 
 /* Standard colours of the drawer. */
-enum {
-  kLmNuiColorBlack = 0,
-  kLmNuiColorWhite = 1,
-  kLmNuiColorFace = 2,
-  kLmNuiColorShadow = 6
-};
+enum { kLmNuiColorBlack = 0, kLmNuiColorWhite = 1, kLmNuiColorFace = 2, kLmNuiColorShadow = 6 };
 
 typedef int32_t (*LmNuiDialogInitProc)(LmNuiDialog dialog);
 typedef void (*LmNuiDialogNotifyProc)(LmNuiDialog dialog, LmNuiNotifier notifier);

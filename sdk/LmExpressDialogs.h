@@ -16,7 +16,7 @@ extern "C" {
 #endif
 
 typedef intptr_t (*LmDialogProc)(LmWindow dialog, uint32_t message, uintptr_t wParam,
-                                  intptr_t lParam);
+                                 intptr_t lParam);
 
 /* Set up at the start of every call of the entry point and shut down at its end. */
 LM_SUPPORT_API void InitializePIExpressDialogs(const LmBasicSuite* basic);

@@ -24,22 +24,22 @@ extern "C" {
 /* Handles, version 1. New gives null when the memory cannot be had. SetLock with lock 1 gives the
  * content's address in *address (null on failure); unlock with lock 0. */
 typedef struct LmHandleSuite1 {
-  LmHandle (*New)(int32_t size);                                               /* 0 */
-  void (*Dispose)(LmHandle handle);                                            /* 1 */
+  LmHandle (*New)(int32_t size);                                                  /* 0 */
+  void (*Dispose)(LmHandle handle);                                               /* 1 */
   void (*SetLock)(LmHandle handle, LmBool lock, char** address, LmBool* oldLock); /* 2 */
-  int32_t (*GetSize)(LmHandle handle);                                         /* 3 */
-  LmErr (*SetSize)(LmHandle handle, int32_t size);                             /* 4 */
+  int32_t (*GetSize)(LmHandle handle);                                            /* 3 */
+  LmErr (*SetSize)(LmHandle handle, int32_t size);                                /* 4 */
 } LmHandleSuite1;
 
 /* Handles, version 2: version 1's operations with a second dispose for handles the module
  * received from the host in a descriptor or list. */
 typedef struct LmHandleSuite2 {
-  LmHandle (*New)(int32_t size);                                               /* 0 */
-  void (*Dispose)(LmHandle handle);                        /* 1: a handle the module made */
-  void (*DisposeReceived)(LmHandle handle);                /* function 2: one it received */
+  LmHandle (*New)(int32_t size);            /* 0 */
+  void (*Dispose)(LmHandle handle);         /* 1: a handle the module made */
+  void (*DisposeReceived)(LmHandle handle); /* function 2: one it received */
   void (*SetLock)(LmHandle handle, LmBool lock, char** address, LmBool* oldLock); /* 3 */
-  int32_t (*GetSize)(LmHandle handle);                                         /* 4 */
-  LmErr (*SetSize)(LmHandle handle, int32_t size);                             /* 5 */
+  int32_t (*GetSize)(LmHandle handle);                                            /* 4 */
+  LmErr (*SetSize)(LmHandle handle, int32_t size);                                /* 5 */
 } LmHandleSuite2;
 
 /* File lists and styles, version 4. */
@@ -78,9 +78,9 @@ typedef struct LmUIHooksSuite {
 
 /* Host texts. */
 typedef struct LmZStringSuite {
-  LmErr (*MakeFromText)(const char* text, uint32_t length, LmZString* out);   /* 0 */
-  LmErr (*AddRef)(LmZString text);                                             /* 1 */
-  LmErr (*Release)(LmZString text);                                            /* 2 */
+  LmErr (*MakeFromText)(const char* text, uint32_t length, LmZString* out); /* 0 */
+  LmErr (*AddRef)(LmZString text);                                          /* 1 */
+  LmErr (*Release)(LmZString text);                                         /* 2 */
   /* 3: the text in the ANSI code page, at most size - 1 bytes and a NUL. */
   LmErr (*GetText)(LmZString text, char* buffer, uint32_t size);
 } LmZStringSuite;
@@ -89,13 +89,13 @@ typedef struct LmZStringSuite {
 enum { kLmColorSpaceRGB = 0, kLmColorSpaceHSB = 1, kLmColorSpaceGray = 4 };
 
 typedef struct LmColorSpaceSuite {
-  LmErr (*Make)(LmColor* out);                                                 /* 0 */
-  LmErr (*Free)(LmColor color);                                                /* 1 */
-  LmErr (*Convert)(LmColor color, int32_t space);                              /* 2 */
+  LmErr (*Make)(LmColor* out);                    /* 0 */
+  LmErr (*Free)(LmColor color);                   /* 1 */
+  LmErr (*Convert)(LmColor color, int32_t space); /* 2 */
   LmErr (*StuffComponents)(LmColor color, int32_t space, uint8_t c0, uint8_t c1, uint8_t c2,
-                           uint8_t c3);                                        /* 3 */
+                           uint8_t c3); /* 3 */
   LmErr (*ExtractComponents)(LmColor color, int32_t space, uint8_t* c0, uint8_t* c1, uint8_t* c2,
-                             uint8_t* c3);                                     /* 4 */
+                             uint8_t* c3); /* 4 */
   /* 5: the host's colour picker over color, with a prompt; kLmPickerCanceled when cancelled. */
   LmErr (*PickColor)(LmColor color, LmZString prompt);
 } LmColorSpaceSuite;

@@ -26,11 +26,7 @@ typedef struct LmActionParameters {
 } LmActionParameters;
 
 /* Play options of played events and actions. */
-enum {
-  kLmDialogDontDisplay = 0,
-  kLmDialogDisplay = 1,
-  kLmDialogSilent = 2
-};
+enum { kLmDialogDontDisplay = 0, kLmDialogDisplay = 1, kLmDialogSilent = 2 };
 
 /* The record handed to every call of the entry point. The field order is fixed; words that hold
  * pointers are pointer-sized. actionParameters is set with the run request only. */

@@ -22,10 +22,14 @@ Status Status::IoError(std::string_view operation, std::string_view path, int er
 std::string Status::Reason(int errorNumber) {
   // The reasons a user can act on, in words that say what to do.
   switch (errorNumber) {
-    case ENOSPC: return "the disk is full";
-    case EDQUOT: return "the disk quota is used up";
-    case EROFS: return "the file system is read-only";
-    default: return std::strerror(errorNumber);
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EROFS:
+      return "the file system is read-only";
+    default:
+      return std::strerror(errorNumber);
   }
 }
 

@@ -196,12 +196,18 @@ bool GallerySettings::IsEqual(const GallerySettings& o) const {
       return false;
     }
   }
-  const char* const mine[] = {siteName,        photographer,       date,
-                              bannerFontText,  bannerFontSizeText, captionFontText,
-                              captionFontSizeText, sourceFolder,   destinationFolder};
-  const char* const theirs[] = {o.siteName,        o.photographer,       o.date,
-                                o.bannerFontText,  o.bannerFontSizeText, o.captionFontText,
-                                o.captionFontSizeText, o.sourceFolder,   o.destinationFolder};
+  const char* const mine[] = {
+      siteName,        photographer,        date,         bannerFontText,   bannerFontSizeText,
+      captionFontText, captionFontSizeText, sourceFolder, destinationFolder};
+  const char* const theirs[] = {o.siteName,
+                                o.photographer,
+                                o.date,
+                                o.bannerFontText,
+                                o.bannerFontSizeText,
+                                o.captionFontText,
+                                o.captionFontSizeText,
+                                o.sourceFolder,
+                                o.destinationFolder};
   for (size_t i = 0; i < sizeof mine / sizeof mine[0]; ++i) {
     if (!SameText(mine[i], theirs[i])) return false;
   }

@@ -42,10 +42,12 @@ TEST_F(EntryTest, AboutGivesZeroWithoutARecordAndBalancesItsSuites) {
 }
 
 TEST_F(EntryTest, EveryOtherRequestGivesZeroAndDoesNothing) {
-  const std::pair<const char*, const char*> pairs[] = {
-      {kLmCallerInterface, kLmSelectorDoIt}, {kLmCallerHost, kLmSelectorAbout},
-      {"lm lumora", "Do It"},                {"LM Lumora", "do it"},
-      {"", ""},                              {"KV Interface ", "About"}};
+  const std::pair<const char*, const char*> pairs[] = {{kLmCallerInterface, kLmSelectorDoIt},
+                                                       {kLmCallerHost, kLmSelectorAbout},
+                                                       {"lm lumora", "Do It"},
+                                                       {"LM Lumora", "do it"},
+                                                       {"", ""},
+                                                       {"KV Interface ", "About"}};
   for (const auto& [caller, selector] : pairs) {
     EXPECT_EQ(0, Call(caller, selector)) << caller << "/" << selector;
   }
@@ -70,8 +72,8 @@ TEST_F(EntryTest, AcquireStopsAtTheFirstMissingSuiteLeavingTheLaterSlotsClear) {
   SuiteRequest table[kSuiteCount];
   MakeSuiteTable(table);
   HostLink().suites.colorSpace = reinterpret_cast<const LmColorSpaceSuite*>(table);  // stale
-  EXPECT_EQ(kLmErrSuiteMissing, AcquireSuites(testHost.Host().BasicSuiteTable(), table,
-                                              kSuiteCount));
+  EXPECT_EQ(kLmErrSuiteMissing,
+            AcquireSuites(testHost.Host().BasicSuiteTable(), table, kSuiteCount));
   const HostSuites& s = HostLink().suites;
   EXPECT_NE(nullptr, s.descriptors);
   EXPECT_NE(nullptr, s.nuiTracker) << "the slots before the missing suite are filled";
