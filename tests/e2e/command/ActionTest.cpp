@@ -13,13 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -41,15 +34,15 @@ class ActionTest : public CommandTest {
 TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
   Record();
   // Readable JSON in UTF-8 with the run's settings.
-  const nlohmann::json json = nlohmann::json::parse(ReadAll(action));
+  const nlohmann::json json = nlohmann::json::parse(FileBytes(action));
   EXPECT_EQ("vitrine action", json.at("format"));
   EXPECT_EQ(2, json.at("playOption"));
-  EXPECT_TRUE(Has(ReadAll(action), "海边的假期"));
+  EXPECT_TRUE(Has(FileBytes(action), "海边的假期"));
 
   ExpectGallery(gallery, photoList, 300, 50);
   std::map<std::string, std::string> pages;
   for (const fs::path& page : CheckLinks(gallery).pages) {
-    pages[fs::relative(page, gallery).string()] = ReadAll(page);
+    pages[fs::relative(page, gallery).string()] = FileBytes(page);
   }
   // Emptied, not removed: an action whose folder is gone needs the dialog.
   for (const auto& entry : fs::directory_iterator(gallery)) fs::remove_all(entry.path());
@@ -59,7 +52,7 @@ TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
   ExpectGallery(gallery, photoList, 300, 50);
   std::map<std::string, std::string> again;
   for (const fs::path& page : CheckLinks(gallery).pages) {
-    again[fs::relative(page, gallery).string()] = ReadAll(page);
+    again[fs::relative(page, gallery).string()] = FileBytes(page);
   }
   EXPECT_EQ(pages, again);
   // Silent runs leave the last used settings alone.
@@ -71,13 +64,13 @@ TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {
   const fs::path second = temp.Path() / "again.json";
   const CommandResult played = Run({"play", action.string(), "--record", second.string()});
   ASSERT_EQ(0, played.status) << played.Describe();
-  EXPECT_EQ(nlohmann::json::parse(ReadAll(action)).at("descriptor"),
-            nlohmann::json::parse(ReadAll(second)).at("descriptor"));
+  EXPECT_EQ(nlohmann::json::parse(FileBytes(action)).at("descriptor"),
+            nlohmann::json::parse(FileBytes(second)).at("descriptor"));
 }
 
 TEST_F(ActionTest, AStyleThatIsGoneGivesWayToTheDefault) {
   Record();
-  std::string text = ReadAll(action);
+  std::string text = FileBytes(action);
   const std::string recorded = "\"value\": \"表格\"";
   ASSERT_NE(std::string::npos, text.find(recorded)) << text;
   text.replace(text.find(recorded), recorded.size(), "\"value\": \"旧样式\"");
@@ -106,7 +99,7 @@ TEST_F(ActionTest, AMissingFolderIsNamedWithoutADisplay) {
 
 TEST_F(ActionTest, DamagedOrForeignActionsGiveAClearMessage) {
   Record();
-  const std::string good = ReadAll(action);
+  const std::string good = FileBytes(action);
   nlohmann::json noDestination = nlohmann::json::parse(good);
   nlohmann::json& entries = noDestination["descriptor"];
   for (auto it = entries.begin(); it != entries.end(); ++it) {

@@ -14,13 +14,6 @@ namespace e2e {
 namespace fs = std::filesystem;
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -143,7 +136,7 @@ LinkReport CheckLinks(const fs::path& gallery) {
   static const std::regex kAttribute(
       R"re(\s(href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re", std::regex::icase);
   for (const fs::path& page : report.pages) {
-    const std::string text = std::regex_replace(PageText(ReadAll(page)), kHidden, " ");
+    const std::string text = std::regex_replace(PageText(FileBytes(page)), kHidden, " ");
     const std::string pageName = fs::relative(page, root).string();
     for (std::sregex_iterator tag(text.begin(), text.end(), kTag), tagEnd; tag != tagEnd; ++tag) {
       const std::string tagText = tag->str();
@@ -177,6 +170,13 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace e2e

@@ -34,6 +34,9 @@ std::map<std::string, FileStamp> Stamps(const std::filesystem::path& folder);
 // Names of the regular files in folder (not recursive), sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
 
+// The bytes of a file; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& file);
+
 }  // namespace e2e
 
 #endif  // VITRINE_TESTS_E2E_GALLERY_CHECKS_H

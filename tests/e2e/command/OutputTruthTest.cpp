@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "CommandFixture.h"
 
@@ -16,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -30,7 +22,7 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 // From the bytes: libvips keeps loads of a file name in its cache, and the cases make the same
 // names again.
 int WidthOf(const fs::path& image) {
-  const std::string bytes = ReadAll(image);
+  const std::string bytes = FileBytes(image);
   return vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "").width();
 }
 
@@ -73,7 +65,7 @@ class OutputTruthTest : public CommandTest {
                                      std::function<std::string(std::string)> edit) {
     const fs::path copy = styles / name;
     fs::copy(InstalledStyles() / style, copy, fs::copy_options::recursive);
-    WriteAll(copy / file, edit(ReadAll(copy / file)));
+    WriteAll(copy / file, edit(FileBytes(copy / file)));
     return {"--styles", styles.string(), "--style", name};
   }
   void EmptyGallery() {
@@ -92,7 +84,7 @@ TEST_F(OutputTruthTest, EachCase) {
   fs::file_time_type photoTime;
   const fs::path photo = few / "a.jpg";
   const auto spoil = [&] {
-    photoBytes = ReadAll(photo);
+    photoBytes = FileBytes(photo);
     photoTime = fs::last_write_time(photo);
     WriteAll(photo, "no photo");
     fs::last_write_time(photo, photoTime);
@@ -165,13 +157,13 @@ TEST_F(OutputTruthTest, EachCase) {
       {"percent mode is recorded after the four values",
        {{{}, Build({"--image-percent", "40"})}},
        [&](const CommandResult&) {
-         EXPECT_EQ("75 1 350 5 1 40 ", ReadAll(gallery / "UserSelections.txt"));
+         EXPECT_EQ("75 1 350 5 1 40 ", FileBytes(gallery / "UserSelections.txt"));
          EXPECT_EQ(320, WidthOf(gallery / "images" / "a.jpg"));
        }},
       {"leaving percent mode makes the images again",
        {{{}, Build({"--image-percent", "40"})}, {{}, Build({"--image-size", "350"})}},
        [&](const CommandResult&) {
-         EXPECT_EQ("75 1 350 5 ", ReadAll(gallery / "UserSelections.txt"));
+         EXPECT_EQ("75 1 350 5 ", FileBytes(gallery / "UserSelections.txt"));
          EXPECT_EQ(350, WidthOf(gallery / "images" / "a.jpg"));
        }},
       {"percent mode travels with the action",
@@ -181,7 +173,7 @@ TEST_F(OutputTruthTest, EachCase) {
       {"a thumbnail preset plays as its own size",
        {{{}, Build({"--record", action.string()})},
         {[&] {
-           std::string text = ReadAll(action);
+           std::string text = FileBytes(action);
            const size_t at = text.find("\"ThMd\"");
            ASSERT_NE(std::string::npos, at) << text;
            WriteAll(action, text.replace(at, 6, "\"ThSm\""));
@@ -192,7 +184,7 @@ TEST_F(OutputTruthTest, EachCase) {
       {"a thumbnail cell of 70 KB has every token replaced",
        {{{}, Build(bigCell)}},
        [&](const CommandResult&) {
-         const std::string index = ReadAll(gallery / "index.htm");
+         const std::string index = FileBytes(gallery / "index.htm");
          EXPECT_FALSE(Has(index, "%THUMBNAILSRC%") || Has(index, "%IMAGEPAGE%"));
          EXPECT_TRUE(Has(index, "thumbnails/a.jpg"));
        }},
@@ -200,7 +192,7 @@ TEST_F(OutputTruthTest, EachCase) {
        {{{}, Build(frames)}},
        [&](const CommandResult&) {
          EXPECT_FALSE(fs::exists(gallery / "index_2.htm"));
-         EXPECT_TRUE(Has(ReadAll(gallery / "pages" / "c.htm"), "\"../index.htm\""));
+         EXPECT_TRUE(Has(FileBytes(gallery / "pages" / "c.htm"), "\"../index.htm\""));
        }},
   };
   for (const Case& c : cases) {

@@ -111,18 +111,28 @@ class ScriptedSessionTest : public ::testing::Test {
     }
   }
 
-  // Waits for the dialog window; its id, and its origin on the screen.
-  void FindDialog(std::string* window, Point* origin) {
+  // The dialog window: its id, its origin on the screen, and the metrics of its font.
+  struct Dialog {
+    std::string window;
+    Point origin{0, 0};
+    host::ui::FontMetrics metrics;
+  };
+  // Waits for the dialog window.
+  void FindDialog(Dialog* dialog) {
     std::string found;
     ASSERT_TRUE(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vitrine$"}, &found));
-    *window = found.substr(0, found.find('\n'));
+    dialog->window = found.substr(0, found.find('\n'));
     std::string geometry;
-    ASSERT_TRUE(Xdotool({"getwindowgeometry", "--shell", *window}, &geometry));
+    ASSERT_TRUE(Xdotool({"getwindowgeometry", "--shell", dialog->window}, &geometry));
     std::istringstream lines(geometry);
     for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("X=", 0) == 0) origin->x = std::stoi(line.substr(2));
-      if (line.rfind("Y=", 0) == 0) origin->y = std::stoi(line.substr(2));
+      if (line.rfind("X=", 0) == 0) dialog->origin.x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) dialog->origin.y = std::stoi(line.substr(2));
     }
+    // The child lays the window out with the same font on the same server.
+    fl_open_display();
+    host::ui::UseCjkFonts();
+    dialog->metrics = host::ui::MeasureFont(host::ui::DialogFont{});
   }
 
   fs::path root;
@@ -136,13 +146,11 @@ TEST_F(ScriptedSessionTest, ChoosePanelTypeSiteNameAndBuild) {
                                    "--record", action.string()})));
 
   ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
-  std::string window;
-  Point origin{0, 0};
-  ASSERT_NO_FATAL_FAILURE(FindDialog(&window, &origin));
-  // The child lays the window out with the same font on the same server.
-  fl_open_display();
-  host::ui::UseCjkFonts();
-  host::ui::FontMetrics metrics = host::ui::MeasureFont(host::ui::DialogFont{});
+  Dialog dialog;
+  ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
+  const std::string& window = dialog.window;
+  const Point origin = dialog.origin;
+  const host::ui::FontMetrics& metrics = dialog.metrics;
   auto click = [&](Point p) {
     return Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}) &&
            Xdotool({"click", "1"});
@@ -187,14 +195,10 @@ TEST_F(ScriptedSessionTest, AnActionThatCannotBeReadOpensTheDialog) {
   fs::create_directories(gallery);
 
   ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
-  std::string window;
-  Point origin{0, 0};
-  ASSERT_NO_FATAL_FAILURE(FindDialog(&window, &origin));
-  fl_open_display();
-  host::ui::UseCjkFonts();
-  host::ui::FontMetrics metrics = host::ui::MeasureFont(host::ui::DialogFont{});
-  const Point ok = Centre(metrics, origin, 279, 9, 66, 14);
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+  Dialog dialog;
+  ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
+  const Point ok = Centre(dialog.metrics, dialog.origin, 279, 9, 66, 14);
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", dialog.window}));
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(ok.x), std::to_string(ok.y)}));
   ASSERT_TRUE(Xdotool({"click", "1"}));
   ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the build after OK failed";
