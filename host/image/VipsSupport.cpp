@@ -1,5 +1,7 @@
 #include "image/VipsSupport.h"
 
+#include <vips/vector.h>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -10,6 +12,11 @@ void StartVips() {
   std::call_once(once, [] {
     if (VIPS_INIT("vitrine") != 0) throw std::runtime_error("the image engine failed to start");
     vips_cache_set_max(0);
+    // liborc's code memory is not safe to share between threads: a resize compiles its vector
+    // program when it is built and frees it when it is dropped, on whichever thread, and the
+    // work ahead builds resizes on several at once. Off for every thread count, so that the
+    // pixels never depend on which path ran.
+    vips_vector_set_enabled(FALSE);
   });
 }
 

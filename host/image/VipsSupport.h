@@ -10,6 +10,7 @@ namespace host::image {
 
 // Starts libvips once per process (thread-safe). The operation cache is turned off: documents
 // never repeat an operation, and a cached load could outlive a file that was replaced on disk.
+// So is liborc's vector code, which is not thread-safe.
 void StartVips();
 
 // The first line of a libvips error, without the trailing newline. Clears libvips' error
