@@ -28,10 +28,8 @@ std::string EncodeAction(const Action& action) {
 
 bool DecodeAction(const std::string& text, Action* out, std::string* error) {
   nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    *error = std::string("not valid JSON (") + e.what() + ")";
+  if (host::Status parsed = host::ParseJson(text, &json); !parsed.IsOk()) {
+    *error = parsed.Message();
     return false;
   }
   if (!json.is_object() || !json.contains("format") || json["format"] != kFormat) {
@@ -42,7 +40,7 @@ bool DecodeAction(const std::string& text, Action* out, std::string* error) {
     *error = "the action has no \"version\" number";
     return false;
   }
-  if (json["version"].get<int64_t>() > kVersion) {
+  if (json["version"].is_number_unsigned() && json["version"].get<uint64_t>() > kVersion) {
     *error = "the action has version " + json["version"].dump() +
              ", newer than this vitrine reads (" + std::to_string(kVersion) + ")";
     return false;
@@ -102,10 +100,12 @@ bool CheckActionTarget(const std::filesystem::path& path, std::string* error) {
     return false;
   }
   std::string text;
-  if (fs::is_regular_file(status) && host::ReadWholeFile(path, &text).IsOk()) {
+  nlohmann::json json;
+  if (host::ReadWholeFile(path, &text, host::kMaxDescriptorFileBytes).IsOk()) {
     if (text.empty()) return true;
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_object() && json.contains("format") && json["format"] == kFormat) return true;
+    if (host::ParseJson(text, &json).IsOk() && json.is_object() && json.contains("format") &&
+        json["format"] == kFormat)
+      return true;
   }
   *error = path.string() + " exists and is not a vitrine action; it is left as it is. Name " +
            "another file, or remove this one first";
@@ -114,9 +114,9 @@ bool CheckActionTarget(const std::filesystem::path& path, std::string* error) {
 
 bool ReadActionFile(const std::filesystem::path& path, Action* out, std::string* error) {
   std::string text;
-  host::Status status = host::ReadWholeFile(path, &text);
+  host::Status status = host::ReadWholeFile(path, &text, host::kMaxDescriptorFileBytes);
   if (!status.IsOk()) {
-    *error = "could not read the action " + path.string() + ": " + status.Message();
+    *error = "could not read the action: " + status.Message();
     return false;
   }
   std::string reason;

@@ -194,6 +194,10 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
       !CheckDestinationWritable(destination, &error)) {
     return UsageError(command, error);
   }
+  if (!CheckSettingsFile(destination, &error)) {
+    Error(error);
+    return kExitFailed;
+  }
   std::string ansiSource, ansiDestination;
   if (!FolderForModule(source, "source", &ansiSource, &error) ||
       !FolderForModule(destination, "destination", &ansiDestination, &error)) {
@@ -281,7 +285,8 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
                const std::string& recordPath) {
   Action action;
   std::string error;
-  if (!ReadActionFile(AbsoluteFolder(actionPath), &action, &error)) {
+  // Links are left for the reader to follow, so that its messages name the file as given.
+  if (!ReadActionFile(fs::absolute(actionPath), &action, &error)) {
     Error(error);
     return kExitFailed;
   }
@@ -296,6 +301,11 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
       std::fprintf(stderr, "note: %s: %s; the dialog shows the settings to complete\n",
                    actionPath.c_str(), error.c_str());
     }
+  }
+  if (std::optional<std::string> ansi = action.descriptor.GetPath(LmFourCC("OutD"));
+      ansi && !CheckSettingsFile(AbsoluteFolder(host::AnsiToNative(*ansi)), &error)) {
+    Error(error);
+    return kExitFailed;
   }
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, "play", &status)) return status;

@@ -120,6 +120,21 @@ bool CheckDestinationWritable(const fs::path& destination, std::string* error) {
   return true;
 }
 
+bool CheckSettingsFile(const fs::path& destination, std::string* error) {
+  const fs::path file = destination / "UserSelections.txt";
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status) || fs::is_regular_file(status)) return true;
+  const char* kind = fs::is_directory(status) ? "a folder"
+                     : fs::is_fifo(status)    ? "a FIFO"
+                     : fs::is_socket(status)  ? "a socket"
+                                              : "a device";
+  *error = file.string() + " is " + kind +
+           ", not a regular file; the gallery keeps the settings of its images there. Remove it, "
+           "then build again";
+  return false;
+}
+
 std::vector<std::string> FilesInTheWay(const fs::path& destination) {
   std::vector<std::string> found;
   std::error_code ec;

@@ -36,6 +36,12 @@ bool CheckBuildFolders(const std::filesystem::path& source,
 // build with a bare result code. False and a message naming the folder and the reason.
 bool CheckDestinationWritable(const std::filesystem::path& destination, std::string* error);
 
+// The gallery's settings file ("UserSelections.txt"), where there is one, is a regular file,
+// also through a link: the plug-in reads and rewrites it on every build, and a FIFO, a device or
+// a folder in its place would keep it waiting or failing. False and a message naming the file
+// and saying what to do otherwise.
+bool CheckSettingsFile(const std::filesystem::path& destination, std::string* error);
+
 // What a build would write over in a destination that is no gallery of an earlier build (it
 // has no "UserSelections.txt"): the index pages and frame set there ("index.htm",
 // "index_2.htm", ..., "FrameSet.htm") and the gallery folders that hold files ("images/",

@@ -116,6 +116,28 @@ int StreamClose(void* cookie) {
   return -1;
 }
 
+// Opens a regular file for reading; null with errno set otherwise (EISDIR for a folder, EINVAL
+// for a FIFO, a socket or a device). The open does not block, so that a FIFO in place of a file
+// is refused at once instead of waiting for a writer that never comes.
+std::FILE* OpenForReading(const std::string& systemPath) {
+  const int fd = open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  std::FILE* file = error == 0 ? fdopen(fd, "r") : nullptr;
+  if (file != nullptr) return file;
+  if (error == 0) error = errno;
+  close(fd);
+  errno = error;
+  return nullptr;
+}
+
 std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
   // Refused as an opening in place would refuse it, before any temporary file is made: a folder
   // in the way, or a file this user may not write. A link is replaced, whatever it points at.
@@ -264,7 +286,7 @@ std::FILE* OpenFile(const char* path, const char* mode) {
   for (const char* m = mode; *m != '\0'; ++m) {
     if (*m != 't' && *m != 'b') systemMode.push_back(*m);
   }
-  if (systemMode == "r") return std::fopen(systemPath.c_str(), "r");
+  if (systemMode == "r") return OpenForReading(systemPath);
   if (systemMode == "w" || systemMode == "w+")
     return OpenForWriting(systemPath, systemMode == "w+");
   errno = EINVAL;

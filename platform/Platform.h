@@ -90,6 +90,8 @@ VITRINE_PLATFORM_API bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDa
 // ("w", "w+") is written whole or not at all: its content goes to a temporary file that replaces
 // the file when the stream is closed (platform/AtomicWriter.h), so a link at path is replaced,
 // never written through. Appending and updating in place ("a", "r+") are refused with EINVAL.
+// Only a regular file opens for reading: a folder fails with EISDIR, a FIFO, a socket or a device
+// with EINVAL, at once.
 VITRINE_PLATFORM_API std::FILE* OpenFile(const char* path, const char* mode);
 
 // Modification time of an open file, or -1.

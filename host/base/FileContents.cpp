@@ -25,7 +25,12 @@ Status ReadInto(const std::filesystem::path& path, Bytes* contents, size_t limit
   struct stat info;
   if (::fstat(fd, &info) != 0) return Status::IoError("read", path.string(), errno);
   if (!S_ISREG(info.st_mode)) {
-    return Status::Error(kLmErrIO, "could not read " + path.string() + ": it is no regular file");
+    const char* kind = S_ISDIR(info.st_mode)    ? "a folder"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "a device";
+    return Status::Error(
+        kLmErrIO, "could not read " + path.string() + ": it is " + kind + ", not a regular file");
   }
   if (static_cast<uintmax_t>(info.st_size) > limit) {
     return Status::Error(kLmErrIO, "could not read " + path.string() + ": it is larger than " +

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 
@@ -71,7 +72,8 @@ json EncodeList(const List& list);
 
 json EncodeReference(const Reference& reference) {
   json elements = json::array();
-  for (const ReferenceElement& e : reference.Elements()) {
+  for (size_t i = 0; i < reference.Count(); ++i) {
+    const ReferenceElement& e = reference.Element(i);
     json element{{"class", CodeText(e.classCode)}};
     if (e.form == kLmFormName) {
       element["form"] = "name";
@@ -175,7 +177,7 @@ class Decoder {
   Status Reference(const json& j, const std::string& where, host::Reference* out) {
     if (!j.is_array()) return Fail(where, "expected an array of reference elements");
     host::Reference reference;
-    // Elements are stored target first; putting them from the last rebuilds that order.
+    // Elements are written target first; putting them from the last rebuilds that order.
     for (size_t i = j.size(); i-- > 0;) {
       const json& e = j[i];
       std::string at = where + " element " + std::to_string(i);
@@ -232,7 +234,14 @@ class Decoder {
     }
     std::optional<ValueType> type = TypeFromName(j["type"].get<std::string>());
     if (!type) return Fail(where, "unknown type \"" + j["type"].get<std::string>() + "\"");
-    return Content(*type, j["value"], where, out);
+    if (depth_ == kMaxValueDepth) {
+      return Fail(where, "values nest deeper than " + std::to_string(kMaxValueDepth) +
+                             " levels, more than vitrine reads");
+    }
+    ++depth_;
+    Status s = Content(*type, j["value"], where, out);
+    --depth_;
+    return s;
   }
 
   Status Content(ValueType type, const json& v, const std::string& where, Value* out) {
@@ -240,8 +249,11 @@ class Decoder {
     switch (type) {
       case ValueType::kInteger: {
         if (!v.is_number_integer()) return Fail(where, "expected an integer");
-        int64_t n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) return Fail(where, "integer out of range");
+        // Unsigned JSON numbers past INT64_MAX would wrap round as signed ones.
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                                   : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+          return Fail(where, "integer out of range");
+        const int64_t n = v.get<int64_t>();
         *out = Value::Integer(static_cast<int32_t>(n));
         return Status::Ok();
       }
@@ -326,7 +338,10 @@ class Decoder {
 
   Status Entries(const json& j, const std::string& where, Descriptor* out) {
     if (!j.is_array()) return Fail(where, "expected an array of entries");
-    Descriptor d;
+    // A key given again replaces its value in place, as Descriptor::Put does, but found
+    // through an index, so that many keys cost no more than one each.
+    std::vector<DescriptorEntry> entries;
+    std::unordered_map<LmCode, size_t> positions;
     for (size_t i = 0; i < j.size(); ++i) {
       const json& e = j[i];
       std::string at = where + (where.empty() ? "" : " ") + "entry " + std::to_string(i);
@@ -338,11 +353,18 @@ class Decoder {
       Value v;
       s = TypedValue(e, at, &v);
       if (!s.IsOk()) return s;
-      d.Put(key, std::move(v));
+      auto [position, isNew] = positions.try_emplace(key, entries.size());
+      if (isNew)
+        entries.push_back(DescriptorEntry{key, std::move(v)});
+      else
+        entries[position->second].value = std::move(v);
     }
-    *out = std::move(d);
+    *out = Descriptor::FromEntries(std::move(entries));
     return Status::Ok();
   }
+
+ private:
+  int depth_ = 0;  // of the typed value being read
 };
 
 }  // namespace
@@ -364,8 +386,9 @@ std::string EncodeDescriptor(const Descriptor& descriptor) {
 }
 
 Status DecodeDescriptor(std::string_view jsonText, Descriptor* out) {
-  json j = json::parse(jsonText.begin(), jsonText.end(), nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return Status::InvalidArgument("not a descriptor in JSON: not valid JSON");
+  json j;
+  Status s = ParseJson(jsonText, &j);
+  if (!s.IsOk()) return Status::InvalidArgument("not a descriptor in JSON: " + s.Message());
   return DescriptorFromJson(j, out);
 }
 

@@ -18,17 +18,26 @@
 #include <string_view>
 
 #include "base/Status.h"
+#include "core/JsonReader.h"
 #include "core/Value.h"
 
 namespace host {
 
+// A descriptor's values nest at most kMaxValueDepth deep (a list in an entry is the second
+// level), so that a crafted file is refused with a message instead of exhausting the stack.
+// Files of actions and saved settings are read up to kMaxDescriptorFileBytes, as JSON within
+// the bounds of core/JsonReader.h.
+inline constexpr int kMaxValueDepth = 32;
+inline constexpr size_t kMaxDescriptorFileBytes = size_t(32) << 20;
+
 nlohmann::json DescriptorToJson(const Descriptor& descriptor);
 // kLmErrParam with a message naming the first bad entry (its key path) for JSON that is not a
-// descriptor in this form; *out is untouched then.
+// descriptor in this form or nests deeper than kMaxValueDepth; *out is untouched then.
 Status DescriptorFromJson(const nlohmann::json& json, Descriptor* out);
 
 // Indented JSON text with a final line feed.
 std::string EncodeDescriptor(const Descriptor& descriptor);
+// ParseJson (core/JsonReader.h), then DescriptorFromJson.
 Status DecodeDescriptor(std::string_view jsonText, Descriptor* out);
 
 }  // namespace host

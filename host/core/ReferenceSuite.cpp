@@ -114,7 +114,7 @@ LmErr GetContainer(LmReference reference, LmReference* container) {
   return OnReference("Reference.GetContainer", reference, [&](Reference& r) -> LmErr {
     if (!container) return kLmErrParam;
     if (r.IsEmpty()) return kLmErrKeyMissing;
-    *container = r.Elements().size() > 1 ? MakeReferenceHandle(r.Container()) : nullptr;
+    *container = r.Count() > 1 ? MakeReferenceHandle(r.Container()) : nullptr;
     return kLmNoError;
   });
 }

@@ -116,6 +116,16 @@ std::optional<LmCode> ParseCode(std::string_view text) {
 
 // ---- List -------------------------------------------------------------------------------------
 
+List::List() = default;
+List::List(const List& other) = default;
+List::List(List&& other) noexcept = default;
+List& List::operator=(const List& other) = default;
+List& List::operator=(List&& other) noexcept = default;
+List::~List() = default;
+
+size_t List::Count() const { return items_.size(); }
+bool List::IsEmpty() const { return items_.empty(); }
+
 const Value* List::At(size_t index) const {
   return index < items_.size() ? &items_[index] : nullptr;
 }
@@ -130,6 +140,17 @@ List& List::Append(Value value) {
 bool List::operator==(const List& other) const { return items_ == other.items_; }
 
 // ---- Descriptor -------------------------------------------------------------------------------
+
+Descriptor::Descriptor() = default;
+Descriptor::Descriptor(const Descriptor& other) = default;
+Descriptor::Descriptor(Descriptor&& other) noexcept = default;
+Descriptor& Descriptor::operator=(const Descriptor& other) = default;
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept = default;
+Descriptor::~Descriptor() = default;
+
+size_t Descriptor::Count() const { return entries_.size(); }
+bool Descriptor::IsEmpty() const { return entries_.empty(); }
+void Descriptor::Clear() { entries_.clear(); }
 
 const Value* Descriptor::Find(LmCode key) const {
   for (const DescriptorEntry& entry : entries_) {
@@ -159,6 +180,12 @@ Descriptor& Descriptor::Put(LmCode key, Value value) {
     entries_.push_back(DescriptorEntry{key, std::move(value)});
   }
   return *this;
+}
+
+Descriptor Descriptor::FromEntries(std::vector<DescriptorEntry> entries) {
+  Descriptor d;
+  d.entries_ = std::move(entries);
+  return d;
 }
 
 bool Descriptor::Erase(LmCode key) {
@@ -268,7 +295,7 @@ Reference& Reference::PutName(LmCode classCode, std::string ansiName) {
   e.classCode = classCode;
   e.form = kLmFormName;
   e.name = std::move(ansiName);
-  elements_.insert(elements_.begin(), std::move(e));
+  outermostFirst_.push_back(std::move(e));
   return *this;
 }
 
@@ -277,7 +304,7 @@ Reference& Reference::PutIndex(LmCode classCode, uint32_t index) {
   e.classCode = classCode;
   e.form = kLmFormIndex;
   e.index = index;
-  elements_.insert(elements_.begin(), std::move(e));
+  outermostFirst_.push_back(std::move(e));
   return *this;
 }
 
@@ -287,7 +314,7 @@ Reference& Reference::PutEnumerated(LmCode classCode, LmCode type, LmCode value)
   e.form = kLmFormEnumerated;
   e.enumType = type;
   e.enumValue = value;
-  elements_.insert(elements_.begin(), std::move(e));
+  outermostFirst_.push_back(std::move(e));
   return *this;
 }
 
@@ -295,14 +322,14 @@ Reference& Reference::PutClass(LmCode classCode) {
   ReferenceElement e;
   e.classCode = classCode;
   e.form = kLmFormClass;
-  elements_.insert(elements_.begin(), std::move(e));
+  outermostFirst_.push_back(std::move(e));
   return *this;
 }
 
 Reference Reference::Container() const {
   Reference container;
-  if (elements_.size() > 1) {
-    container.elements_.assign(elements_.begin() + 1, elements_.end());
+  if (!outermostFirst_.empty()) {
+    container.outermostFirst_.assign(outermostFirst_.begin(), outermostFirst_.end() - 1);
   }
   return container;
 }
@@ -345,7 +372,8 @@ std::string Number(double value) {
 std::string DebugString(const Reference& reference) {
   std::string out = "reference [";
   bool first = true;
-  for (const ReferenceElement& e : reference.Elements()) {
+  for (size_t i = 0; i < reference.Count(); ++i) {
+    const ReferenceElement& e = reference.Element(i);
     if (!first) out += ", ";
     first = false;
     out += Code(e.classCode) + " ";

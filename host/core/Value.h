@@ -51,12 +51,22 @@ std::string CodeText(LmCode code);
 std::optional<LmCode> ParseCode(std::string_view text);
 
 // An indexed list of values; puts append.
+//
+// List and Descriptor hold vectors of types that are complete only further down this header,
+// so their special members and size queries are defined in Value.cpp: compilers that
+// instantiate the C++20 constexpr vector members where they are first named would otherwise
+// refuse them.
 class List {
  public:
-  List() = default;
+  List();
+  List(const List& other);
+  List(List&& other) noexcept;
+  List& operator=(const List& other);
+  List& operator=(List&& other) noexcept;
+  ~List();
 
-  size_t Count() const { return items_.size(); }
-  bool IsEmpty() const { return items_.empty(); }
+  size_t Count() const;
+  bool IsEmpty() const;
   // null when index is outside the list.
   const Value* At(size_t index) const;
   Value* At(size_t index);
@@ -74,10 +84,15 @@ class List {
 // put; putting a key again replaces its value in place.
 class Descriptor {
  public:
-  Descriptor() = default;
+  Descriptor();
+  Descriptor(const Descriptor& other);
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(const Descriptor& other);
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  ~Descriptor();
 
-  size_t Count() const { return entries_.size(); }
-  bool IsEmpty() const { return entries_.empty(); }
+  size_t Count() const;
+  bool IsEmpty() const;
   bool Has(LmCode key) const { return Find(key) != nullptr; }
   // null when nothing is stored under key.
   const Value* Find(LmCode key) const;
@@ -88,9 +103,12 @@ class Descriptor {
 
   // Stores value under key, replacing an earlier value in its position.
   Descriptor& Put(LmCode key, Value value);
+  // A descriptor of entries in their order, for readers that took care of repeated keys
+  // themselves (Put looks for the key each time). REQUIRES: no key appears twice.
+  static Descriptor FromEntries(std::vector<DescriptorEntry> entries);
   // False when nothing was stored under key.
   bool Erase(LmCode key);
-  void Clear() { entries_.clear(); }
+  void Clear();
 
   // The value under key when it has the type asked for: kLmNoError; otherwise
   // kLmErrKeyMissing or kLmErrWrongType, and *out untouched.
@@ -146,10 +164,14 @@ class Reference {
  public:
   Reference() = default;
 
-  bool IsEmpty() const { return elements_.empty(); }
-  const std::vector<ReferenceElement>& Elements() const { return elements_; }
+  bool IsEmpty() const { return outermostFirst_.empty(); }
+  size_t Count() const { return outermostFirst_.size(); }
+  // Element index of the chain, 0 being the target. REQUIRES: index < Count().
+  const ReferenceElement& Element(size_t index) const {
+    return outermostFirst_[outermostFirst_.size() - 1 - index];
+  }
   // REQUIRES: !IsEmpty().
-  const ReferenceElement& Target() const { return elements_.front(); }
+  const ReferenceElement& Target() const { return outermostFirst_.back(); }
 
   // Each put adds an element in front of the chain.
   Reference& PutName(LmCode classCode, std::string ansiName);
@@ -163,7 +185,8 @@ class Reference {
   bool operator==(const Reference&) const = default;
 
  private:
-  std::vector<ReferenceElement> elements_;
+  // Stored the other way round, so that a put appends.
+  std::vector<ReferenceElement> outermostFirst_;
 };
 
 struct UnitFloatValue {

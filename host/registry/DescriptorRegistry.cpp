@@ -57,7 +57,7 @@ std::optional<Descriptor> DescriptorRegistry::Get(const std::string& ansiKey) {
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
   std::string text;
   Descriptor descriptor;
-  Status s = ReadWholeFile(file, &text);
+  Status s = ReadWholeFile(file, &text, kMaxDescriptorFileBytes);
   if (s.IsOk()) s = DecodeDescriptor(text, &descriptor);
   if (!s.IsOk()) {
     std::fprintf(stderr,

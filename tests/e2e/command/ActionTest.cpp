@@ -1,6 +1,7 @@
 // Recorded actions through the command: record, play, and what play does with actions that
 // cannot be played silently.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -126,6 +127,54 @@ TEST_F(ActionTest, DamagedOrForeignActionsGiveAClearMessage) {
     EXPECT_TRUE(Has(played.err, "bad.json")) << played.Describe();
     EXPECT_TRUE(Has(played.err, c.message)) << played.Describe();
   }
+}
+
+TEST_F(ActionTest, ActionsThatAreNoFilesOrNestTooDeepAreRefusedAtOnce) {
+  const fs::path fifo = temp.Path() / "fifo.json";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const fs::path zero = temp.Path() / "zero.json";
+  fs::create_symlink("/dev/zero", zero);
+  // Once a crash: the reader followed every level down.
+  const fs::path deep = temp.Path() / "deep.json";
+  {
+    std::ofstream out(deep, std::ios::binary);
+    out << R"({"format": "vitrine action", "version": 1, "descriptor": [{"key": "Lctn", )";
+    for (int i = 0; i < 100000; ++i) out << R"("type": "list", "value": [{)";
+    out << R"("type": "list", "value": [])";
+    for (int i = 0; i < 100000; ++i) out << "}]";
+    out << "}]}";
+  }
+  const struct {
+    fs::path file;
+    const char* message;
+  } kCases[] = {
+      {fifo, "it is a FIFO, not a regular file"},
+      {zero, "it is a device, not a regular file"},
+      {deep, "nests deeper than"},
+  };
+  for (const auto& c : kCases) {
+    const CommandResult played = Run({"play", c.file.string()});
+    EXPECT_EQ(1, played.status) << played.Describe();
+    EXPECT_TRUE(Has(played.err, c.file.filename().string())) << played.Describe();
+    EXPECT_TRUE(Has(played.err, c.message)) << played.Describe();
+  }
+}
+
+TEST_F(ActionTest, ASettingsFileThatIsNoFileStopsTheRunBeforeItWaitsOnIt) {
+  Record();
+  const fs::path selections = gallery / "UserSelections.txt";
+  fs::remove(selections);
+  ASSERT_EQ(0, mkfifo(selections.c_str(), 0600));
+  const auto before = Stamps(gallery);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"build", photos.string(), gallery.string()},
+        std::vector<std::string>{"play", action.string()}}) {
+    const CommandResult result = Run(command);
+    EXPECT_EQ(1, result.status) << result.Describe();
+    EXPECT_TRUE(Has(result.err, selections.string() + " is a FIFO")) << result.Describe();
+    EXPECT_TRUE(Has(result.err, "Remove it")) << result.Describe();
+  }
+  EXPECT_EQ(before, Stamps(gallery));
 }
 
 TEST_F(CommandTest, DialogNeedsADisplay) {

@@ -35,10 +35,10 @@ TEST(FileContentsTest, RefusesWhatIsNoRegularFileOrTooLarge) {
   };
   const Case kCases[] = {
       {folder.Native("missing.json"), kLmErrFileNotFound, "No such file"},
-      {folder.Native("folder.json"), kLmErrIO, "it is no regular file"},
+      {folder.Native("folder.json"), kLmErrIO, "it is a folder, not a regular file"},
       // Without a writer a FIFO would block the read for ever.
-      {folder.Native("fifo.json"), kLmErrIO, "it is no regular file"},
-      {"/dev/zero", kLmErrIO, "it is no regular file"},
+      {folder.Native("fifo.json"), kLmErrIO, "it is a FIFO, not a regular file"},
+      {"/dev/zero", kLmErrIO, "it is a device, not a regular file"},
       {folder.Native("big.json"), kLmErrIO, "it is larger than 99 bytes"},
   };
   for (const Case& c : kCases) {

@@ -110,6 +110,56 @@ TEST_F(DescriptorJsonTest, RefusesDamagedInputNamingThePlace) {
   }
 }
 
+// A list value nested depth levels deep, as JSON text: the entry's list holds a list, ...
+std::string NestedLists(int depth) {
+  std::string text = "[{\"key\": \"Lctn\", \"type\": \"list\", \"value\": ";
+  for (int i = 1; i < depth; ++i) text += "[{\"type\": \"list\", \"value\": ";
+  text += "[]";
+  for (int i = 1; i < depth; ++i) text += "}]";
+  return text + "}]";
+}
+
+TEST_F(DescriptorJsonTest, RefusesNestingPastTheBoundsWithAMessage) {
+  struct Case {
+    std::string json;
+    const char* mentions;
+  };
+  const Case kCases[] = {
+      // Once a stack overflow: the decoder followed every level.
+      {NestedLists(100000), "nests deeper than 104 levels"},
+      {std::string(200000, '['), "nests deeper than 104 levels"},
+      {NestedLists(host::kMaxValueDepth + 1), "values nest deeper than 32 levels"},
+  };
+  for (const Case& c : kCases) {
+    Descriptor out;
+    host::Status s = host::DecodeDescriptor(c.json, &out);
+    EXPECT_EQ(kLmErrParam, s.Code()) << c.mentions;
+    EXPECT_NE(std::string::npos, s.Message().find(c.mentions)) << s.Message();
+  }
+
+  Descriptor deepest;
+  ASSERT_TRUE(host::DecodeDescriptor(NestedLists(host::kMaxValueDepth), &deepest).IsOk());
+  const List* list = deepest.GetList(K("Lctn"));
+  for (int level = 1; list != nullptr && level < host::kMaxValueDepth; ++level) {
+    ASSERT_EQ(1u, list->Count()) << "level " << level;
+    list = list->At(0)->If<List>();
+  }
+  ASSERT_NE(nullptr, list);
+  EXPECT_TRUE(list->IsEmpty());
+
+  // JSON built in memory reaches the decoder without the text's bounds.
+  nlohmann::json deep = nlohmann::json::array();
+  for (int i = 0; i < 100000; ++i) {
+    nlohmann::json item = {{"type", "list"}};
+    item["value"] = std::move(deep);
+    deep = nlohmann::json::array();
+    deep.push_back(std::move(item));
+  }
+  deep[0]["key"] = "Lctn";
+  host::Status s = host::DescriptorFromJson(deep, &deepest);
+  EXPECT_NE(std::string::npos, s.Message().find("values nest deeper")) << s.Message();
+}
+
 TEST_F(DescriptorJsonTest, RefusesTextsTheCodePageCannotHold) {
   ASSERT_TRUE(platform::SetAnsiCodePage(1252));
   Descriptor out;

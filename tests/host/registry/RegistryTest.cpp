@@ -1,11 +1,13 @@
 // The descriptor registry: entries survive the process, files are replaced whole, damaged files
 // count as no entry, and the suite gives the codes a module relies on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "base/FileContents.h"
 #include "core/DescriptorJson.h"
@@ -122,6 +124,45 @@ TEST_F(RegistryTest, DamagedFilesCountAsNoEntryAndAreReplaced) {
   DescriptorRegistry fresh(folder);
   ASSERT_TRUE(fresh.Register(kKey, settings, true).IsOk());
   EXPECT_EQ(settings, DescriptorRegistry(folder).Get(kKey).value_or(Descriptor()));
+}
+
+TEST_F(RegistryTest, SettingsThatAreNoFileOrPastTheBoundsAreIgnoredAtOnce) {
+  DescriptorRegistry registry(folder);
+  ASSERT_TRUE(registry.Register(kKey, settings, true).IsOk());
+  const fs::path file = registry.FileOf(kKey);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } kCases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(0, mkfifo(file.c_str(), 0600)); }, "it is a FIFO"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "it is a device"},
+      {"a sparse file past the size bound",
+       [&] {
+         std::ofstream(file) << "[";
+         fs::resize_file(file, host::kMaxDescriptorFileBytes + 1);
+       },
+       "larger than"},
+      {"lists nested 100,000 deep",
+       [&] {
+         std::ofstream out(file);
+         for (int i = 0; i < 100000; ++i) out << "[";
+       },
+       "nests deeper than"},
+  };
+  for (const auto& c : kCases) {
+    fs::remove(file);
+    c.make();
+    testing::internal::CaptureStderr();
+    std::optional<Descriptor> got = DescriptorRegistry(folder).Get(kKey);
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(got.has_value()) << c.what;
+    EXPECT_NE(std::string::npos, warning.find(c.reason)) << c.what << ": " << warning;
+    // The next save puts a file in its place, never writing through it.
+    ASSERT_TRUE(DescriptorRegistry(folder).Register(kKey, settings, true).IsOk()) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << c.what;
+    EXPECT_EQ(settings, DescriptorRegistry(folder).Get(kKey).value_or(Descriptor())) << c.what;
+  }
 }
 
 TEST_F(RegistryTest, EraseForgetsBothCopies) {

@@ -271,6 +271,34 @@ TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead) {
   }
 }
 
+TEST_F(FilesTest, OpenFileReadsOnlyRegularFilesAndNeverWaits) {
+  ASSERT_EQ(0, mkfifo(Path("fifo").c_str(), 0600));
+  fs::create_symlink("/dev/zero", Path("zero"));
+  fs::create_directory(Path("folder"));
+  Write(Path("page.htm"), "<p>");
+  fs::create_symlink(Path("page.htm"), Path("page-link"));
+  const struct {
+    const char* name;
+    const char* mode;
+    int error;  // 0: opens
+  } kCases[] = {
+      // Without a writer, reading a FIFO once waited for ever.
+      {"fifo", "r", EINVAL}, {"zero", "rb", EINVAL}, {"folder", "r", EISDIR},
+      {"page.htm", "rt", 0}, {"page-link", "r", 0},
+  };
+  for (const auto& c : kCases) {
+    errno = 0;
+    std::FILE* file = platform::OpenFile(Path(c.name).c_str(), c.mode);
+    EXPECT_EQ(c.error == 0, file != nullptr) << c.name << " " << c.mode;
+    if (file != nullptr) {
+      EXPECT_EQ('<', std::fgetc(file)) << c.name;
+      std::fclose(file);
+    } else {
+      EXPECT_EQ(c.error, errno) << c.name << " " << c.mode;
+    }
+  }
+}
+
 TEST_F(FilesTest, AnsiNamesBecomeUtf8NamesOnDisk) {
   testing_support::ScopedCodePage scoped(936);
   // A two-byte name, a trail byte that is a backslash, and a four-byte character.

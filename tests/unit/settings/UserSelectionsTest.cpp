@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,26 @@ TEST_F(UserSelectionsTest, WithoutASettingsFileEveryOutputIsStaleAndDeleted) {
   EXPECT_TRUE(Needs(path, "thumbnails", "beach", kThumbnailOutput));
   EXPECT_FALSE(Exists("images/beach.jpg"));
   EXPECT_FALSE(Exists("thumbnails/beach.jpg"));
+}
+
+TEST_F(UserSelectionsTest, ASettingsFileThatIsNoFileCountsAsNoneAndIsReplaced) {
+  const fs::path selections = destination / "UserSelections.txt";
+  for (const char* kind : {"fifo", "device"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(selections);
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(0, mkfifo(selections.c_str(), 0600));
+    } else {
+      fs::create_symlink("/dev/zero", selections);
+    }
+    // Reading the FIFO once waited for a writer for ever.
+    const std::string path = MakeSourceAndOutputs("beach", 10);
+    EXPECT_TRUE(Needs(path, "images", "beach", kImageOutput));
+    EXPECT_TRUE(Needs(path, "thumbnails", "beach", kThumbnailOutput));
+    WriteUserSelections();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(selections)));
+    EXPECT_EQ("75 1 350 5 ", ReadFile(selections));
+  }
 }
 
 TEST_F(UserSelectionsTest, MissingOrEmptyOutputsAreStale) {
