@@ -4,6 +4,8 @@
 #ifndef LM_SDK_DIALOG_SUITES_H
 #define LM_SDK_DIALOG_SUITES_H
 
+/* clang-format off: hand-aligned C declarations, read by C compilers too */
+
 #include "sdk/LmTypes.h"
 
 #ifdef __cplusplus
@@ -60,127 +62,140 @@ enum {
 /* Standard colours of the drawer. */
 enum { kLmNuiColorBlack = 0, kLmNuiColorWhite = 1, kLmNuiColorFace = 2, kLmNuiColorShadow = 6 };
 
-typedef int32_t (*LmNuiDialogInitProc)(LmNuiDialog dialog);
-typedef void (*LmNuiDialogNotifyProc)(LmNuiDialog dialog, LmNuiNotifier notifier);
-typedef LmBool (*LmNuiDialogTrackProc)(LmNuiDialog dialog, LmNuiTracker tracker);
-typedef void (*LmNuiItemNotifyProc)(LmNuiItem item, LmNuiNotifier notifier);
-typedef LmBool (*LmNuiItemTrackProc)(LmNuiItem item, LmNuiTracker tracker);
-typedef void (*LmNuiItemDrawProc)(LmNuiItem item, LmNuiDrawer drawer);
+typedef int32_t (LMAPI *LmNuiDialogInitProc)(LmNuiDialog dialog);
+typedef void (LMAPI *LmNuiDialogNotifyProc)(LmNuiDialog dialog, LmNuiNotifier notifier);
+typedef LmBool (LMAPI *LmNuiDialogTrackProc)(LmNuiDialog dialog, LmNuiTracker tracker);
+typedef void (LMAPI *LmNuiItemNotifyProc)(LmNuiItem item, LmNuiNotifier notifier);
+typedef LmBool (LMAPI *LmNuiItemTrackProc)(LmNuiItem item, LmNuiTracker tracker);
+typedef void (LMAPI *LmNuiItemDrawProc)(LmNuiItem item, LmNuiDrawer drawer);
 
 typedef struct LmNuiBasicSuite {
   /* The string (list + index) of the module's string resources, in the ANSI code page, at most
    * size - 1 bytes and a NUL. */
-  LmErr (*GetIndexedString)(LmPluginRef self, int32_t list, int32_t index, char* buffer,
+  LmErr (LMAPI *GetIndexedString)(LmPluginRef self, int32_t list, int32_t index, char* buffer,
                             uint32_t size);
-  void (*ErrorAlert)(const char* text);
-  void (*MessageAlert)(const char* text);
-  int32_t (*YesNoAlert)(const char* text); /* 1 for yes */
+  void (LMAPI *ErrorAlert)(const char* text);
+  void (LMAPI *MessageAlert)(const char* text);
+  int32_t (LMAPI *YesNoAlert)(const char* text); /* 1 for yes */
   /* path holds the current folder on entry and receives the chosen one (at most size - 1 bytes);
    * 1 when a folder was chosen, 0 when the user cancelled. */
-  LmBool (*ChooseFolder)(const char* prompt, int32_t flags, char* path, uint32_t size);
+  LmBool (LMAPI *ChooseFolder)(const char* prompt, int32_t flags, char* path, uint32_t size);
 } LmNuiBasicSuite;
 
 typedef struct LmNuiHostSuite {
-  void (*SetHostName)(const char* name);
+  void (LMAPI *SetHostName)(const char* name);
 } LmNuiHostSuite;
 
 typedef struct LmNuiDialogSuite {
   /* Runs the dialog of template templateId modally; the id of the item that closed it, or a
    * negative result when the dialog could not be made. */
-  int32_t (*RunModal)(LmPluginRef self, const char* name, int32_t templateId, int32_t style,
+  int32_t (LMAPI *RunModal)(LmPluginRef self, const char* name, int32_t templateId, int32_t style,
                       LmNuiDialogInitProc init, void* userData, int32_t options);
-  void* (*GetUserData)(LmNuiDialog dialog);
-  void (*SetNotifyCallback)(LmNuiDialog dialog, LmNuiDialogNotifyProc proc);
-  void (*DefaultNotify)(LmNuiDialog dialog, LmNuiNotifier notifier);
-  void (*SetTrackCallback)(LmNuiDialog dialog, LmNuiDialogTrackProc proc);
-  LmBool (*DefaultTrack)(LmNuiDialog dialog, LmNuiTracker tracker);
-  uint32_t (*GetOptionFlags)(LmNuiDialog dialog);
-  void (*SetOptionFlags)(LmNuiDialog dialog, uint32_t flags);
-  LmNuiItem (*GetItem)(LmNuiDialog dialog, int32_t id);
+  void* (LMAPI *GetUserData)(LmNuiDialog dialog);
+  void (LMAPI *SetNotifyCallback)(LmNuiDialog dialog, LmNuiDialogNotifyProc proc);
+  void (LMAPI *DefaultNotify)(LmNuiDialog dialog, LmNuiNotifier notifier);
+  void (LMAPI *SetTrackCallback)(LmNuiDialog dialog, LmNuiDialogTrackProc proc);
+  LmBool (LMAPI *DefaultTrack)(LmNuiDialog dialog, LmNuiTracker tracker);
+  uint32_t (LMAPI *GetOptionFlags)(LmNuiDialog dialog);
+  void (LMAPI *SetOptionFlags)(LmNuiDialog dialog, uint32_t flags);
+  LmNuiItem (LMAPI *GetItem)(LmNuiDialog dialog, int32_t id);
   /* Places the controls of template templateId into the dialog as one group; a control with id N
    * in the template becomes item templateId + N. */
-  LmNuiItem (*CreateItemGroup)(LmNuiDialog dialog, LmPluginRef self, const char* name,
+  LmNuiItem (LMAPI *CreateItemGroup)(LmNuiDialog dialog, LmPluginRef self, const char* name,
                                int32_t templateId, int32_t a, int32_t b, int32_t c);
-  void (*MarkForRedraw)(LmNuiDialog dialog);
-  void (*RedrawNow)(LmNuiDialog dialog);
+  void (LMAPI *MarkForRedraw)(LmNuiDialog dialog);
+  void (LMAPI *RedrawNow)(LmNuiDialog dialog);
 } LmNuiDialogSuite;
 
 typedef struct LmNuiItemSuite {
-  void (*SetDrawCallback)(LmNuiItem item, LmNuiItemDrawProc proc);
-  void (*SetTrackCallback)(LmNuiItem item, LmNuiItemTrackProc proc);
-  void (*SetNotifyCallback)(LmNuiItem item, LmNuiItemNotifyProc proc);
-  void (*DefaultDraw)(LmNuiItem item, LmNuiDrawer drawer);
-  LmBool (*DefaultTrack)(LmNuiItem item, LmNuiTracker tracker);
-  void (*DefaultNotify)(LmNuiItem item, LmNuiNotifier notifier);
-  uint32_t (*GetEventMask)(LmNuiItem item);
-  void (*SetEventMask)(LmNuiItem item, uint32_t mask);
-  int16_t (*GetId)(LmNuiItem item);
-  LmNuiDialog (*GetDialog)(LmNuiItem item);
-  LmNuiList (*GetList)(LmNuiItem item); /* null for an item without entries */
-  uint32_t (*GetStyleFlags)(LmNuiItem item);
-  void (*SetStyleFlags)(LmNuiItem item, uint32_t flags);
-  void (*Show)(LmNuiItem item, LmBool shown);
-  LmBool (*IsShown)(LmNuiItem item);
-  void (*Enable)(LmNuiItem item, LmBool enabled);
-  LmBool (*IsEnabled)(LmNuiItem item);
-  void (*MarkForRedraw)(LmNuiItem item);
-  void (*RedrawNow)(LmNuiItem item);
-  void (*SetPictureId)(LmNuiItem item, int32_t pictureId); /* 0: no picture */
-  void (*SetFontNumber)(LmNuiItem item, int32_t font);
-  void (*SetText)(LmNuiItem item, const char* text);
-  void (*GetText)(LmNuiItem item, char* buffer, uint32_t maximum);
-  void (*SetMaxTextLength)(LmNuiItem item, int32_t length);
-  void (*SetNumberFormat)(LmNuiItem item, int32_t format); /* -1: none, 0: whole numbers */
-  void (*SetBoolean)(LmNuiItem item, LmBool value);
-  LmBool (*GetBoolean)(LmNuiItem item);
-  void (*SetInteger)(LmNuiItem item, int32_t value);
-  int32_t (*GetInteger)(LmNuiItem item);
-  void (*SetMinInteger)(LmNuiItem item, int32_t minimum);
-  void (*SetMaxInteger)(LmNuiItem item, int32_t maximum);
-  void (*SetSliderStep)(LmNuiItem item, float step);
+  void (LMAPI *SetDrawCallback)(LmNuiItem item, LmNuiItemDrawProc proc);
+  void (LMAPI *SetTrackCallback)(LmNuiItem item, LmNuiItemTrackProc proc);
+  void (LMAPI *SetNotifyCallback)(LmNuiItem item, LmNuiItemNotifyProc proc);
+  void (LMAPI *DefaultDraw)(LmNuiItem item, LmNuiDrawer drawer);
+  LmBool (LMAPI *DefaultTrack)(LmNuiItem item, LmNuiTracker tracker);
+  void (LMAPI *DefaultNotify)(LmNuiItem item, LmNuiNotifier notifier);
+  uint32_t (LMAPI *GetEventMask)(LmNuiItem item);
+  void (LMAPI *SetEventMask)(LmNuiItem item, uint32_t mask);
+  int16_t (LMAPI *GetId)(LmNuiItem item);
+  LmNuiDialog (LMAPI *GetDialog)(LmNuiItem item);
+  LmNuiList (LMAPI *GetList)(LmNuiItem item); /* null for an item without entries */
+  uint32_t (LMAPI *GetStyleFlags)(LmNuiItem item);
+  void (LMAPI *SetStyleFlags)(LmNuiItem item, uint32_t flags);
+  void (LMAPI *Show)(LmNuiItem item, LmBool shown);
+  LmBool (LMAPI *IsShown)(LmNuiItem item);
+  void (LMAPI *Enable)(LmNuiItem item, LmBool enabled);
+  LmBool (LMAPI *IsEnabled)(LmNuiItem item);
+  void (LMAPI *MarkForRedraw)(LmNuiItem item);
+  void (LMAPI *RedrawNow)(LmNuiItem item);
+  void (LMAPI *SetPictureId)(LmNuiItem item, int32_t pictureId); /* 0: no picture */
+  void (LMAPI *SetFontNumber)(LmNuiItem item, int32_t font);
+  void (LMAPI *SetText)(LmNuiItem item, const char* text);
+  void (LMAPI *GetText)(LmNuiItem item, char* buffer, uint32_t maximum);
+  void (LMAPI *SetMaxTextLength)(LmNuiItem item, int32_t length);
+  void (LMAPI *SetNumberFormat)(LmNuiItem item, int32_t format); /* -1: none, 0: whole numbers */
+  void (LMAPI *SetBoolean)(LmNuiItem item, LmBool value);
+  LmBool (LMAPI *GetBoolean)(LmNuiItem item);
+  void (LMAPI *SetInteger)(LmNuiItem item, int32_t value);
+  int32_t (LMAPI *GetInteger)(LmNuiItem item);
+  void (LMAPI *SetMinInteger)(LmNuiItem item, int32_t minimum);
+  void (LMAPI *SetMaxInteger)(LmNuiItem item, int32_t maximum);
+  void (LMAPI *SetSliderStep)(LmNuiItem item, float step);
 } LmNuiItemSuite;
 
 typedef struct LmNuiListSuite {
   /* Takes the items of the single popup of the module's menu resource menuId, in menu order. */
-  LmErr (*FillFromMenu)(LmNuiList list, LmPluginRef self, int32_t menuId);
-  LmNuiEntry (*InsertEntry)(LmNuiList list, int32_t index);
-  LmNuiEntry (*EntryAt)(LmNuiList list, int32_t index);
-  LmNuiEntry (*SelectedEntry)(LmNuiList list);
-  int32_t (*Count)(LmNuiList list);
+  LmErr (LMAPI *FillFromMenu)(LmNuiList list, LmPluginRef self, int32_t menuId);
+  LmNuiEntry (LMAPI *InsertEntry)(LmNuiList list, int32_t index);
+  LmNuiEntry (LMAPI *EntryAt)(LmNuiList list, int32_t index);
+  LmNuiEntry (LMAPI *SelectedEntry)(LmNuiList list);
+  int32_t (LMAPI *Count)(LmNuiList list);
 } LmNuiListSuite;
 
 typedef struct LmNuiEntrySuite {
-  int32_t (*GetIndex)(LmNuiEntry entry);
-  void (*SetId)(LmNuiEntry entry, int32_t id);
-  void (*Select)(LmNuiEntry entry);
-  void (*SetText)(LmNuiEntry entry, const char* text);
-  void (*GetText)(LmNuiEntry entry, char* buffer, uint32_t maximum);
+  int32_t (LMAPI *GetIndex)(LmNuiEntry entry);
+  void (LMAPI *SetId)(LmNuiEntry entry, int32_t id);
+  void (LMAPI *Select)(LmNuiEntry entry);
+  void (LMAPI *SetText)(LmNuiEntry entry, const char* text);
+  void (LMAPI *GetText)(LmNuiEntry entry, char* buffer, uint32_t maximum);
 } LmNuiEntrySuite;
 
 typedef struct LmNuiNotifierSuite {
-  LmNuiItem (*GetItem)(LmNuiNotifier notifier); /* null for a notification of the dialog */
-  LmBool (*IsType)(LmNuiNotifier notifier, const char* typeName);
-  void (*GetTypeName)(LmNuiNotifier notifier, char* buffer, uint32_t maximum);
+  LmNuiItem (LMAPI *GetItem)(LmNuiNotifier notifier); /* null for a notification of the dialog */
+  LmBool (LMAPI *IsType)(LmNuiNotifier notifier, const char* typeName);
+  void (LMAPI *GetTypeName)(LmNuiNotifier notifier, char* buffer, uint32_t maximum);
 } LmNuiNotifierSuite;
 
 typedef struct LmNuiTrackerSuite {
-  int32_t (*GetEventCode)(LmNuiTracker tracker);
-  LmBool (*IsEventCode)(LmNuiTracker tracker, int32_t code);
-  LmBool (*IsModifierHeld)(LmNuiTracker tracker, uint32_t mask);
+  int32_t (LMAPI *GetEventCode)(LmNuiTracker tracker);
+  LmBool (LMAPI *IsEventCode)(LmNuiTracker tracker, int32_t code);
+  LmBool (LMAPI *IsModifierHeld)(LmNuiTracker tracker, uint32_t mask);
 } LmNuiTrackerSuite;
 
 typedef struct LmNuiDrawerSuite {
-  void (*GetBounds)(LmNuiDrawer drawer, LmRect* bounds);
-  void (*SetStandardColor)(LmNuiDrawer drawer, int32_t index);
-  void (*SetRgbColor)(LmNuiDrawer drawer, uint16_t red, uint16_t green, uint16_t blue);
-  void (*Line)(LmNuiDrawer drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void (*FrameRect)(LmNuiDrawer drawer, const LmRect* rect);
-  void (*FillRect)(LmNuiDrawer drawer, const LmRect* rect);
-  void (*ClearRect)(LmNuiDrawer drawer, const LmRect* rect);
+  void (LMAPI *GetBounds)(LmNuiDrawer drawer, LmRect* bounds);
+  void (LMAPI *SetStandardColor)(LmNuiDrawer drawer, int32_t index);
+  void (LMAPI *SetRgbColor)(LmNuiDrawer drawer, uint16_t red, uint16_t green, uint16_t blue);
+  void (LMAPI *Line)(LmNuiDrawer drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void (LMAPI *FrameRect)(LmNuiDrawer drawer, const LmRect* rect);
+  void (LMAPI *FillRect)(LmNuiDrawer drawer, const LmRect* rect);
+  void (LMAPI *ClearRect)(LmNuiDrawer drawer, const LmRect* rect);
 } LmNuiDrawerSuite;
+
+/* The 32-bit layout: one 4-byte slot per function. */
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiBasicSuite) == 5 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiHostSuite) == 1 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiDialogSuite) == 12 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiItemSuite) == 32 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiListSuite) == 5 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiEntrySuite) == 5 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiNotifierSuite) == 3 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiTrackerSuite) == 3 * 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmNuiDrawerSuite) == 7 * 4);
 
 #ifdef __cplusplus
 }
 #endif
+
+/* clang-format on */
 
 #endif /* LM_SDK_DIALOG_SUITES_H */

@@ -3,6 +3,8 @@
 #ifndef LM_SDK_MESSAGE_H
 #define LM_SDK_MESSAGE_H
 
+/* clang-format off: hand-aligned C declarations, read by C compilers too */
+
 #include "sdk/LmTypes.h"
 
 #ifdef __cplusplus
@@ -13,9 +15,9 @@ extern "C" {
  * result (kLmErrSuiteMissing) and leaves *suite null. Every successful acquire is balanced by one
  * release of the same name and version. */
 typedef struct LmBasicSuite {
-  LmErr (*AcquireSuite)(const char* name, int32_t version, const void** suite);
-  LmErr (*ReleaseSuite)(const char* name, int32_t version);
-  LmBool (*IsEqual)(const char* a, const char* b); /* 1 when the two names are the same */
+  LmErr (LMAPI *AcquireSuite)(const char* name, int32_t version, const void** suite);
+  LmErr (LMAPI *ReleaseSuite)(const char* name, int32_t version);
+  LmBool (LMAPI *IsEqual)(const char* a, const char* b); /* 1 when the two names are the same */
 } LmBasicSuite;
 
 /* With a run request: how the host plays the action, and the settings recorded with it. */
@@ -44,10 +46,21 @@ typedef struct LmMessage {
 #define kLmCallerHost "LM Lumora"
 #define kLmSelectorDoIt "Do It"
 
-typedef int32_t (*LmEntryPoint)(const char* caller, const char* selector, void* message);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmActionParameters) == 12);
+LM_ASSERT_WIN32_LAYOUT(offsetof(LmActionParameters, descriptor) == 8);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmMessage) == 20);
+LM_ASSERT_WIN32_LAYOUT(offsetof(LmMessage, basic) == 12);
+LM_ASSERT_WIN32_LAYOUT(offsetof(LmMessage, actionParameters) == 16);
+
+typedef int32_t (LMAPI *LmEntryPoint)(const char* caller, const char* selector, void* message);
+
+/* The 32-bit layout: one 4-byte slot per function. */
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmBasicSuite) == 3 * 4);
 
 #ifdef __cplusplus
 }
 #endif
+
+/* clang-format on */
 
 #endif /* LM_SDK_MESSAGE_H */

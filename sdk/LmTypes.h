@@ -3,11 +3,37 @@
 #ifndef LM_SDK_TYPES_H
 #define LM_SDK_TYPES_H
 
+/* clang-format off: hand-aligned C declarations, read by C compilers too */
+
 #include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+/* Calling conventions. Every function that the host and a module call through a pointer, and
+ * every export, is cdecl; the dialog procedures that the system's dialog calls run use the
+ * system's callback convention. Only 32-bit Windows tells them apart. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define LMAPI __cdecl
+#define LMCALLBACK __stdcall
+#else
+#define LMAPI
+#define LMCALLBACK
+#endif
+
+/* Checks at compile time that a shared structure has the layout of the 32-bit host. */
+#ifdef __cplusplus
+#define LM_STATIC_ASSERT(condition, text) static_assert(condition, text)
+#else
+#define LM_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
+#endif
+#if defined(_WIN32) && !defined(_WIN64)
+#define LM_ASSERT_WIN32_LAYOUT(condition) \
+  LM_STATIC_ASSERT(condition, "the 32-bit host's layout: " #condition)
+#else
+#define LM_ASSERT_WIN32_LAYOUT(condition) LM_STATIC_ASSERT(1, "")
 #endif
 
 typedef int32_t LmErr;   /* a host result: 0 success; the values below */
@@ -89,6 +115,11 @@ typedef struct LmRect {
   int32_t left, top, right, bottom;
 } LmRect;
 
+LM_ASSERT_WIN32_LAYOUT(sizeof(void*) == 4);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmFolderSpec) == 264);
+LM_ASSERT_WIN32_LAYOUT(offsetof(LmFolderSpec, path) == 8);
+LM_ASSERT_WIN32_LAYOUT(sizeof(LmRect) == 16);
+
 #ifdef __cplusplus
 } /* extern "C" */
 
@@ -114,5 +145,7 @@ inline const char* LmResultText(LmErr code) {
 #undef LM_RESULT_CASE
 }
 #endif
+
+/* clang-format on */
 
 #endif /* LM_SDK_TYPES_H */

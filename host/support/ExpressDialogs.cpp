@@ -56,15 +56,18 @@ LM_SUPPORT_API void SetSupportHost(const LmSupportHost* host) {
   state.host = host != nullptr ? *host : LmSupportHost{};
 }
 
-LM_SUPPORT_API void InitializePIExpressDialogs(const LmBasicSuite* basic) { State().basic = basic; }
+LM_SUPPORT_API void LMAPI InitializePIExpressDialogs(const LmBasicSuite* basic) {
+  State().basic = basic;
+}
 
-LM_SUPPORT_API void DeinitializePIExpressDialogs(void) {
+LM_SUPPORT_API void LMAPI DeinitializePIExpressDialogs(void) {
   SupportState& state = State();
   FreeTemplates(state);
   state.basic = nullptr;
 }
 
-LM_SUPPORT_API const void* PIDMWinExpressDialog(LmModuleInstance instance, int32_t resourceId) {
+LM_SUPPORT_API const void* LMAPI PIDMWinExpressDialog(LmModuleInstance instance,
+                                                      int32_t resourceId) {
   SupportState& state = State();
   if (instance == nullptr || !state.hasHost || state.host.LoadTemplate == nullptr) return nullptr;
   try {
@@ -86,8 +89,9 @@ LM_SUPPORT_API const void* PIDMWinExpressDialog(LmModuleInstance instance, int32
   }
 }
 
-LM_SUPPORT_API intptr_t RunTemplateDialog(LmModuleInstance instance, const void* dialogTemplate,
-                                          LmWindow owner, LmDialogProc proc, intptr_t param) {
+LM_SUPPORT_API intptr_t LMAPI RunTemplateDialog(LmModuleInstance instance,
+                                                const void* dialogTemplate, LmWindow owner,
+                                                LmDialogProc proc, intptr_t param) {
   SupportState& state = State();
   // Only templates this library handed out are run: anything else is not a template we know.
   if (dialogTemplate == nullptr || !state.hasHost || state.host.RunTemplate == nullptr ||
@@ -97,26 +101,10 @@ LM_SUPPORT_API intptr_t RunTemplateDialog(LmModuleInstance instance, const void*
   return state.host.RunTemplate(state.host.context, dialogTemplate, owner, proc, param);
 }
 
-LM_SUPPORT_API void EndTemplateDialog(LmWindow dialog, intptr_t result) {
+LM_SUPPORT_API void LMAPI EndTemplateDialog(LmWindow dialog, intptr_t result) {
   SupportState& state = State();
   if (state.hasHost && state.host.EndDialog != nullptr) {
     state.host.EndDialog(state.host.context, dialog, result);
-  }
-}
-
-// The About box has no buttons: a click anywhere, a key or the close box ends it.
-LM_SUPPORT_API intptr_t AboutDlgProc(LmWindow dialog, uint32_t message, uintptr_t wParam,
-                                     intptr_t lParam) {
-  switch (message) {
-    case kLmDialogInit:
-      return 1;
-    case kLmDialogCommand:
-    case kLmDialogKey:
-    case kLmDialogClose:
-      EndTemplateDialog(dialog, 0);
-      return 1;
-    default:
-      return 0;
   }
 }
 

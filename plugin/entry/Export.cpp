@@ -4,9 +4,9 @@
 #include "entry/EntryPoint.h"
 #include "entry/HostLink.h"
 
-extern "C" __attribute__((visibility("default"))) int32_t HTML_VITRINE(const char* caller,
-                                                                       const char* selector,
-                                                                       void* message) {
+extern "C" __attribute__((visibility("default"))) int32_t LMAPI HTML_VITRINE(const char* caller,
+                                                                             const char* selector,
+                                                                             void* message) {
   // Nothing may throw through the export.
   try {
     return EntryMain(caller, selector, message);
