@@ -11,7 +11,10 @@
 #include <string>
 #include <string_view>
 
-#if defined(__GNUC__)
+#if defined(_WIN32)
+// On Windows the layer is a static library inside each module and program.
+#define VITRINE_PLATFORM_API
+#elif defined(__GNUC__)
 #define VITRINE_PLATFORM_API __attribute__((visibility("default")))
 #else
 #define VITRINE_PLATFORM_API
@@ -19,8 +22,13 @@
 
 namespace platform {
 
-// The folder separator of paths; folder paths end with it.
+// The folder separator of paths; folder paths end with it. On Windows "/" separates too, and a
+// "\\" that is the second byte of a double-byte character separates nothing.
+#if defined(_WIN32)
+inline constexpr char kSeparator = '\\';
+#else
 inline constexpr char kSeparator = '/';
+#endif
 
 // ---- The ANSI code page -------------------------------------------------------------------
 // 936 (GB18030, a superset of GBK: lead bytes 0x81-0xFE) is the default; 1252 is the
