@@ -52,6 +52,15 @@ LM_ASSERT_WIN32_LAYOUT(sizeof(LmMessage) == 20);
 LM_ASSERT_WIN32_LAYOUT(offsetof(LmMessage, basic) == 12);
 LM_ASSERT_WIN32_LAYOUT(offsetof(LmMessage, actionParameters) == 16);
 
+/* Marks a module's entry point as its export. */
+#if defined(_WIN32)
+#define LM_MODULE_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__)
+#define LM_MODULE_EXPORT __attribute__((visibility("default")))
+#else
+#define LM_MODULE_EXPORT
+#endif
+
 typedef int32_t (LMAPI *LmEntryPoint)(const char* caller, const char* selector, void* message);
 
 /* The 32-bit layout: one 4-byte slot per function. */

@@ -1,12 +1,9 @@
-// The module's one export, and the module-load entry that records where the module lies.
-#include <dlfcn.h>
-
+// The module's one export.
 #include "entry/EntryPoint.h"
-#include "entry/HostLink.h"
+#include "sdk/LmMessage.h"
 
-extern "C" __attribute__((visibility("default"))) int32_t LMAPI HTML_VITRINE(const char* caller,
-                                                                             const char* selector,
-                                                                             void* message) {
+extern "C" LM_MODULE_EXPORT int32_t LMAPI HTML_VITRINE(const char* caller, const char* selector,
+                                                       void* message) {
   // Nothing may throw through the export.
   try {
     return EntryMain(caller, selector, message);
@@ -14,14 +11,3 @@ extern "C" __attribute__((visibility("default"))) int32_t LMAPI HTML_VITRINE(con
     return kLmErrHostLink;
   }
 }
-
-namespace {
-// The module instance is an address inside the module; the dialog support library finds the
-// module's file, and so its resources, from it.
-__attribute__((constructor)) void OnModuleLoad() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&HTML_VITRINE), &info) != 0) {
-    HostLink().moduleInstance = info.dli_fbase;
-  }
-}
-}  // namespace

@@ -1,0 +1,243 @@
+// The Windows platform layer: the code pages as the system's converters give them (where they
+// differ from GB18030: 0x80 is the euro sign in 936, and there are no four-byte forms), paths
+// with drives and "\\", and files through the wide calls under names of both code pages.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+#include "unit/platform/CodePageTest.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using platform::AnsiToUtf8;
+using platform::Utf8ToAnsi;
+
+TEST(WindowsCodePageTest, StartsWithTheSystemsAnsiCodePage) {
+  EXPECT_EQ(static_cast<int>(GetACP()), platform::AnsiCodePage());
+  ScopedCodePage scoped(936);
+  EXPECT_TRUE(platform::SetAnsiCodePage(1252));
+  EXPECT_EQ(1252, platform::AnsiCodePage());
+  EXPECT_FALSE(platform::SetAnsiCodePage(437 == GetACP() ? 850 : 437));
+  EXPECT_EQ(1252, platform::AnsiCodePage());
+}
+
+TEST(WindowsCodePageTest, LeadBytesFollowTheCodePage) {
+  {
+    ScopedCodePage scoped(936);
+    for (int b = 0; b < 256; ++b) {
+      EXPECT_EQ(b >= 0x81 && b <= 0xFE, platform::IsLeadByte(static_cast<unsigned char>(b)))
+          << "byte " << b;
+    }
+  }
+  ScopedCodePage scoped(1252);
+  for (int b = 0; b < 256; ++b) EXPECT_FALSE(platform::IsLeadByte(static_cast<unsigned char>(b)));
+}
+
+struct Encoding {
+  const char* utf8;
+  std::string_view ansi;
+};
+
+TEST(WindowsCodePageTest, Cp936EncodesAsTheSystemDoes) {
+  const Encoding kCases[] = {
+      {"photo", "photo"sv}, {"中文", "\xD6\xD0\xCE\xC4"sv},
+      {"é", "\xA8\xA6"sv},  {"乗\\", "\x81\x5C\\"sv},
+      {"誠", "\xD5\x5C"sv}, {"€", "\x80"sv},  // one byte here, two in GB18030
+  };
+  ScopedCodePage scoped(936);
+  for (const Encoding& c : kCases) {
+    bool lossless = false;
+    EXPECT_EQ(c.ansi, Utf8ToAnsi(c.utf8, &lossless)) << c.utf8;
+    EXPECT_TRUE(lossless) << c.utf8;
+    lossless = false;
+    EXPECT_EQ(c.utf8, AnsiToUtf8(c.ansi, &lossless)) << c.utf8;
+    EXPECT_TRUE(lossless) << c.utf8;
+  }
+}
+
+struct Lossy {
+  int codePage;
+  std::string_view in;
+  const char* want;
+};
+
+TEST(WindowsCodePageTest, WhatTheCodePageLacksBecomesQuestionMarks) {
+  // GB18030's four-byte forms are no characters of 936: each of their bytes stands alone.
+  const Lossy kAnsi[] = {
+      {936, "a\x81"sv, "a?"},
+      {936, "\x81\x30\x81\x30"sv, "?0?0"},
+      {936, "\xFF\xD6\xD0"sv, "?中"},
+  };
+  for (const Lossy& c : kAnsi) {
+    ScopedCodePage scoped(c.codePage);
+    bool lossless = true;
+    EXPECT_EQ(c.want, AnsiToUtf8(c.in, &lossless)) << "input: " << c.in;
+    EXPECT_FALSE(lossless) << "input: " << c.in;
+  }
+  const Lossy kUtf8[] = {
+      {936, "😀a"sv, "?a"},                           // no four-byte form: one '?' for the character
+      {936, "\xC2\x80"sv, "?"},                      // U+0080 has none either
+      {936, "a\xC3"sv, "a?"},                        // cut short
+      {1252, "中a"sv, "?a"},    {1252, "Ā"sv, "?"},  // no look-alike: the best fit would be "A"
+  };
+  for (const Lossy& c : kUtf8) {
+    ScopedCodePage scoped(c.codePage);
+    bool lossless = true;
+    EXPECT_EQ(c.want, Utf8ToAnsi(c.in, &lossless)) << "code page " << c.codePage;
+    EXPECT_FALSE(lossless) << "code page " << c.codePage;
+  }
+}
+
+TEST(WindowsCodePageTest, EveryByteRoundTripsThrough1252) {
+  ScopedCodePage scoped(1252);
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  bool toUtf8 = false, back = false;
+  const std::string utf8 = AnsiToUtf8(all, &toUtf8);
+  EXPECT_TRUE(toUtf8);
+  EXPECT_EQ(all, Utf8ToAnsi(utf8, &back));
+  EXPECT_TRUE(back);
+  EXPECT_EQ("caf\xC3\xA9 \xE2\x82\xAC", AnsiToUtf8("caf\xE9 \x80"));
+}
+
+struct Split {
+  const char* path;
+  const char* drive;
+  const char* folder;
+  const char* name;
+  const char* extension;
+};
+
+TEST(WindowsSplitPathTest, SplitsDriveFolderNameAndExtension) {
+  const Split kCases[] = {
+      {"C:\\photos\\2021\\IMG_0001.JPG", "C:", "\\photos\\2021\\", "IMG_0001", ".JPG"},
+      {"C:\\", "C:", "\\", "", ""},
+      {"C:photo.jpg", "C:", "", "photo", ".jpg"},
+      {"D:/mixed\\seps/a.b.c", "D:", "/mixed\\seps/", "a.b", ".c"},
+      {"\\\\server\\share\\x.htm", "", "\\\\server\\share\\", "x", ".htm"},
+      {"photo", "", "", "photo", ""},
+  };
+  for (const Split& c : kCases) {
+    std::string drive, folder, name, extension;
+    platform::SplitPath(c.path, &drive, &folder, &name, &extension);
+    EXPECT_EQ(c.drive, drive) << c.path;
+    EXPECT_EQ(c.folder, folder) << c.path;
+    EXPECT_EQ(c.name, name) << c.path;
+    EXPECT_EQ(c.extension, extension) << c.path;
+  }
+}
+
+TEST(WindowsSplitPathTest, ATrailByte5CSeparatesNothing) {
+  ScopedCodePage scoped(936);
+  const std::string path = Utf8ToAnsi("C:\\相册\\誠\\乗.图.jpg");
+  std::string drive, folder, name, extension;
+  platform::SplitPath(path.c_str(), &drive, &folder, &name, &extension);
+  EXPECT_EQ("C:", drive);
+  EXPECT_EQ(Utf8ToAnsi("\\相册\\誠\\"), folder);
+  EXPECT_EQ(Utf8ToAnsi("乗.图"), name);
+  EXPECT_EQ(".jpg", extension);
+  // In 1252 the same bytes are single characters, and 0x5C separates.
+  ScopedCodePage single(1252);
+  platform::SplitPath("C:\\a\xD5\\b.jpg", nullptr, &folder, &name, nullptr);
+  EXPECT_EQ("\\a\xD5\\", folder);
+  EXPECT_EQ("b", name);
+}
+
+class WindowsFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    // Process ids repeat between the Wine prefix's parallel runs: the clock tells them apart.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    folder_ = std::wstring(base) + L"vitrine-platform-" + std::to_wstring(GetCurrentProcessId()) +
+              L"-" + std::to_wstring(now.QuadPart);
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr)) << GetLastError();
+  }
+  void TearDown() override {
+    std::wstring pattern = folder_ + L"\\*";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring path = folder_ + L"\\" + found.cFileName;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          RemoveDirectoryW(path.c_str());
+        } else {
+          DeleteFileW(path.c_str());
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folder_.c_str());
+  }
+  // The ANSI path of a name in the test folder, the name given in UTF-8.
+  std::string Path(const char* utf8Name) {
+    bool lossless = false;
+    std::string folder;
+    for (wchar_t c : folder_) folder += static_cast<char>(c);  // the temp folder is ASCII
+    return folder + "\\" + Utf8ToAnsi(utf8Name, &lossless);
+  }
+  std::wstring folder_;
+};
+
+TEST_F(WindowsFilesTest, NamesOfBothCodePagesReachTheSameFiles) {
+  for (int codePage : {936, 1252}) {
+    ScopedCodePage scoped(codePage);
+    const char* name = codePage == 936 ? "誠 相册" : "café";
+    const std::string folder = Path(name) + "\\";
+    ASSERT_TRUE(platform::CreateFolder(folder.c_str())) << codePage << " errno " << errno;
+    platform::FileAttributes attributes;
+    ASSERT_TRUE(platform::ReadFileAttributes(folder.c_str(), &attributes)) << codePage;
+    EXPECT_TRUE(attributes.isDirectory);
+    // A folder named with a 0x5C trail byte is one folder, not a parent and a sibling.
+    const std::string page = folder + "index.htm";
+    std::FILE* file = platform::OpenFile(page.c_str(), "w");
+    ASSERT_NE(nullptr, file) << codePage;
+    std::fputs("<P>\n</P>\n", file);
+    std::fclose(file);
+    file = platform::OpenFile(page.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    char bytes[32] = {};
+    const size_t count = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    EXPECT_EQ("<P>\r\n</P>\r\n", std::string(bytes, count)) << "text mode stores CR LF";
+    platform::FoundFile found;
+    ASSERT_TRUE(platform::FindFile(page.c_str(), &found));
+    EXPECT_EQ("index.htm", found.name);
+    EXPECT_TRUE(platform::CopyFileReplacing(page.c_str(), (folder + "copy.htm").c_str()));
+    EXPECT_TRUE(platform::RemoveFile(page.c_str()));
+    EXPECT_FALSE(platform::RemoveFile(page.c_str()));
+    EXPECT_TRUE(platform::RemoveFile((folder + "copy.htm").c_str()));
+    // The folder holds the very name asked for, as the system's wide calls see it.
+    wchar_t wide[64] = {};
+    MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, 64);
+    EXPECT_TRUE(RemoveDirectoryW((folder_ + L"\\" + wide).c_str())) << codePage;
+  }
+}
+
+TEST_F(WindowsFilesTest, AReadOnlyFileIsNotReplaced) {
+  const std::string source = Path("a.txt"), target = Path("b.txt");
+  std::FILE* file = platform::OpenFile(source.c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  std::fclose(file);
+  ASSERT_TRUE(platform::CopyFileReplacing(source.c_str(), target.c_str()));
+  const std::wstring wideTarget = folder_ + L"\\b.txt";
+  SetFileAttributesW(wideTarget.c_str(), FILE_ATTRIBUTE_READONLY);
+  platform::FileAttributes attributes;
+  ASSERT_TRUE(platform::ReadFileAttributes(target.c_str(), &attributes));
+  EXPECT_TRUE(attributes.isReadOnly);
+  EXPECT_FALSE(platform::CopyFileReplacing(source.c_str(), target.c_str()));
+  EXPECT_FALSE(platform::ReadFileAttributes((source + "\\").c_str(), &attributes))
+      << "a file named with a trailing separator is no folder";
+}
+
+}  // namespace
