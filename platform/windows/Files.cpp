@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -157,6 +158,57 @@ std::time_t OpenFileModificationTime(std::FILE* file) {
   struct _stat64 info;
   if (_fstat64(_fileno(file), &info) != 0) return -1;
   return static_cast<std::time_t>(info.st_mtime);
+}
+
+ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes) {
+  bytes->clear();
+  std::wstring widePath;
+  if (!ToWidePath(path, &widePath)) return ReadResult::kCannotOpen;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!AttributesOf(widePath, &data)) return ReadResult::kCannotOpen;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ReadResult::kNotRegularFile;
+  HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    FailWithLastError();
+    return ReadResult::kCannotOpen;
+  }
+  ReadResult result = ReadResult::kRead;
+  LARGE_INTEGER size;
+  // A device or a pipe in place of a file is refused before anything is read from it.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    result = ReadResult::kNotRegularFile;
+  } else if (GetFileSizeEx(file, &size) == 0) {
+    FailWithLastError();
+    result = ReadResult::kCannotOpen;
+  } else if (static_cast<uint64_t>(size.QuadPart) > limit) {
+    result = ReadResult::kTooLarge;
+  } else {
+    // The size is only a hint: a file that grows while it is read is cut off one byte past the
+    // limit, and refused.
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    size_t filled = 0;
+    for (;;) {
+      if (filled == bytes->size()) {
+        if (bytes->size() > limit) break;
+        bytes->resize(std::min(limit + 1, bytes->size() + (bytes->size() / 2) + 4096));
+      }
+      DWORD count = 0;
+      const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes->size() - filled, 1 << 30));
+      if (ReadFile(file, bytes->data() + filled, wanted, &count, nullptr) == 0) {
+        FailWithLastError();
+        result = ReadResult::kCannotOpen;
+        break;
+      }
+      if (count == 0) break;
+      filled += count;
+    }
+    bytes->resize(filled);
+    if (result == ReadResult::kRead && filled > limit) result = ReadResult::kTooLarge;
+  }
+  CloseHandle(file);
+  if (result != ReadResult::kRead) bytes->clear();
+  return result;
 }
 
 }  // namespace platform
