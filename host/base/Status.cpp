@@ -24,8 +24,10 @@ std::string Status::Reason(int errorNumber) {
   switch (errorNumber) {
     case ENOSPC:
       return "the disk is full";
+#ifdef EDQUOT  // not on Windows
     case EDQUOT:
       return "the disk quota is used up";
+#endif
     case EROFS:
       return "the file system is read-only";
     default:

@@ -10,13 +10,14 @@
 #include <string_view>
 
 #include "platform/Platform.h"
-#include "unit/platform/CodePageTest.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 using platform::AnsiToUtf8;
 using platform::Utf8ToAnsi;
+using testing_support::ScopedCodePage;
 
 TEST(WindowsCodePageTest, StartsWithTheSystemsAnsiCodePage) {
   EXPECT_EQ(static_cast<int>(GetACP()), platform::AnsiCodePage());
