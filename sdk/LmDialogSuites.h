@@ -4,7 +4,8 @@
 #ifndef LM_SDK_DIALOG_SUITES_H
 #define LM_SDK_DIALOG_SUITES_H
 
-/* clang-format off: hand-aligned C declarations, read by C compilers too */
+/* Hand-aligned C declarations (clang-format would split "(LMAPI *slot)"). */
+/* clang-format off */
 
 #include "sdk/LmTypes.h"
 

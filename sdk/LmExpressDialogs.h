@@ -3,7 +3,8 @@
 #ifndef LM_SDK_EXPRESS_DIALOGS_H
 #define LM_SDK_EXPRESS_DIALOGS_H
 
-/* clang-format off: hand-aligned C declarations, read by C compilers too */
+/* Hand-aligned C declarations (clang-format would split "(LMAPI *slot)"). */
+/* clang-format off */
 
 #include "sdk/LmMessage.h"
 

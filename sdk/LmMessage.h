@@ -3,7 +3,8 @@
 #ifndef LM_SDK_MESSAGE_H
 #define LM_SDK_MESSAGE_H
 
-/* clang-format off: hand-aligned C declarations, read by C compilers too */
+/* Hand-aligned C declarations (clang-format would split "(LMAPI *slot)"). */
+/* clang-format off */
 
 #include "sdk/LmTypes.h"
 

@@ -3,7 +3,8 @@
 #ifndef LM_SDK_TYPES_H
 #define LM_SDK_TYPES_H
 
-/* clang-format off: hand-aligned C declarations, read by C compilers too */
+/* Hand-aligned C declarations (clang-format would split "(LMAPI *slot)"). */
+/* clang-format off */
 
 #include <stddef.h>
 #include <stdint.h>
