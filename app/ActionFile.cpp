@@ -5,6 +5,7 @@
 
 #include "base/FileContents.h"
 #include "core/DescriptorJson.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmTypes.h"
 
 namespace app {
@@ -134,26 +135,28 @@ bool CheckActionDescriptor(const host::Descriptor& d, std::string* error) {
     const char* what;
   };
   std::vector<Need> needs = {
-      {LmFourCC("Stnm"), host::ValueType::kText, "the site name"},
-      {LmFourCC("Ptgf"), host::ValueType::kText, "the photographer"},
-      {LmFourCC("Date"), host::ValueType::kText, "the date"},
-      {LmFourCC("InpD"), host::ValueType::kPath, "the source folder"},
-      {LmFourCC("OutD"), host::ValueType::kPath, "the destination folder"},
-      {LmFourCC("RsIm"), host::ValueType::kBoolean, "whether images are resized"},
-      {LmFourCC("QEdt"), host::ValueType::kInteger, "the JPEG quality"},
-      {LmFourCC("IndN"), host::ValueType::kBoolean, "the file name captions"},
-      {LmFourCC("ThSz"), host::ValueType::kEnumerated, "the thumbnail size"}};
+      {kLmKeySiteName, host::ValueType::kText, "the site name"},
+      {kLmKeyPhotographer, host::ValueType::kText, "the photographer"},
+      {kLmKeyDate, host::ValueType::kText, "the date"},
+      {kLmKeySourceFolder, host::ValueType::kPath, "the source folder"},
+      {kLmKeyDestinationFolder, host::ValueType::kPath, "the destination folder"},
+      {kLmKeyResizeImages, host::ValueType::kBoolean, "whether images are resized"},
+      {kLmKeyImageQuality, host::ValueType::kInteger, "the JPEG quality"},
+      {kLmKeyFilenameCaption, host::ValueType::kBoolean, "the file name captions"},
+      {kLmKeyThumbnailSize, host::ValueType::kEnumerated, "the thumbnail size"}};
   // The module takes a missing "InSd" as "include subfolders" but no other type there.
-  if (d.Has(LmFourCC("InSd"))) {
+  if (d.Has(kLmKeyIncludeSubfolders)) {
     needs.push_back(
-        {LmFourCC("InSd"), host::ValueType::kBoolean, "whether subfolders are included"});
+        {kLmKeyIncludeSubfolders, host::ValueType::kBoolean, "whether subfolders are included"});
   }
-  if (!d.Has(LmFourCC("Spct"))) {
-    needs.push_back({LmFourCC("ImDm"), host::ValueType::kInteger, "the image size"});
+  if (!d.Has(kLmKeyImagePercent)) {
+    needs.push_back({kLmKeyImageSize, host::ValueType::kInteger, "the image size"});
   }
-  std::optional<host::EnumeratedValue> thumbSize = d.GetEnumerated(LmFourCC("ThSz"));
-  if (thumbSize && thumbSize->type == LmFourCC("ThSz") && thumbSize->value == LmFourCC("ThCt")) {
-    needs.push_back({LmFourCC("ThDm"), host::ValueType::kInteger, "the custom thumbnail size"});
+  std::optional<host::EnumeratedValue> thumbSize = d.GetEnumerated(kLmKeyThumbnailSize);
+  if (thumbSize && thumbSize->type == kLmEnumThumbnailSize &&
+      thumbSize->value == kLmEnumThumbnailCustom) {
+    needs.push_back(
+        {kLmKeyThumbnailPixels, host::ValueType::kInteger, "the custom thumbnail size"});
   }
   for (const Need& need : needs) {
     const host::Value* value = d.Find(need.key);

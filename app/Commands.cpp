@@ -19,6 +19,7 @@
 #include "TerminalAlerts.h"
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmMessage.h"
 #include "ui/DialogHost.h"
 
@@ -268,7 +269,7 @@ std::vector<std::string> MissingFolders(const host::Descriptor& descriptor) {
   const struct {
     LmCode key;
     const char* role;
-  } folders[] = {{LmFourCC("InpD"), "source"}, {LmFourCC("OutD"), "destination"}};
+  } folders[] = {{kLmKeySourceFolder, "source"}, {kLmKeyDestinationFolder, "destination"}};
   for (const auto& folder : folders) {
     std::optional<std::string> ansi = descriptor.GetPath(folder.key);
     if (!ansi) continue;
@@ -333,7 +334,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
   HostSession session;
   if (!StartSession(session, flags, showDialog || !missing.empty())) return kExitFailed;
   // The plug-in quietly keeps its default style for a style that is gone; say so.
-  if (std::optional<std::string> style = action.descriptor.GetText(LmFourCC("Stln"))) {
+  if (std::optional<std::string> style = action.descriptor.GetText(kLmKeyStyleName)) {
     const std::string name = platform::AnsiToUtf8(*style);
     const std::vector<std::string> styles = session.StyleNames();
     if (!flags.quiet && std::find(styles.begin(), styles.end(), name) == styles.end()) {
@@ -343,7 +344,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
     }
   }
   CreatedFolders created;
-  if (std::optional<std::string> ansi = action.descriptor.GetPath(LmFourCC("OutD"))) {
+  if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
     ExpectOutputFolders(AbsoluteFolder(host::AnsiToNative(*ansi)), created);
   }
   RunOutcome outcome = session.Run(playOption, action.descriptor);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmTypes.h"
 
 namespace app {
@@ -33,8 +34,8 @@ constexpr IntRange kQualityRange{0, 12};
 constexpr IntRange kThumbSizeRange{1, 400};
 constexpr IntRange kGridRange{1, 100};
 
-constexpr LmCode kFontCodes[] = {LmFourCC("Aril"), LmFourCC("CrNw"), LmFourCC("Hvtc"),
-                                 LmFourCC("TnRm")};
+constexpr LmCode kFontCodes[] = {kLmEnumFontArial, kLmEnumFontCourierNew, kLmEnumFontHelvetica,
+                                 kLmEnumFontTimesNewRoman};
 
 // The colours with their keys, in the order in which the module writes them: background,
 // banner, text, active link, link, visited link. Recorded and built descriptors then read alike.
@@ -370,42 +371,42 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
 
   // The keys in the order in which the module writes them.
   host::Descriptor d;
-  if (options.style) d.PutText(LmFourCC("Stln"), texts[0].ansi);
-  d.PutText(LmFourCC("Stnm"), texts[1].ansi);
-  d.PutText(LmFourCC("Ptgf"), texts[2].ansi);
-  d.PutText(LmFourCC("Date"), texts[3].ansi);
+  if (options.style) d.PutText(kLmKeyStyleName, texts[0].ansi);
+  d.PutText(kLmKeySiteName, texts[1].ansi);
+  d.PutText(kLmKeyPhotographer, texts[2].ansi);
+  d.PutText(kLmKeyDate, texts[3].ansi);
   if (options.bannerFont) {
-    d.PutEnumerated(LmFourCC("BnFt"), LmFourCC("Font"), kFontCodes[*options.bannerFont]);
+    d.PutEnumerated(LmFourCC("BnFt"), kLmEnumFont, kFontCodes[*options.bannerFont]);
   }
   if (options.bannerFontSize) {
-    d.PutEnumerated(LmFourCC("BnFs"), LmFourCC("FtSz"), FontSizeCode(*options.bannerFontSize));
+    d.PutEnumerated(LmFourCC("BnFs"), kLmEnumFontSize, FontSizeCode(*options.bannerFontSize));
   }
-  d.PutPath(LmFourCC("InpD"), context.sourceFolder);
-  d.PutBoolean(LmFourCC("InSd"), options.noSubfolders ? false : kDefaultIncludeSubfolders);
-  d.PutPath(LmFourCC("OutD"), context.destinationFolder);
+  d.PutPath(kLmKeySourceFolder, context.sourceFolder);
+  d.PutBoolean(kLmKeyIncludeSubfolders, options.noSubfolders ? false : kDefaultIncludeSubfolders);
+  d.PutPath(kLmKeyDestinationFolder, context.destinationFolder);
   if (options.imageBorder) d.PutInteger(LmFourCC("ImBr"), *options.imageBorder);
-  d.PutBoolean(LmFourCC("RsIm"), options.noResize ? false : kDefaultResize);
+  d.PutBoolean(kLmKeyResizeImages, options.noResize ? false : kDefaultResize);
   // The module takes "Spct" before "ImDm" and then skips "ImDm".
-  if (options.imagePercent) d.PutInteger(LmFourCC("Spct"), *options.imagePercent);
-  d.PutInteger(LmFourCC("ImDm"), options.imageSize.value_or(kDefaultImageSize));
-  d.PutInteger(LmFourCC("QEdt"), options.quality.value_or(kDefaultQuality));
-  d.PutBoolean(LmFourCC("IndN"), options.noFilenameCaption ? false : kDefaultFilenameCaption);
+  if (options.imagePercent) d.PutInteger(kLmKeyImagePercent, *options.imagePercent);
+  d.PutInteger(kLmKeyImageSize, options.imageSize.value_or(kDefaultImageSize));
+  d.PutInteger(kLmKeyImageQuality, options.quality.value_or(kDefaultQuality));
+  d.PutBoolean(kLmKeyFilenameCaption, options.noFilenameCaption ? false : kDefaultFilenameCaption);
   if (options.infoCaption) d.PutBoolean(LmFourCC("InCp"), true);
   if (options.captionFont) {
-    d.PutEnumerated(LmFourCC("CnFt"), LmFourCC("Font"), kFontCodes[*options.captionFont]);
+    d.PutEnumerated(LmFourCC("CnFt"), kLmEnumFont, kFontCodes[*options.captionFont]);
   }
   if (options.captionFontSize) {
-    d.PutEnumerated(LmFourCC("CnFs"), LmFourCC("FtSz"), FontSizeCode(*options.captionFontSize));
+    d.PutEnumerated(LmFourCC("CnFs"), kLmEnumFontSize, FontSizeCode(*options.captionFontSize));
   }
   // A played preset keeps the record's thumbnail size, so every size travels as the custom
   // size with its pixels; without the option the record's medium preset stays.
   if (thumbPixels) {
-    d.PutEnumerated(LmFourCC("ThSz"), LmFourCC("ThSz"), LmFourCC("ThCt"));
-    d.PutInteger(LmFourCC("ThDm"), *thumbPixels);
+    d.PutEnumerated(kLmKeyThumbnailSize, kLmEnumThumbnailSize, kLmEnumThumbnailCustom);
+    d.PutInteger(kLmKeyThumbnailPixels, *thumbPixels);
   } else {
-    d.PutEnumerated(LmFourCC("ThSz"), LmFourCC("ThSz"), LmFourCC("ThMd"));
+    d.PutEnumerated(kLmKeyThumbnailSize, kLmEnumThumbnailSize, kLmEnumThumbnailMedium);
   }
-  if (options.columns) d.PutInteger(LmFourCC("NmCl"), *options.columns);
+  if (options.columns) d.PutInteger(kLmKeyColumns, *options.columns);
   if (options.rows) d.PutInteger(LmFourCC("NmRw"), *options.rows);
   if (options.thumbBorder) d.PutInteger(LmFourCC("TbBr"), *options.thumbBorder);
   for (size_t i = 0; i < std::size(kColorKeys); ++i) {

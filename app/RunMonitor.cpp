@@ -9,6 +9,7 @@
 #include "core/HostObjects.h"
 #include "files/FileListSuite.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmHostSuites.h"
 
 namespace app {
@@ -32,7 +33,7 @@ LmErr WatchedListFiles(LmDescriptor* out, const LmFolderSpec* folder, LmBool rec
   const std::string ansiFolder(reinterpret_cast<const char*>(folder->path) + 1, folder->path[0]);
   if (const host::Descriptor* listing = host::ToDescriptor(*out)) {
     std::vector<std::string> paths;
-    if (const host::List* list = listing->GetList(LmFourCC("InpD"))) {
+    if (const host::List* list = listing->GetList(kLmKeySourceFolder)) {
       for (const host::Value& item : list->Items()) {
         if (const auto* path = item.If<host::PathValue>()) paths.push_back(path->ansiPath);
       }
@@ -104,11 +105,11 @@ void RunMonitor::OnListed(const std::string& ansiFolder,
 
 LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t dialogOption,
                        std::optional<host::Descriptor>* result) {
-  const bool isOpen = event == LmFourCC("Opn ");
+  const bool isOpen = event == kLmEventOpen;
   // Between two photos is where a build can stop without leaving one half done.
   if (isOpen && IsInterrupted()) return kLmErrUserCanceled;
   if (isOpen && descriptor != nullptr) {
-    current_ = descriptor->GetPath(LmFourCC("null")).value_or("");
+    current_ = descriptor->GetPath(kLmKeyNull).value_or("");
     auto it = listIndex_.find(current_);
     if (progress_ != nullptr && it != listIndex_.end()) {
       progress_->Show(it->second, counts_.listed, NameOf(current_));
@@ -123,9 +124,9 @@ LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t
       ++counts_.failed;
       failedFiles_.insert(current_);
     }
-  } else if (event == LmFourCC("save") && played == kLmNoError) {
+  } else if (event == kLmEventSave && played == kLmNoError) {
     if (descriptor != nullptr) {
-      if (std::optional<std::string> saved = descriptor->GetPath(LmFourCC("In  "))) {
+      if (std::optional<std::string> saved = descriptor->GetPath(kLmKeyIn)) {
         savedFiles_.push_back(*saved);
       }
     }

@@ -5,12 +5,10 @@
 #include "core/HostObjects.h"
 #include "core/SuiteGuard.h"
 #include "files/FileList.h"
+#include "sdk/LmCodes.h"
 
 namespace host {
 namespace {
-
-constexpr LmCode kFilesKey = LmFourCC("InpD");
-constexpr LmCode kStylesKey = LmFourCC("Lctn");
 
 LmErr List(const char* slot, LmDescriptor* out, const LmFolderSpec* folder, LmBool recurse,
            ListKind kind) {
@@ -24,7 +22,7 @@ LmErr List(const char* slot, LmDescriptor* out, const LmFolderSpec* folder, LmBo
     host::List list;
     for (std::string& p : paths) list.Append(Value::Path(std::move(p)));
     Descriptor answer;
-    answer.PutList(kFilesKey, std::move(list));
+    answer.PutList(kLmKeySourceFolder, std::move(list));
     *out = MakeDescriptorHandle(std::move(answer));
     return kLmNoError;
   });
@@ -49,7 +47,7 @@ LmErr ListStyles(LmDescriptor* out, int32_t flags) {
     host::List list;
     for (std::string& name : names) list.Append(Value::Text(std::move(name)));
     Descriptor answer;
-    answer.PutList(kStylesKey, std::move(list));
+    answer.PutList(kLmKeyStylesLocation, std::move(list));
     *out = MakeDescriptorHandle(std::move(answer));
     return kLmNoError;
   });

@@ -6,27 +6,28 @@
 
 #include "image/FileMetadata.h"
 #include "image/VipsSupport.h"
+#include "sdk/LmCodes.h"
 
 namespace host::image {
 
 LmCode ModeCode(ColorMode mode) {
   switch (mode) {
     case ColorMode::kBitmap:
-      return LmFourCC("Btmp");
+      return kLmClassBitmapMode;
     case ColorMode::kGrayscale:
-      return LmFourCC("Grys");
+      return kLmClassGrayscaleMode;
     case ColorMode::kIndexed:
-      return LmFourCC("Indx");
+      return kLmClassIndexedMode;
     case ColorMode::kRGB:
-      return LmFourCC("RGBM");
+      return kLmClassRgbMode;
     case ColorMode::kCMYK:
-      return LmFourCC("CMYM");
+      return kLmClassCmykMode;
     case ColorMode::kLab:
-      return LmFourCC("LbCM");
+      return kLmClassLabMode;
     case ColorMode::kMultichannel:
-      return LmFourCC("Mlth");
+      return kLmClassMultichannelMode;
   }
-  return LmFourCC("Mlth");
+  return kLmClassMultichannelMode;
 }
 
 const char* ModeName(ColorMode mode) {

@@ -6,14 +6,11 @@
 
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 
 namespace host::image {
 
 namespace {
-
-constexpr LmCode kNull = LmFourCC("null");
-constexpr LmCode kDocumentClass = LmFourCC("Dcmn");
-constexpr LmCode kOrdinal = LmFourCC("Ordn");
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + string + literal
 // at -O3.
@@ -75,25 +72,25 @@ LmErr ImageEngine::Dispatch(LmCode event, const Descriptor* descriptor,
   static const Descriptor kNone;
   const Descriptor& in = descriptor ? *descriptor : kNone;
   switch (event) {
-    case LmFourCC("Opn "):
+    case kLmEventOpen:
       return OpenEvent(in, result);
-    case LmFourCC("slct"):
+    case kLmEventSelect:
       return SelectEvent(in);
-    case LmFourCC("Dplc"):
+    case kLmEventDuplicate:
       return DuplicateEvent(in);
-    case LmFourCC("Cls "):
+    case kLmEventClose:
       return CloseEvent(in);
-    case LmFourCC("CnvM"):
+    case kLmEventConvertMode:
       return ConvertModeEvent(in);
-    case LmFourCC("FltI"):
+    case kLmEventFlattenImage:
       return FlattenEvent(in);
-    case LmFourCC("ImgS"):
+    case kLmEventImageSize:
       return ResizeEvent(in);
-    case LmFourCC("Rtte"):
+    case kLmEventRotate:
       return RotateEvent(in);
-    case LmFourCC("save"):
+    case kLmEventSave:
       return SaveEvent(in);
-    case LmFourCC("getd"):
+    case kLmEventGet:
       return GetEvent(in, result);
     default:
       return Refuse(kLmErrNotHandled, "the host does not know the event " + Quoted(event));
@@ -141,7 +138,7 @@ LmErr ImageEngine::CheckKeys(const Descriptor& in, std::initializer_list<LmCode>
 }
 
 LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
-  const Value* value = in.Find(kNull);
+  const Value* value = in.Find(kLmKeyNull);
   const Reference* reference = value ? value->If<Reference>() : nullptr;
   if (value && !reference) {
     return Refuse(kLmErrWrongType, "event " + Quoted(event_) + ": \"null\" holds no reference");
@@ -151,16 +148,16 @@ LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
     document = documents_.Front();
   } else {
     const ReferenceElement& element = reference->Target();
-    if (element.classCode != kDocumentClass) {
+    if (element.classCode != kLmClassDocument) {
       return Refuse(kLmErrNotHandled, "event " + Quoted(event_) +
                                           ": the host has no object of class " +
                                           Quoted(element.classCode));
     }
-    if (element.form == kLmFormEnumerated && element.enumType == kOrdinal &&
-        (element.enumValue == LmFourCC("Trgt") || element.enumValue == LmFourCC("Frst"))) {
+    if (element.form == kLmFormEnumerated && element.enumType == kLmEnumOrdinal &&
+        (element.enumValue == kLmEnumTarget || element.enumValue == kLmEnumFirst)) {
       // The document in hand and the first document are both the frontmost.
       document = documents_.Front();
-    } else if (element.form == kLmFormEnumerated && element.enumType == kOrdinal &&
+    } else if (element.form == kLmFormEnumerated && element.enumType == kLmEnumOrdinal &&
                element.enumValue == LmFourCC("Lst ")) {
       document = documents_.At(documents_.Count() - 1);
     } else if (element.form == kLmFormIndex && element.index >= 1) {
@@ -183,8 +180,8 @@ LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
 
 // "Opn ": "null" is the path of the file. Gives a result descriptor naming the new document.
 LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* result) {
-  if (LmErr err = CheckKeys(in, {kNull})) return err;
-  std::optional<std::string> ansiPath = in.GetPath(kNull);
+  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
+  std::optional<std::string> ansiPath = in.GetPath(kLmKeyNull);
   if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
   const std::string path = AnsiToNative(*ansiPath).string();
   // The work ahead may have opened this very file with every check a moment ago.
@@ -205,8 +202,8 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
   Report(EngineReport::Kind::kOpened, path, "");
   if (result) {
     Descriptor opened;
-    opened.PutPath(kNull, *ansiPath);
-    opened.PutText(LmFourCC("Ttl "), Ansi(title));
+    opened.PutPath(kLmKeyNull, *ansiPath);
+    opened.PutText(kLmKeyTitle, Ansi(title));
     *result = std::move(opened);
   }
   return kLmNoError;
@@ -214,8 +211,9 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
 
 // "slct": "null" names a document (by path or title); it comes to the front.
 LmErr ImageEngine::SelectEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kNull})) return err;
-  if (!in.GetReference(kNull)) return Refuse(kLmErrParam, "select: \"null\" holds no reference");
+  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
+  if (!in.GetReference(kLmKeyNull))
+    return Refuse(kLmErrParam, "select: \"null\" holds no reference");
   Document* document = nullptr;
   return Target(in, &document);
 }
@@ -223,10 +221,10 @@ LmErr ImageEngine::SelectEvent(const Descriptor& in) {
 // "Dplc": duplicates the document "null" names under the title "Nm  "; the copy comes to the
 // front.
 LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("Nm  ")})) return err;
+  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyName})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  std::optional<std::string> name = in.GetText(LmFourCC("Nm  "));
+  std::optional<std::string> name = in.GetText(kLmKeyName);
   std::string title = name ? Utf8(*name) : document->title() + " copy";
   documents_.Push(document->Duplicate(std::move(title)), "");
   return kLmNoError;
@@ -235,13 +233,13 @@ LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
 // "Cls ": closes the frontmost document. Only closing without saving is offered: the engine
 // never writes over a source file.
 LmErr ImageEngine::CloseEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {LmFourCC("Svng")})) return err;
-  if (const Value* saving = in.Find(LmFourCC("Svng"))) {
+  if (LmErr err = CheckKeys(in, {kLmKeySaving})) return err;
+  if (const Value* saving = in.Find(kLmKeySaving)) {
     const EnumeratedValue* answer = saving->If<EnumeratedValue>();
-    if (!answer || answer->type != LmFourCC("YsN ")) {
+    if (!answer || answer->type != kLmEnumYesNo) {
       return Refuse(kLmErrWrongType, "close: \"Svng\" is no yes/no answer");
     }
-    if (answer->value != LmFourCC("N   ")) {
+    if (answer->value != kLmEnumNo) {
       return Refuse(kLmErrNotHandled,
                     "close: the host does not save over the original file; save a copy first");
     }
@@ -254,10 +252,10 @@ LmErr ImageEngine::CloseEvent(const Descriptor& in) {
 // "CnvM": "Dpth" 8 converts to 8 bits per channel; "T   " converts the mode: class "RGBM" (with
 // "Fltt" to flatten) or "Grys", also as an object of that class (its "Rt  " is accepted).
 LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {LmFourCC("Dpth"), LmFourCC("T   "), LmFourCC("Fltt")})) return err;
+  if (LmErr err = CheckKeys(in, {kLmKeyDepth, kLmKeyTo, kLmKeyFlatten})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (const Value* depth = in.Find(LmFourCC("Dpth"))) {
+  if (const Value* depth = in.Find(kLmKeyDepth)) {
     const int32_t* bits = depth->If<int32_t>();
     if (!bits) return Refuse(kLmErrWrongType, "convert: \"Dpth\" is no integer");
     if (*bits != 8) {
@@ -267,24 +265,24 @@ LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
     }
     if (Status status = document->ConvertToEightBits(); !status.IsOk()) return Fail(status);
   }
-  if (const Value* to = in.Find(LmFourCC("T   "))) {
+  if (const Value* to = in.Find(kLmKeyTo)) {
     LmCode mode = 0;
     if (const ClassValue* asClass = to->If<ClassValue>()) {
       mode = asClass->classCode;
     } else if (const ObjectValue* asObject = to->If<ObjectValue>()) {
       mode = asObject->classCode;
-      if (auto unknown = UnknownKey(asObject->descriptor, {LmFourCC("Rt  ")})) {
+      if (auto unknown = UnknownKey(asObject->descriptor, {kLmKeyRatio})) {
         return Refuse(kLmErrNotHandled, "convert: the host does not know the key " +
                                             Quoted(*unknown) + " of mode " + Quoted(mode));
       }
     } else {
       return Refuse(kLmErrWrongType, "convert: \"T   \" is no colour mode");
     }
-    const bool flatten = in.GetBoolean(LmFourCC("Fltt")).value_or(false);
+    const bool flatten = in.GetBoolean(kLmKeyFlatten).value_or(false);
     Status status;
-    if (mode == LmFourCC("RGBM")) {
+    if (mode == kLmClassRgbMode) {
       status = document->ConvertToRGB(flatten);
-    } else if (mode == LmFourCC("Grys")) {
+    } else if (mode == kLmClassGrayscaleMode) {
       status = document->ConvertToGrayscale();
       if (status.IsOk() && flatten) status = document->Flatten();
     } else {
@@ -298,7 +296,7 @@ LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
 
 // "FltI": flattens the frontmost document's transparency onto white.
 LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kNull})) return err;
+  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (Status status = document->Flatten(); !status.IsOk()) return Fail(status);
@@ -309,18 +307,18 @@ LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
 // (72 gives pixels), "#Prc" percent. A missing side keeps the proportions when "CnsP" is 1, the
 // current size otherwise. "Intr" must be bicubic, the engine's only kernel.
 LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("Wdth"), LmFourCC("Hght"), LmFourCC("CnsP"),
-                                 LmFourCC("Rslt"), LmFourCC("Intr")}))
+  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyWidth, kLmKeyHeight, kLmKeyConstrainProportions,
+                                 kLmKeyResolution, kLmKeyInterpolation}))
     return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (const Value* kernel = in.Find(LmFourCC("Intr"))) {
+  if (const Value* kernel = in.Find(kLmKeyInterpolation)) {
     const EnumeratedValue* value = kernel->If<EnumeratedValue>();
-    if (!value || value->value != LmFourCC("Bcbc")) {
+    if (!value || value->value != kLmEnumBicubic) {
       return Refuse(kLmErrNotHandled, "resize: the host resamples with the bicubic kernel only");
     }
   }
-  const Value* resolutionValue = in.Find(LmFourCC("Rslt"));
+  const Value* resolutionValue = in.Find(kLmKeyResolution);
   double resolution = 72;
   if (resolutionValue) {
     if (const int32_t* asInteger = resolutionValue->If<int32_t>()) {
@@ -342,7 +340,7 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
     if (!length) return Refuse(kLmErrWrongType, "resize: " + Quoted(key) + " is no unit float");
     if (length->unit == LmFourCC("#Pxl")) {
       *pixels = length->value;
-    } else if (length->unit == LmFourCC("#Rlt")) {
+    } else if (length->unit == kLmUnitDistance) {
       *pixels = length->value * resolution / 72;
     } else if (length->unit == LmFourCC("#Prc")) {
       *pixels = length->value * current / 100;
@@ -353,11 +351,11 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
     return kLmNoError;
   };
   std::optional<double> width, height;
-  if (LmErr err = side(LmFourCC("Wdth"), document->width(), &width)) return err;
-  if (LmErr err = side(LmFourCC("Hght"), document->height(), &height)) return err;
+  if (LmErr err = side(kLmKeyWidth, document->width(), &width)) return err;
+  if (LmErr err = side(kLmKeyHeight, document->height(), &height)) return err;
   if (!width && !height) return Refuse(kLmErrParam, "resize: neither width nor height is given");
-  const bool keepProportions = in.GetInteger(LmFourCC("CnsP")).value_or(0) != 0 ||
-                               in.GetBoolean(LmFourCC("CnsP")).value_or(false);
+  const bool keepProportions = in.GetInteger(kLmKeyConstrainProportions).value_or(0) != 0 ||
+                               in.GetBoolean(kLmKeyConstrainProportions).value_or(false);
   const double aspect = double(document->width()) / document->height();
   if (!width) width = keepProportions ? *height * aspect : document->width();
   if (!height) height = keepProportions ? *width / aspect : document->height();
@@ -368,12 +366,12 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
 
 // "Rtte": "Angl" in degrees ("#Ang"), clockwise.
 LmErr ImageEngine::RotateEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("Angl")})) return err;
+  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyAngle})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  std::optional<UnitFloatValue> angle = in.GetUnitFloat(LmFourCC("Angl"));
+  std::optional<UnitFloatValue> angle = in.GetUnitFloat(kLmKeyAngle);
   if (!angle) return Refuse(kLmErrParam, "rotate: \"Angl\" holds no angle");
-  if (angle->unit != LmFourCC("#Ang")) {
+  if (angle->unit != kLmUnitAngle) {
     return Refuse(kLmErrNotHandled, "rotate: the angle's unit is not degrees");
   }
   if (Status status = document->Rotate(angle->value); !status.IsOk()) return Fail(status);
@@ -385,25 +383,25 @@ LmErr ImageEngine::RotateEvent(const Descriptor& in) {
 // accepted: the engine always writes a flattened copy with a lower-case extension as given,
 // without alpha channels, preview or thumbnail.
 LmErr ImageEngine::SaveEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kNull, LmFourCC("As  "), LmFourCC("In  "), LmFourCC("Cpy "),
-                                 LmFourCC("Extn"), LmFourCC("LwCs"), LmFourCC("Fltt"),
-                                 LmFourCC("AlpC"), LmFourCC("NnIm"), LmFourCC("Prvw")}))
+  if (LmErr err = CheckKeys(
+          in, {kLmKeyNull, kLmKeyAs, kLmKeyIn, kLmKeyCopy, kLmKeyExtension, kLmKeyLowerCase,
+               kLmKeyFlatten, kLmKeyAlphaChannels, kLmKeyNonImageData, kLmKeyPreview}))
     return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  const ObjectValue* as = in.GetObject(LmFourCC("As  "));
+  const ObjectValue* as = in.GetObject(kLmKeyAs);
   if (!as) return Refuse(kLmErrParam, "save: \"As  \" names no file format");
-  if (as->classCode != LmFourCC("JPEG")) {
+  if (as->classCode != kLmClassJpeg) {
     return Refuse(kLmErrNotHandled,
                   "save: the host writes JPEG files only, not " + Quoted(as->classCode));
   }
-  if (auto unknown = UnknownKey(as->descriptor, {LmFourCC("EQlt")})) {
+  if (auto unknown = UnknownKey(as->descriptor, {kLmKeyJpegQuality})) {
     return Refuse(kLmErrNotHandled,
                   "save: the host does not know the JPEG option " + Quoted(*unknown));
   }
-  std::optional<std::string> ansiPath = in.GetPath(LmFourCC("In  "));
+  std::optional<std::string> ansiPath = in.GetPath(kLmKeyIn);
   if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
-  const int quality = as->descriptor.GetInteger(LmFourCC("EQlt")).value_or(8);
+  const int quality = as->descriptor.GetInteger(kLmKeyJpegQuality).value_or(8);
   const std::string path = AnsiToNative(*ansiPath).string();
   Status status;
   std::optional<std::string> prepared;
@@ -437,22 +435,22 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
 // 72, so that width x resolution / 72 gives the pixels exactly; "FlIn" is there only when the
 // document has a caption.
 LmErr ImageEngine::GetEvent(const Descriptor& in, std::optional<Descriptor>* result) {
-  if (LmErr err = CheckKeys(in, {kNull})) return err;
+  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (!result) return kLmNoError;
   if (document == traced_) trace_->OnSize(document->width(), document->height());
   Descriptor properties;
-  properties.PutText(LmFourCC("Ttl "), Ansi(document->title()));
-  properties.PutInteger(LmFourCC("Wdth"), document->width());
-  properties.PutInteger(LmFourCC("Hght"), document->height());
-  properties.PutInteger(LmFourCC("Dpth"), document->depth());
-  properties.PutUnitFloat(LmFourCC("Rslt"), LmFourCC("#Rsl"), 72);
-  properties.PutEnumerated(LmFourCC("Md  "), LmFourCC("ClrS"), ModeCode(document->mode()));
+  properties.PutText(kLmKeyTitle, Ansi(document->title()));
+  properties.PutInteger(kLmKeyWidth, document->width());
+  properties.PutInteger(kLmKeyHeight, document->height());
+  properties.PutInteger(kLmKeyDepth, document->depth());
+  properties.PutUnitFloat(kLmKeyResolution, kLmUnitDensity, 72);
+  properties.PutEnumerated(kLmKeyMode, kLmEnumColorSpace, ModeCode(document->mode()));
   if (const std::optional<std::string>& caption = document->Caption()) {
     Descriptor info;
-    info.PutText(LmFourCC("Cptn"), Ansi(*caption));
-    properties.PutObject(LmFourCC("FlIn"), LmFourCC("FlIn"), std::move(info));
+    info.PutText(kLmKeyCaption, Ansi(*caption));
+    properties.PutObject(kLmKeyFileInfo, kLmClassFileInfo, std::move(info));
   }
   *result = std::move(properties);
   return kLmNoError;

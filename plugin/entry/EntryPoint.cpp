@@ -9,6 +9,7 @@
 #include "entry/Strings.h"
 #include "gallery/BuildGallery.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmExpressDialogs.h"
 #include "settings/GallerySettings.h"
 
@@ -144,7 +145,7 @@ int16_t LoadStyleList() {
   uint32_t count = 0;
   const bool listed = s.fileList != nullptr && s.descriptors != nullptr && s.lists != nullptr &&
                       s.fileList->ListStyles(&answer, 0) == kLmNoError && answer != nullptr &&
-                      s.descriptors->GetList(answer, LmFourCC("Lctn"), &list) == kLmNoError &&
+                      s.descriptors->GetList(answer, kLmKeyStylesLocation, &list) == kLmNoError &&
                       list != nullptr && s.lists->GetCount(list, &count) == kLmNoError && count > 0;
   int16_t result = 0;
   if (!listed) {

@@ -17,6 +17,7 @@
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "settings/GallerySettings.h"
 #include "settings/UserSelections.h"
 
@@ -25,8 +26,6 @@ namespace {
 // A listed path is read whole, whatever its length: a cut path would name another file.
 constexpr uint32_t kListedPathSize = 4096;
 constexpr uint32_t kCaptionLimit = 256;
-constexpr LmCode kBitmapMode = LmFourCC("Btmp");
-constexpr LmCode kMultichannelMode = LmFourCC("Mlth");
 
 // Grid and size values come unchecked from played parameters; the build divides by them and
 // a zero size makes no image. false (after the alert) when one of them cannot be used.
@@ -317,11 +316,11 @@ int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation,
   LmCode mode = 0;
   result = GetDocumentMode(&mode);
   if (result != 0) return result;
-  if (mode == kBitmapMode) {
+  if (mode == kLmClassBitmapMode) {
     result = ConvertToGrayscale();
     if (result != 0) return result;
   }
-  if (ConvertToRGB(true) != 0 && mode == kMultichannelMode) {
+  if (ConvertToRGB(true) != 0 && mode == kLmClassMultichannelMode) {
     // A multichannel document reaches RGB by way of greyscale.
     result = ConvertToGrayscale();
     if (result != 0) return result;

@@ -6,15 +6,13 @@
 #include "entry/HostLink.h"
 #include "entry/LumoraProxy.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 
 namespace {
 
 constexpr uint32_t kTextBuffer = 256;
 
 // Keys, classes, enumerations and events of the exchanges.
-constexpr LmCode kNull = LmFourCC("null");
-constexpr LmCode kDocument = LmFourCC("Dcmn");
-constexpr LmCode kOrdinal = LmFourCC("Ordn");
 
 // A host result as the module's 16-bit code. A code that does not fit cannot be passed up as
 // itself; it must still read as a failure.
@@ -62,7 +60,7 @@ LmErr Play(LmCode event, LmDescriptor descriptor, LmDescriptor* answer = nullptr
 
 // The document in hand: element "Dcmn" chosen by the ordinal "Trgt".
 LmErr PutTargetDocument(LmReference reference) {
-  return References().PutEnumerated(reference, kDocument, kOrdinal, LmFourCC("Trgt"));
+  return References().PutEnumerated(reference, kLmClassDocument, kLmEnumOrdinal, kLmEnumTarget);
 }
 
 // The common start of the four queries: "getd" of the target document, with an answer.
@@ -71,9 +69,9 @@ LmErr PlayDocumentQuery(CAnswer* answer) {
   LmErr result = PutTargetDocument(reference.Get());
   if (result != kLmNoError) return result;
   CDescriptorProxy descriptor;
-  result = Descriptors().PutReference(descriptor.Get(), kNull, reference.Get());
+  result = Descriptors().PutReference(descriptor.Get(), kLmKeyNull, reference.Get());
   if (result != kLmNoError) return result;
-  result = Play(LmFourCC("getd"), descriptor.Get(), answer->Place());
+  result = Play(kLmEventGet, descriptor.Get(), answer->Place());
   if (result != kLmNoError) return result;
   // A host that reports success without an answer has no document to tell about.
   return answer->Get() != nullptr ? kLmNoError : kLmErrNoDocument;
@@ -94,10 +92,10 @@ int16_t Guarded(Body&& body) {
 int16_t OpenDocument(LmHandle pathHandle, int32_t dialogOption) {
   return Guarded([&]() -> LmErr {
     CDescriptorProxy descriptor;
-    LmErr result = Descriptors().PutPath(descriptor.Get(), kNull, pathHandle);
+    LmErr result = Descriptors().PutPath(descriptor.Get(), kLmKeyNull, pathHandle);
     if (result != kLmNoError) return result;
     CAnswer answer;
-    result = CLumoraProxy::Controls()->Play(answer.Place(), LmFourCC("Opn "), descriptor.Get(),
+    result = CLumoraProxy::Controls()->Play(answer.Place(), kLmEventOpen, descriptor.Get(),
                                             dialogOption);
     if (result == kLmNoError && answer.Get() == nullptr) return kLmErrNoDocument;
     return result;
@@ -107,10 +105,10 @@ int16_t OpenDocument(LmHandle pathHandle, int32_t dialogOption) {
 int16_t SelectDocumentByName(const char* name) {
   return Guarded([&]() -> LmErr {
     CReferenceProxy reference;
-    References().PutName(reference.Get(), kDocument, name);
+    References().PutName(reference.Get(), kLmClassDocument, name);
     CDescriptorProxy descriptor;
-    Descriptors().PutReference(descriptor.Get(), kNull, reference.Get());
-    return Play(LmFourCC("slct"), descriptor.Get());
+    Descriptors().PutReference(descriptor.Get(), kLmKeyNull, reference.Get());
+    return Play(kLmEventSelect, descriptor.Get());
   });
 }
 
@@ -118,62 +116,61 @@ int16_t DuplicateDocument(const char* name) {
   return Guarded([&]() -> LmErr {
     CReferenceProxy reference;
     LmErr result =
-        References().PutEnumerated(reference.Get(), kDocument, kOrdinal, LmFourCC("Frst"));
+        References().PutEnumerated(reference.Get(), kLmClassDocument, kLmEnumOrdinal, kLmEnumFirst);
     if (result != kLmNoError) return result;
     CDescriptorProxy descriptor;
-    result = Descriptors().PutReference(descriptor.Get(), kNull, reference.Get());
+    result = Descriptors().PutReference(descriptor.Get(), kLmKeyNull, reference.Get());
     if (result != kLmNoError) return result;
-    result = Descriptors().PutString(descriptor.Get(), LmFourCC("Nm  "), name);
+    result = Descriptors().PutString(descriptor.Get(), kLmKeyName, name);
     if (result != kLmNoError) return result;
-    return Play(LmFourCC("Dplc"), descriptor.Get());
+    return Play(kLmEventDuplicate, descriptor.Get());
   });
 }
 
 int16_t CloseDocumentWithoutSaving() {
   return Guarded([]() -> LmErr {
     CDescriptorProxy descriptor;
-    const LmErr result = Descriptors().PutEnumerated(descriptor.Get(), LmFourCC("Svng"),
-                                                     LmFourCC("YsN "), LmFourCC("N   "));
+    const LmErr result =
+        Descriptors().PutEnumerated(descriptor.Get(), kLmKeySaving, kLmEnumYesNo, kLmEnumNo);
     if (result != kLmNoError) return result;
-    return Play(LmFourCC("Cls "), descriptor.Get());
+    return Play(kLmEventClose, descriptor.Get());
   });
 }
 
 int16_t ConvertToEightBits() {
   return Guarded([]() -> LmErr {
     CDescriptorProxy descriptor;
-    const LmErr result = Descriptors().PutInteger(descriptor.Get(), LmFourCC("Dpth"), 8);
+    const LmErr result = Descriptors().PutInteger(descriptor.Get(), kLmKeyDepth, 8);
     if (result != kLmNoError) return result;
-    return Play(LmFourCC("CnvM"), descriptor.Get());
+    return Play(kLmEventConvertMode, descriptor.Get());
   });
 }
 
 int16_t ConvertToRGB(bool flatten) {
   return Guarded([&]() -> LmErr {
     CDescriptorProxy descriptor;
-    LmErr result = Descriptors().PutClass(descriptor.Get(), LmFourCC("T   "), LmFourCC("RGBM"));
+    LmErr result = Descriptors().PutClass(descriptor.Get(), kLmKeyTo, kLmClassRgbMode);
     if (result != kLmNoError) return result;
-    result = Descriptors().PutBoolean(descriptor.Get(), LmFourCC("Fltt"), flatten ? 1 : 0);
+    result = Descriptors().PutBoolean(descriptor.Get(), kLmKeyFlatten, flatten ? 1 : 0);
     if (result != kLmNoError) return result;
-    return Play(LmFourCC("CnvM"), descriptor.Get());
+    return Play(kLmEventConvertMode, descriptor.Get());
   });
 }
 
 int16_t ConvertToGrayscale() {
   return Guarded([]() -> LmErr {
     CDescriptorProxy mode;
-    LmErr result = Descriptors().PutInteger(mode.Get(), LmFourCC("Rt  "), 1);
+    LmErr result = Descriptors().PutInteger(mode.Get(), kLmKeyRatio, 1);
     if (result != kLmNoError) return result;
     CDescriptorProxy descriptor;
-    result =
-        Descriptors().PutObject(descriptor.Get(), LmFourCC("T   "), LmFourCC("Grys"), mode.Get());
+    result = Descriptors().PutObject(descriptor.Get(), kLmKeyTo, kLmClassGrayscaleMode, mode.Get());
     if (result != kLmNoError) return result;
-    return Play(LmFourCC("CnvM"), descriptor.Get());
+    return Play(kLmEventConvertMode, descriptor.Get());
   });
 }
 
 int16_t FlattenImage() {
-  return Guarded([]() -> LmErr { return Play(LmFourCC("FltI"), nullptr); });
+  return Guarded([]() -> LmErr { return Play(kLmEventFlattenImage, nullptr); });
 }
 
 int16_t ResizeImage(double width, double height) {
@@ -184,13 +181,13 @@ int16_t ResizeImage(double width, double height) {
     CDescriptorProxy descriptor;
     const LmDescriptor d = descriptor.Get();
     const LmDescriptorSuite& suite = Descriptors();
-    suite.PutReference(d, kNull, reference.Get());
-    suite.PutUnitFloat(d, LmFourCC("Wdth"), LmFourCC("#Rlt"), width);
-    suite.PutUnitFloat(d, LmFourCC("Hght"), LmFourCC("#Rlt"), height);
-    suite.PutInteger(d, LmFourCC("CnsP"), 0);
-    suite.PutInteger(d, LmFourCC("Rslt"), 72);
-    suite.PutEnumerated(d, LmFourCC("Intr"), LmFourCC("Intp"), LmFourCC("Bcbc"));
-    return Play(LmFourCC("ImgS"), d);
+    suite.PutReference(d, kLmKeyNull, reference.Get());
+    suite.PutUnitFloat(d, kLmKeyWidth, kLmUnitDistance, width);
+    suite.PutUnitFloat(d, kLmKeyHeight, kLmUnitDistance, height);
+    suite.PutInteger(d, kLmKeyConstrainProportions, 0);
+    suite.PutInteger(d, kLmKeyResolution, 72);
+    suite.PutEnumerated(d, kLmKeyInterpolation, kLmEnumInterpolation, kLmEnumBicubic);
+    return Play(kLmEventImageSize, d);
   });
 }
 
@@ -200,10 +197,10 @@ int16_t RotateDocument(float angle) {
     const LmErr result = PutTargetDocument(reference.Get());
     if (result != kLmNoError) return result;
     CDescriptorProxy descriptor;
-    Descriptors().PutReference(descriptor.Get(), kNull, reference.Get());
-    Descriptors().PutUnitFloat(descriptor.Get(), LmFourCC("Angl"), LmFourCC("#Ang"),
+    Descriptors().PutReference(descriptor.Get(), kLmKeyNull, reference.Get());
+    Descriptors().PutUnitFloat(descriptor.Get(), kLmKeyAngle, kLmUnitAngle,
                                static_cast<double>(angle));
-    return Play(LmFourCC("Rtte"), descriptor.Get());
+    return Play(kLmEventRotate, descriptor.Get());
   });
 }
 
@@ -219,22 +216,22 @@ int16_t SaveJpegCopy(const char* path, int32_t quality) {
     if (made != kLmNoError) return made;
 
     CDescriptorProxy options;
-    LmErr put = Descriptors().PutInteger(options.Get(), LmFourCC("EQlt"), quality);
+    LmErr put = Descriptors().PutInteger(options.Get(), kLmKeyJpegQuality, quality);
     if (put != kLmNoError) return put;
     CDescriptorProxy descriptor;
     const LmDescriptor d = descriptor.Get();
     const LmDescriptorSuite& suite = Descriptors();
-    put = suite.PutObject(d, LmFourCC("As  "), LmFourCC("JPEG"), options.Get());
+    put = suite.PutObject(d, kLmKeyAs, kLmClassJpeg, options.Get());
     if (put != kLmNoError) return put;
-    suite.PutPath(d, LmFourCC("In  "), pathHandle.Get());
-    suite.PutInteger(d, LmFourCC("Cpy "), 1);
-    suite.PutInteger(d, LmFourCC("Extn"), 1);
-    suite.PutInteger(d, LmFourCC("LwCs"), 1);
-    suite.PutInteger(d, LmFourCC("Fltt"), 1);
-    suite.PutInteger(d, LmFourCC("AlpC"), 0);
-    suite.PutInteger(d, LmFourCC("NnIm"), 0);
-    suite.PutInteger(d, LmFourCC("Prvw"), 0);
-    return Play(LmFourCC("save"), d);
+    suite.PutPath(d, kLmKeyIn, pathHandle.Get());
+    suite.PutInteger(d, kLmKeyCopy, 1);
+    suite.PutInteger(d, kLmKeyExtension, 1);
+    suite.PutInteger(d, kLmKeyLowerCase, 1);
+    suite.PutInteger(d, kLmKeyFlatten, 1);
+    suite.PutInteger(d, kLmKeyAlphaChannels, 0);
+    suite.PutInteger(d, kLmKeyNonImageData, 0);
+    suite.PutInteger(d, kLmKeyPreview, 0);
+    return Play(kLmEventSave, d);
   });
   // An empty file at an output's path must not outlive a failed save.
   if (result != 0 && emptied) platform::RemoveFile(path);
@@ -247,7 +244,7 @@ int16_t GetDocumentTitle(char* out) {
     LmErr result = PlayDocumentQuery(&answer);
     if (result != kLmNoError) return result;
     char title[kTextBuffer] = {};
-    result = Descriptors().GetString(answer.Get(), LmFourCC("Ttl "), title, sizeof title);
+    result = Descriptors().GetString(answer.Get(), kLmKeyTitle, title, sizeof title);
     if (result == kLmNoError) std::memcpy(out, title, std::strlen(title) + 1);
     return result;
   });
@@ -259,14 +256,14 @@ int16_t GetDocumentSize(int32_t* width, int32_t* height, int32_t* depth) {
     LmErr result = PlayDocumentQuery(&answer);
     if (result != kLmNoError) return result;
     const LmDescriptorSuite& suite = Descriptors();
-    if ((result = suite.GetInteger(answer.Get(), LmFourCC("Wdth"), width)) != kLmNoError ||
-        (result = suite.GetInteger(answer.Get(), LmFourCC("Hght"), height)) != kLmNoError ||
-        (result = suite.GetInteger(answer.Get(), LmFourCC("Dpth"), depth)) != kLmNoError) {
+    if ((result = suite.GetInteger(answer.Get(), kLmKeyWidth, width)) != kLmNoError ||
+        (result = suite.GetInteger(answer.Get(), kLmKeyHeight, height)) != kLmNoError ||
+        (result = suite.GetInteger(answer.Get(), kLmKeyDepth, depth)) != kLmNoError) {
       return result;
     }
     LmCode unit = 0;
     double resolution = 0;
-    result = suite.GetUnitFloat(answer.Get(), LmFourCC("Rslt"), &unit, &resolution);
+    result = suite.GetUnitFloat(answer.Get(), kLmKeyResolution, &unit, &resolution);
     if (result != kLmNoError) return result;
     // The host reports the size in points at the document's resolution.
     *width = static_cast<int32_t>(static_cast<double>(*width) * resolution * (1.0 / 72.0));
@@ -282,7 +279,7 @@ int16_t GetDocumentMode(LmCode* mode) {
     if (result != kLmNoError) return result;
     LmCode type = 0;
     LmCode value = 0;
-    result = Descriptors().GetEnumerated(answer.Get(), LmFourCC("Md  "), &type, &value);
+    result = Descriptors().GetEnumerated(answer.Get(), kLmKeyMode, &type, &value);
     if (result == kLmNoError) *mode = value;
     return result;
   });
@@ -295,12 +292,12 @@ int16_t GetFileInfoCaption(char* out, uint32_t limit) {
     if (result != kLmNoError) return result;
     LmCode classCode = 0;
     CAnswer info;
-    result = Descriptors().GetObject(answer.Get(), LmFourCC("FlIn"), &classCode, info.Place());
+    result = Descriptors().GetObject(answer.Get(), kLmKeyFileInfo, &classCode, info.Place());
     if (result != kLmNoError) return result;
     char caption[kTextBuffer] = {};
     if (limit > sizeof caption) limit = sizeof caption;
     if (limit == 0) return kLmErrParam;
-    result = Descriptors().GetString(info.Get(), LmFourCC("Cptn"), caption, limit);
+    result = Descriptors().GetString(info.Get(), kLmKeyCaption, caption, limit);
     if (result == kLmNoError) std::memcpy(out, caption, std::strlen(caption) + 1);
     return result;
   });

@@ -4,6 +4,7 @@
 #include "entry/Strings.h"
 #include "pages/FolderSpec.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "settings/GallerySettings.h"
 
 int16_t ListSourceFiles(char* pathBuffer, LmDescriptor* answer, LmList* list, bool recurse) {
@@ -18,7 +19,7 @@ int16_t ListSourceFiles(char* pathBuffer, LmDescriptor* answer, LmList* list, bo
   const HostSuites& s = Suites();
   if (s.fileList == nullptr || s.descriptors == nullptr) return 0;
   s.fileList->ListFiles(answer, &folder, recurse ? 1 : 0);
-  if (*answer != nullptr) s.descriptors->GetList(*answer, LmFourCC("InpD"), list);
+  if (*answer != nullptr) s.descriptors->GetList(*answer, kLmKeySourceFolder, list);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -163,7 +164,7 @@ int16_t CSimpleTemplateHTMLGenerator::CopyStyleImages(const LmFolderSpec* folder
   ListedFiles listed;
   const LmErr listResult = suites.fileList->ListFiles(&listed.descriptor, folderRecord, 0);
   if (listResult != 0) return static_cast<int16_t>(listResult);
-  LmErr result = suites.descriptors->GetList(listed.descriptor, LmFourCC("InpD"), &listed.list);
+  LmErr result = suites.descriptors->GetList(listed.descriptor, kLmKeySourceFolder, &listed.list);
   uint32_t count = 0;
   if (result == 0) result = suites.lists->GetCount(listed.list, &count);
   for (uint32_t i = 0; result == 0 && i < count; ++i) {

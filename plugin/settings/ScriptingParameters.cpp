@@ -4,17 +4,18 @@
 
 #include "entry/HostLink.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "settings/GallerySettings.h"
 
 namespace {
 
 // Enumeration values by the record's choice index.
-constexpr LmCode kThumbnailSizes[] = {LmFourCC("ThSm"), LmFourCC("ThMd"), LmFourCC("ThLg"),
-                                      LmFourCC("ThCt")};
+constexpr LmCode kThumbnailSizes[] = {kLmEnumThumbnailSmall, kLmEnumThumbnailMedium,
+                                      kLmEnumThumbnailLarge, kLmEnumThumbnailCustom};
 constexpr LmCode kPanels[] = {LmFourCC("OpBn"), LmFourCC("OpIm"), LmFourCC("OpTb"),
                               LmFourCC("OpCl")};
-constexpr LmCode kFonts[] = {LmFourCC("Aril"), LmFourCC("CrNw"), LmFourCC("Hvtc"),
-                             LmFourCC("TnRm")};
+constexpr LmCode kFonts[] = {kLmEnumFontArial, kLmEnumFontCourierNew, kLmEnumFontHelvetica,
+                             kLmEnumFontTimesNewRoman};
 constexpr LmCode kFontSizes[] = {LmFourCC("Fts7"), LmFourCC("Fts6"), LmFourCC("Fts5"),
                                  LmFourCC("Fts4"), LmFourCC("Fts3"), LmFourCC("Fts2"),
                                  LmFourCC("Fts1")};
@@ -26,10 +27,10 @@ struct Enumeration {
   int32_t fallback;  // written for a field outside the table: the field's default
 };
 
-constexpr Enumeration kThumbnailSizeEnum{LmFourCC("ThSz"), kThumbnailSizes, 4, 1};
+constexpr Enumeration kThumbnailSizeEnum{kLmEnumThumbnailSize, kThumbnailSizes, 4, 1};
 constexpr Enumeration kPanelEnum{LmFourCC("OpMu"), kPanels, 4, 0};
-constexpr Enumeration kFontEnum{LmFourCC("Font"), kFonts, 4, 0};
-constexpr Enumeration kFontSizeEnum{LmFourCC("FtSz"), kFontSizes, 7, 4};
+constexpr Enumeration kFontEnum{kLmEnumFont, kFonts, 4, 0};
+constexpr Enumeration kFontSizeEnum{kLmEnumFontSize, kFontSizes, 7, 4};
 
 LmCode EnumValueOf(const Enumeration& e, int32_t choice) {
   return e.values[(choice >= 0 && choice < e.count) ? choice : e.fallback];

@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 
 namespace testing_support {
 
 namespace {
 
-constexpr LmCode kNull = LmFourCC("null");
-constexpr LmCode kDocumentClass = LmFourCC("Dcmn");
+constexpr LmCode kNull = kLmKeyNull;
+constexpr LmCode kDocumentClass = kLmClassDocument;
 
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -70,22 +71,22 @@ LmErr RecordingEventPlayer::Answer(LmCode event, const host::Descriptor* descrip
                                    std::optional<host::Descriptor>* result) {
   static const host::Descriptor kEmpty;
   const host::Descriptor& d = descriptor != nullptr ? *descriptor : kEmpty;
-  if (event == LmFourCC("Opn ")) return Open(d, result);
-  if (event == LmFourCC("slct")) return Select(d);
+  if (event == kLmEventOpen) return Open(d, result);
+  if (event == kLmEventSelect) return Select(d);
   if (open_.empty()) return kLmErrNoDocument;
-  if (event == LmFourCC("Dplc")) return Duplicate(d);
-  if (event == LmFourCC("CnvM")) return ConvertMode(d);
-  if (event == LmFourCC("ImgS")) return Resize(d);
-  if (event == LmFourCC("Rtte")) return Rotate(d);
-  if (event == LmFourCC("save")) return Save(d);
-  if (event == LmFourCC("getd")) return Get(d, result);
-  if (event == LmFourCC("FltI")) {
+  if (event == kLmEventDuplicate) return Duplicate(d);
+  if (event == kLmEventConvertMode) return ConvertMode(d);
+  if (event == kLmEventImageSize) return Resize(d);
+  if (event == kLmEventRotate) return Rotate(d);
+  if (event == kLmEventSave) return Save(d);
+  if (event == kLmEventGet) return Get(d, result);
+  if (event == kLmEventFlattenImage) {
     open_.back().isFlattened = true;
     return kLmNoError;
   }
-  if (event == LmFourCC("Cls ")) {
-    const auto saving = d.GetEnumerated(LmFourCC("Svng"));
-    if (!saving || saving->value != LmFourCC("N   ")) return kLmErrNotHandled;
+  if (event == kLmEventClose) {
+    const auto saving = d.GetEnumerated(kLmKeySaving);
+    if (!saving || saving->value != kLmEnumNo) return kLmErrNotHandled;
     open_.pop_back();
     return kLmNoError;
   }
@@ -132,11 +133,11 @@ LmErr RecordingEventPlayer::Select(const host::Descriptor& d) {
 
 LmErr RecordingEventPlayer::Duplicate(const host::Descriptor& d) {
   const host::Reference* reference = d.GetReference(kNull);
-  const auto name = d.GetText(LmFourCC("Nm  "));
+  const auto name = d.GetText(kLmKeyName);
   if (reference == nullptr || reference->IsEmpty() || !name) return kLmErrNotHandled;
   const host::ReferenceElement& target = reference->Target();
   if (target.classCode != kDocumentClass || target.form != kLmFormEnumerated ||
-      target.enumValue != LmFourCC("Frst")) {
+      target.enumValue != kLmEnumFirst) {
     return kLmErrNotHandled;
   }
   FakeDocument copy = open_.back();
@@ -147,22 +148,22 @@ LmErr RecordingEventPlayer::Duplicate(const host::Descriptor& d) {
 
 LmErr RecordingEventPlayer::ConvertMode(const host::Descriptor& d) {
   FakeDocument& document = open_.back();
-  if (const auto depth = d.GetInteger(LmFourCC("Dpth"))) {
+  if (const auto depth = d.GetInteger(kLmKeyDepth)) {
     document.depth = *depth;
     return kLmNoError;
   }
-  if (const auto target = d.GetClass(LmFourCC("T   "))) {
-    if (*target != LmFourCC("RGBM")) return kLmErrNotHandled;
+  if (const auto target = d.GetClass(kLmKeyTo)) {
+    if (*target != kLmClassRgbMode) return kLmErrNotHandled;
     // As a host: neither a bitmap nor a multichannel document goes to RGB directly.
-    if (document.mode == LmFourCC("Btmp") || document.mode == LmFourCC("Mlth")) {
+    if (document.mode == kLmClassBitmapMode || document.mode == kLmClassMultichannelMode) {
       return kLmErrImageEngine;
     }
     document.mode = *target;
     return kLmNoError;
   }
-  if (const host::ObjectValue* target = d.GetObject(LmFourCC("T   "))) {
-    if (target->classCode != LmFourCC("Grys")) return kLmErrNotHandled;
-    document.mode = LmFourCC("Grys");
+  if (const host::ObjectValue* target = d.GetObject(kLmKeyTo)) {
+    if (target->classCode != kLmClassGrayscaleMode) return kLmErrNotHandled;
+    document.mode = kLmClassGrayscaleMode;
     return kLmNoError;
   }
   return kLmErrNotHandled;
@@ -170,8 +171,8 @@ LmErr RecordingEventPlayer::ConvertMode(const host::Descriptor& d) {
 
 LmErr RecordingEventPlayer::Resize(const host::Descriptor& d) {
   if (!TargetsDocumentInHand(d)) return kLmErrNotHandled;
-  const auto width = d.GetUnitFloat(LmFourCC("Wdth"));
-  const auto height = d.GetUnitFloat(LmFourCC("Hght"));
+  const auto width = d.GetUnitFloat(kLmKeyWidth);
+  const auto height = d.GetUnitFloat(kLmKeyHeight);
   if (!width || !height) return kLmErrNotHandled;
   const long w = std::lround(width->value);
   const long h = std::lround(height->value);
@@ -183,7 +184,7 @@ LmErr RecordingEventPlayer::Resize(const host::Descriptor& d) {
 
 LmErr RecordingEventPlayer::Rotate(const host::Descriptor& d) {
   if (!TargetsDocumentInHand(d)) return kLmErrNotHandled;
-  const auto angle = d.GetUnitFloat(LmFourCC("Angl"));
+  const auto angle = d.GetUnitFloat(kLmKeyAngle);
   if (!angle) return kLmErrNotHandled;
   FakeDocument& document = open_.back();
   document.rotation += angle->value;
@@ -192,11 +193,11 @@ LmErr RecordingEventPlayer::Rotate(const host::Descriptor& d) {
 }
 
 LmErr RecordingEventPlayer::Save(const host::Descriptor& d) {
-  const host::ObjectValue* as = d.GetObject(LmFourCC("As  "));
-  const auto path = d.GetPath(LmFourCC("In  "));
+  const host::ObjectValue* as = d.GetObject(kLmKeyAs);
+  const auto path = d.GetPath(kLmKeyIn);
   if (as == nullptr || !path) return kLmErrNotHandled;
-  const auto quality = as->descriptor.GetInteger(LmFourCC("EQlt"));
-  if (as->classCode != LmFourCC("JPEG") || !quality) return kLmErrNotHandled;
+  const auto quality = as->descriptor.GetInteger(kLmKeyJpegQuality);
+  if (as->classCode != kLmClassJpeg || !quality) return kLmErrNotHandled;
   std::FILE* file = platform::OpenFile(path->c_str(), "wb");
   if (file == nullptr) return kLmErrIO;
   const FakeDocument& document = open_.back();
@@ -212,18 +213,18 @@ LmErr RecordingEventPlayer::Get(const host::Descriptor& d,
   if (result == nullptr) return kLmErrParam;
   const FakeDocument& document = open_.back();
   host::Descriptor answer;
-  answer.PutText(LmFourCC("Ttl "), document.title);
+  answer.PutText(kLmKeyTitle, document.title);
   // Sizes in points at the document's resolution, as a host reports them.
-  answer.PutInteger(LmFourCC("Wdth"),
+  answer.PutInteger(kLmKeyWidth,
                     static_cast<int32_t>(std::lround(document.width * 72.0 / document.resolution)));
-  answer.PutInteger(LmFourCC("Hght"), static_cast<int32_t>(std::lround(document.height * 72.0 /
-                                                                       document.resolution)));
-  answer.PutInteger(LmFourCC("Dpth"), document.depth);
-  answer.PutUnitFloat(LmFourCC("Rslt"), LmFourCC("#Rsl"), document.resolution);
-  answer.PutEnumerated(LmFourCC("Md  "), LmFourCC("ClrS"), document.mode);
+  answer.PutInteger(kLmKeyHeight, static_cast<int32_t>(
+                                      std::lround(document.height * 72.0 / document.resolution)));
+  answer.PutInteger(kLmKeyDepth, document.depth);
+  answer.PutUnitFloat(kLmKeyResolution, kLmUnitDensity, document.resolution);
+  answer.PutEnumerated(kLmKeyMode, kLmEnumColorSpace, document.mode);
   host::Descriptor info;
-  if (document.caption) info.PutText(LmFourCC("Cptn"), *document.caption);
-  answer.PutObject(LmFourCC("FlIn"), LmFourCC("FlIn"), std::move(info));
+  if (document.caption) info.PutText(kLmKeyCaption, *document.caption);
+  answer.PutObject(kLmKeyFileInfo, kLmClassFileInfo, std::move(info));
   *result = std::move(answer);
   return kLmNoError;
 }
@@ -233,7 +234,7 @@ bool RecordingEventPlayer::TargetsDocumentInHand(const host::Descriptor& d) {
   if (reference == nullptr || reference->IsEmpty()) return false;
   const host::ReferenceElement& target = reference->Target();
   return target.classCode == kDocumentClass && target.form == kLmFormEnumerated &&
-         target.enumType == LmFourCC("Ordn") && target.enumValue == LmFourCC("Trgt");
+         target.enumType == kLmEnumOrdinal && target.enumValue == kLmEnumTarget;
 }
 
 std::vector<PlayedEvent> RecordingEventPlayer::EventsOf(LmCode event) const {
@@ -253,7 +254,7 @@ int RecordingEventPlayer::CountOf(LmCode event) const {
 std::vector<std::string> RecordingEventPlayer::OpenedPaths() const {
   std::vector<std::string> paths;
   for (const PlayedEvent& played : events_) {
-    if (played.event != LmFourCC("Opn ") || played.result != kLmNoError) continue;
+    if (played.event != kLmEventOpen || played.result != kLmNoError) continue;
     if (!played.descriptor) continue;
     if (const auto path = played.descriptor->GetPath(kNull)) paths.push_back(*path);
   }
@@ -263,9 +264,9 @@ std::vector<std::string> RecordingEventPlayer::OpenedPaths() const {
 std::vector<std::string> RecordingEventPlayer::SavedPaths() const {
   std::vector<std::string> paths;
   for (const PlayedEvent& played : events_) {
-    if (played.event != LmFourCC("save") || played.result != kLmNoError) continue;
+    if (played.event != kLmEventSave || played.result != kLmNoError) continue;
     if (!played.descriptor) continue;
-    if (const auto path = played.descriptor->GetPath(LmFourCC("In  "))) paths.push_back(*path);
+    if (const auto path = played.descriptor->GetPath(kLmKeyIn)) paths.push_back(*path);
   }
   return paths;
 }

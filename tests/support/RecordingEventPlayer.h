@@ -18,6 +18,7 @@
 
 #include "core/EventPlayer.h"
 #include "core/Value.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmTypes.h"
 
 namespace testing_support {
@@ -29,7 +30,7 @@ struct FakeDocument {
   int32_t height = 800;
   double resolution = 72;  // pixels per inch
   int32_t depth = 8;       // bits per channel
-  LmCode mode = LmFourCC("RGBM");
+  LmCode mode = kLmClassRgbMode;
   std::optional<std::string> caption;  // the File Info caption, ANSI; none: no caption
   // Filled in by the player:
   std::string path;  // the file it was opened from (ANSI)

@@ -12,6 +12,7 @@
 #include "files/FileList.h"
 #include "files/FileListSuite.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "support/ScopedCodePage.h"
 #include "support/TestHost.h"
 
@@ -43,7 +44,7 @@ class FileListTest : public testing_support::HostTest {
     LmErr err = call(&answer, &folderRecord, recurse ? 1 : 0);
     if (err != kLmNoError) return {"error " + std::to_string(err)};
     LmList list = nullptr;
-    EXPECT_EQ(kLmNoError, host::DescriptorSuite().GetList(answer, LmFourCC("InpD"), &list));
+    EXPECT_EQ(kLmNoError, host::DescriptorSuite().GetList(answer, kLmKeySourceFolder, &list));
     uint32_t count = 0;
     host::ListSuite().GetCount(list, &count);
     Paths out;
@@ -173,7 +174,7 @@ TEST_F(FileListTest, StylesAreTheSortedVisibleSubfoldersOfTheStyleRoot) {
   testHost.SetStyleRoot(styles.Path());
   LmDescriptor answer = nullptr;
   ASSERT_EQ(kLmNoError, suite.ListStyles(&answer, 0));
-  const host::List* list = host::ToDescriptor(answer)->GetList(LmFourCC("Lctn"));
+  const host::List* list = host::ToDescriptor(answer)->GetList(kLmKeyStylesLocation);
   ASSERT_NE(nullptr, list);
   Paths names;
   for (const host::Value& v : list->Items()) {

@@ -6,6 +6,7 @@
 
 #include "image/ImageEngine.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 
@@ -17,64 +18,60 @@ namespace fs = std::filesystem;
 LmCode Code(const char* text) { return *ParseCode(text); }
 
 Reference TargetDocument() {
-  return Reference().PutEnumerated(LmFourCC("Dcmn"), LmFourCC("Ordn"), LmFourCC("Trgt"));
+  return Reference().PutEnumerated(kLmClassDocument, kLmEnumOrdinal, kLmEnumTarget);
 }
 
 // The exchanges of the build, as it puts them.
 Descriptor OpenWith(const std::string& utf8Path) {
-  return Descriptor().PutPath(LmFourCC("null"), platform::Utf8ToAnsi(utf8Path));
+  return Descriptor().PutPath(kLmKeyNull, platform::Utf8ToAnsi(utf8Path));
 }
 Descriptor SelectByName(const std::string& ansiName) {
-  return Descriptor().PutReference(LmFourCC("null"),
-                                   Reference().PutName(LmFourCC("Dcmn"), ansiName));
+  return Descriptor().PutReference(kLmKeyNull, Reference().PutName(kLmClassDocument, ansiName));
 }
 Descriptor DuplicateAs(const std::string& ansiName) {
   return Descriptor()
-      .PutReference(LmFourCC("null"),
-                    Reference().PutEnumerated(LmFourCC("Dcmn"), LmFourCC("Ordn"), LmFourCC("Frst")))
-      .PutText(LmFourCC("Nm  "), ansiName);
+      .PutReference(kLmKeyNull,
+                    Reference().PutEnumerated(kLmClassDocument, kLmEnumOrdinal, kLmEnumFirst))
+      .PutText(kLmKeyName, ansiName);
 }
 Descriptor CloseWithoutSaving() {
-  return Descriptor().PutEnumerated(LmFourCC("Svng"), LmFourCC("YsN "), LmFourCC("N   "));
+  return Descriptor().PutEnumerated(kLmKeySaving, kLmEnumYesNo, kLmEnumNo);
 }
-Descriptor EightBits() { return Descriptor().PutInteger(LmFourCC("Dpth"), 8); }
+Descriptor EightBits() { return Descriptor().PutInteger(kLmKeyDepth, 8); }
 Descriptor ToRgb() {
-  return Descriptor()
-      .PutClass(LmFourCC("T   "), LmFourCC("RGBM"))
-      .PutBoolean(LmFourCC("Fltt"), true);
+  return Descriptor().PutClass(kLmKeyTo, kLmClassRgbMode).PutBoolean(kLmKeyFlatten, true);
 }
 Descriptor ToGray() {
-  return Descriptor().PutObject(LmFourCC("T   "), LmFourCC("Grys"),
-                                Descriptor().PutInteger(LmFourCC("Rt  "), 1));
+  return Descriptor().PutObject(kLmKeyTo, kLmClassGrayscaleMode,
+                                Descriptor().PutInteger(kLmKeyRatio, 1));
 }
 Descriptor ResizeTo(double width, double height) {
   return Descriptor()
-      .PutReference(LmFourCC("null"), TargetDocument())
-      .PutUnitFloat(LmFourCC("Wdth"), LmFourCC("#Rlt"), width)
-      .PutUnitFloat(LmFourCC("Hght"), LmFourCC("#Rlt"), height)
-      .PutInteger(LmFourCC("CnsP"), 0)
-      .PutInteger(LmFourCC("Rslt"), 72)
-      .PutEnumerated(LmFourCC("Intr"), LmFourCC("Intp"), LmFourCC("Bcbc"));
+      .PutReference(kLmKeyNull, TargetDocument())
+      .PutUnitFloat(kLmKeyWidth, kLmUnitDistance, width)
+      .PutUnitFloat(kLmKeyHeight, kLmUnitDistance, height)
+      .PutInteger(kLmKeyConstrainProportions, 0)
+      .PutInteger(kLmKeyResolution, 72)
+      .PutEnumerated(kLmKeyInterpolation, kLmEnumInterpolation, kLmEnumBicubic);
 }
 Descriptor RotateBy(double degrees) {
   return Descriptor()
-      .PutReference(LmFourCC("null"), TargetDocument())
-      .PutUnitFloat(LmFourCC("Angl"), LmFourCC("#Ang"), degrees);
+      .PutReference(kLmKeyNull, TargetDocument())
+      .PutUnitFloat(kLmKeyAngle, kLmUnitAngle, degrees);
 }
 Descriptor SaveJpegAt(const std::string& utf8Path, int quality) {
   return Descriptor()
-      .PutObject(LmFourCC("As  "), LmFourCC("JPEG"),
-                 Descriptor().PutInteger(LmFourCC("EQlt"), quality))
-      .PutPath(LmFourCC("In  "), platform::Utf8ToAnsi(utf8Path))
-      .PutInteger(LmFourCC("Cpy "), 1)
-      .PutInteger(LmFourCC("Extn"), 1)
-      .PutInteger(LmFourCC("LwCs"), 1)
-      .PutInteger(LmFourCC("Fltt"), 1)
-      .PutInteger(LmFourCC("AlpC"), 0)
-      .PutInteger(LmFourCC("NnIm"), 0)
-      .PutInteger(LmFourCC("Prvw"), 0);
+      .PutObject(kLmKeyAs, kLmClassJpeg, Descriptor().PutInteger(kLmKeyJpegQuality, quality))
+      .PutPath(kLmKeyIn, platform::Utf8ToAnsi(utf8Path))
+      .PutInteger(kLmKeyCopy, 1)
+      .PutInteger(kLmKeyExtension, 1)
+      .PutInteger(kLmKeyLowerCase, 1)
+      .PutInteger(kLmKeyFlatten, 1)
+      .PutInteger(kLmKeyAlphaChannels, 0)
+      .PutInteger(kLmKeyNonImageData, 0)
+      .PutInteger(kLmKeyPreview, 0);
 }
-Descriptor GetTarget() { return Descriptor().PutReference(LmFourCC("null"), TargetDocument()); }
+Descriptor GetTarget() { return Descriptor().PutReference(kLmKeyNull, TargetDocument()); }
 
 class ImageEngineTest : public ::testing::Test {
  protected:
@@ -101,9 +98,9 @@ class ImageEngineTest : public ::testing::Test {
   // Width and height as the build computes them from "getd".
   std::pair<int, int> Pixels() {
     Descriptor p = Properties();
-    double resolution = p.GetUnitFloat(LmFourCC("Rslt"))->value;
-    return {int(*p.GetInteger(LmFourCC("Wdth")) * resolution * (1.0 / 72)),
-            int(*p.GetInteger(LmFourCC("Hght")) * resolution * (1.0 / 72))};
+    double resolution = p.GetUnitFloat(kLmKeyResolution)->value;
+    return {int(*p.GetInteger(kLmKeyWidth) * resolution * (1.0 / 72)),
+            int(*p.GetInteger(kLmKeyHeight) * resolution * (1.0 / 72))};
   }
 
   std::string File(const std::string& name) const { return temp_.Native(name).string(); }
@@ -124,12 +121,12 @@ TEST_F(ImageEngineTest, GalleryBuildSequenceWritesImageAndThumbnail) {
   Descriptor opened;
   ASSERT_EQ(kLmNoError, PlayForResult("Opn ", OpenWith(source), &opened)) << engine_.LastError();
   EXPECT_FALSE(opened.IsEmpty());
-  EXPECT_EQ("portrait.JPGR", *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ("portrait.JPGR", *Properties().GetText(kLmKeyTitle));
   ASSERT_EQ(kLmNoError, Play("Rtte", RotateBy(90)));
   EXPECT_EQ(std::make_pair(600, 800), Pixels());
-  EXPECT_EQ(8, *Properties().GetInteger(LmFourCC("Dpth")));
-  ASSERT_EQ(kLmNoError, engine_.Play(LmFourCC("FltI"), nullptr, 2, nullptr));
-  EXPECT_EQ(LmFourCC("RGBM"), Properties().GetEnumerated(LmFourCC("Md  "))->value);
+  EXPECT_EQ(8, *Properties().GetInteger(kLmKeyDepth));
+  ASSERT_EQ(kLmNoError, engine_.Play(kLmEventFlattenImage, nullptr, 2, nullptr));
+  EXPECT_EQ(kLmClassRgbMode, Properties().GetEnumerated(kLmKeyMode)->value);
   ASSERT_EQ(kLmNoError, Play("CnvM", ToRgb()));
   ASSERT_EQ(kLmNoError, Play("ImgS", ResizeTo(262.5, 350)));
   ASSERT_EQ(kLmNoError, Play("save", SaveJpegAt(image, 7))) << engine_.LastError();
@@ -183,18 +180,18 @@ TEST_F(ImageEngineTest, SelectDuplicateAndCloseWorkOnTheStack) {
   std::string b = fixtures::WriteJpeg(File("b.jpg"), 20, 10);
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(a)));
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(b)));
-  EXPECT_EQ("b.jpg", *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ("b.jpg", *Properties().GetText(kLmKeyTitle));
 
   // By path (as the build asks), by title, and a name nobody has.
   ASSERT_EQ(kLmNoError, Play("slct", SelectByName(platform::Utf8ToAnsi(a))));
-  EXPECT_EQ("a.jpg", *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ("a.jpg", *Properties().GetText(kLmKeyTitle));
   ASSERT_EQ(kLmNoError, Play("slct", SelectByName("b.jpg")));
-  EXPECT_EQ("b.jpg", *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ("b.jpg", *Properties().GetText(kLmKeyTitle));
   EXPECT_EQ(kLmErrNoDocument, Play("slct", SelectByName("c.jpg")));
 
   ASSERT_EQ(kLmNoError, Play("slct", SelectByName(platform::Utf8ToAnsi(a))));
   ASSERT_EQ(kLmNoError, Play("Dplc", DuplicateAs("a")));
-  EXPECT_EQ("a", *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ("a", *Properties().GetText(kLmKeyTitle));
   ASSERT_EQ(kLmNoError, Play("ImgS", ResizeTo(4, 3)));
   EXPECT_EQ(std::make_pair(4, 3), Pixels());
   // Selecting the path finds the original, not its copy.
@@ -203,10 +200,9 @@ TEST_F(ImageEngineTest, SelectDuplicateAndCloseWorkOnTheStack) {
 
   EXPECT_EQ(3u, engine_.Documents().Count());
   ASSERT_EQ(kLmNoError, Play("Cls ", CloseWithoutSaving()));
-  EXPECT_EQ("a", *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ("a", *Properties().GetText(kLmKeyTitle));
   // Closing with saving would write over a source: refused, and the document stays.
-  Descriptor saving =
-      Descriptor().PutEnumerated(LmFourCC("Svng"), LmFourCC("YsN "), LmFourCC("Ys  "));
+  Descriptor saving = Descriptor().PutEnumerated(kLmKeySaving, kLmEnumYesNo, LmFourCC("Ys  "));
   EXPECT_EQ(kLmErrNotHandled, Play("Cls ", saving));
   EXPECT_EQ(2u, engine_.Documents().Count());
 }
@@ -219,10 +215,9 @@ TEST_F(ImageEngineTest, GetReportsExactSizeModeDepthAndCaption) {
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(printed)));
   EXPECT_EQ(std::make_pair(1001, 799), Pixels());
   const Descriptor properties = Properties();
-  const ObjectValue* info = properties.GetObject(LmFourCC("FlIn"));
+  const ObjectValue* info = properties.GetObject(kLmKeyFileInfo);
   ASSERT_NE(nullptr, info);
-  EXPECT_EQ(platform::Utf8ToAnsi("海边的日落 at dusk"),
-            *info->descriptor.GetText(LmFourCC("Cptn")));
+  EXPECT_EQ(platform::Utf8ToAnsi("海边的日落 at dusk"), *info->descriptor.GetText(kLmKeyCaption));
 
   struct Case {
     std::string path;
@@ -239,10 +234,10 @@ TEST_F(ImageEngineTest, GetReportsExactSizeModeDepthAndCaption) {
   for (const Case& c : cases) {
     ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(c.path))) << engine_.LastError();
     Descriptor p = Properties();
-    EXPECT_EQ(LmFourCC("ClrS"), p.GetEnumerated(LmFourCC("Md  "))->type);
-    EXPECT_EQ(Code(c.mode), p.GetEnumerated(LmFourCC("Md  "))->value) << c.path;
-    EXPECT_EQ(c.depth, *p.GetInteger(LmFourCC("Dpth"))) << c.path;
-    EXPECT_EQ(nullptr, p.GetObject(LmFourCC("FlIn"))) << "no caption: " << c.path;
+    EXPECT_EQ(kLmEnumColorSpace, p.GetEnumerated(kLmKeyMode)->type);
+    EXPECT_EQ(Code(c.mode), p.GetEnumerated(kLmKeyMode)->value) << c.path;
+    EXPECT_EQ(c.depth, *p.GetInteger(kLmKeyDepth)) << c.path;
+    EXPECT_EQ(nullptr, p.GetObject(kLmKeyFileInfo)) << "no caption: " << c.path;
   }
 }
 
@@ -263,8 +258,8 @@ TEST_F(ImageEngineTest, ConversionsBringEveryModeToEightBitRgb) {
       ASSERT_EQ(kLmNoError, Play("CnvM", step)) << c.path << ": " << engine_.LastError();
     }
     Descriptor p = Properties();
-    EXPECT_EQ(LmFourCC("RGBM"), p.GetEnumerated(LmFourCC("Md  "))->value) << c.path;
-    EXPECT_EQ(8, *p.GetInteger(LmFourCC("Dpth"))) << c.path;
+    EXPECT_EQ(kLmClassRgbMode, p.GetEnumerated(kLmKeyMode)->value) << c.path;
+    EXPECT_EQ(8, *p.GetInteger(kLmKeyDepth)) << c.path;
     EXPECT_FALSE(engine_.Documents().Front()->hasAlpha()) << c.path;
   }
   // Multichannel: RGB is refused, so the build goes through grayscale.
@@ -285,23 +280,22 @@ TEST_F(ImageEngineTest, UnknownEventsKeysAndValuesAreRefusedNotCrashed) {
   };
   const Case cases[] = {
       {"Mk  ", Descriptor(), kLmErrNotHandled},
-      {"CnvM", Descriptor().PutInteger(LmFourCC("Dpth"), 16), kLmErrNotHandled},
-      {"CnvM", Descriptor().PutClass(LmFourCC("T   "), LmFourCC("LbCM")), kLmErrNotHandled},
+      {"CnvM", Descriptor().PutInteger(kLmKeyDepth, 16), kLmErrNotHandled},
+      {"CnvM", Descriptor().PutClass(kLmKeyTo, kLmClassLabMode), kLmErrNotHandled},
       {"CnvM", Descriptor().PutInteger(LmFourCC("Blah"), 1), kLmErrNotHandled},
-      {"CnvM", Descriptor().PutText(LmFourCC("Dpth"), "8"), kLmErrWrongType},
-      {"ImgS", ResizeTo(10, 10).PutInteger(LmFourCC("Wdth"), 10), kLmErrWrongType},
-      {"ImgS", ResizeTo(10, 10).PutEnumerated(LmFourCC("Intr"), LmFourCC("Intp"), LmFourCC("Nrst")),
+      {"CnvM", Descriptor().PutText(kLmKeyDepth, "8"), kLmErrWrongType},
+      {"ImgS", ResizeTo(10, 10).PutInteger(kLmKeyWidth, 10), kLmErrWrongType},
+      {"ImgS",
+       ResizeTo(10, 10).PutEnumerated(kLmKeyInterpolation, kLmEnumInterpolation, LmFourCC("Nrst")),
        kLmErrNotHandled},
       {"ImgS", ResizeTo(-3, 10), kLmErrParam},
-      {"Rtte", RotateBy(90).PutUnitFloat(LmFourCC("Angl"), LmFourCC("#Rlt"), 90), kLmErrNotHandled},
-      {"save", SaveJpegAt(out, 5).PutObject(LmFourCC("As  "), LmFourCC("PNGF"), Descriptor()),
+      {"Rtte", RotateBy(90).PutUnitFloat(kLmKeyAngle, kLmUnitDistance, 90), kLmErrNotHandled},
+      {"save", SaveJpegAt(out, 5).PutObject(kLmKeyAs, LmFourCC("PNGF"), Descriptor()),
        kLmErrNotHandled},
-      {"save", SaveJpegAt(out, 5).PutPath(LmFourCC("In  "), File("none/out.jpg")),
-       kLmErrFileNotFound},
-      {"slct",
-       Descriptor().PutReference(LmFourCC("null"), Reference().PutName(LmFourCC("Lyr "), "a")),
+      {"save", SaveJpegAt(out, 5).PutPath(kLmKeyIn, File("none/out.jpg")), kLmErrFileNotFound},
+      {"slct", Descriptor().PutReference(kLmKeyNull, Reference().PutName(LmFourCC("Lyr "), "a")),
        kLmErrNotHandled},
-      {"getd", Descriptor().PutInteger(LmFourCC("null"), 1), kLmErrWrongType},
+      {"getd", Descriptor().PutInteger(kLmKeyNull, 1), kLmErrWrongType},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.code, Play(c.event, c.descriptor))
@@ -318,7 +312,7 @@ TEST_F(ImageEngineTest, NonAsciiPathsArriveInTheAnsiCodePage) {
   const std::string name = "照片 一号.jpg";
   std::string source = fixtures::WriteJpeg(File(name), 30, 20);
   ASSERT_EQ(kLmNoError, Play("Opn ", OpenWith(source))) << engine_.LastError();
-  EXPECT_EQ(platform::Utf8ToAnsi(name), *Properties().GetText(LmFourCC("Ttl ")));
+  EXPECT_EQ(platform::Utf8ToAnsi(name), *Properties().GetText(kLmKeyTitle));
   ASSERT_EQ(kLmNoError, Play("slct", SelectByName(platform::Utf8ToAnsi(source))));
   const std::string out = File("缩略图.jpg");
   ASSERT_EQ(kLmNoError, Play("save", SaveJpegAt(out, 5))) << engine_.LastError();

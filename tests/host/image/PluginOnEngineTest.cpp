@@ -12,6 +12,7 @@
 #include "gallery/ImageExport.h"
 #include "image/ImageEngine.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "support/ImageFixtures.h"
 #include "support/TestHost.h"
 
@@ -77,10 +78,10 @@ class PluginOnEngineTest : public ::testing::Test {
     ASSERT_EQ(0, FlattenImage()) << engine.LastError();
     LmCode mode = 0;
     ASSERT_EQ(0, GetDocumentMode(&mode));
-    if (mode == LmFourCC("Btmp")) {
+    if (mode == kLmClassBitmapMode) {
       ASSERT_EQ(0, ConvertToGrayscale()) << engine.LastError();
     }
-    if (ConvertToRGB(true) != 0 && mode == LmFourCC("Mlth")) {
+    if (ConvertToRGB(true) != 0 && mode == kLmClassMultichannelMode) {
       ASSERT_EQ(0, ConvertToGrayscale()) << engine.LastError();
       ASSERT_EQ(0, ConvertToRGB(true)) << engine.LastError();
     }

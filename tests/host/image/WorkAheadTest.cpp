@@ -10,6 +10,7 @@
 
 #include "core/DescriptorJson.h"
 #include "image/ImageEngine.h"
+#include "sdk/LmCodes.h"
 #include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 
@@ -55,36 +56,36 @@ class WorkAheadTest : public ::testing::Test {
   void Export(ImageEngine& engine, const std::string& photo, const fs::path& gallery,
               std::string* log) {
     Descriptor open;
-    open.PutPath(LmFourCC("null"), photo);
+    open.PutPath(kLmKeyNull, photo);
     if (Play(engine, "Opn ", open, log, true) != kLmNoError) return;
     const Descriptor none;
     const double turn = fs::path(photo).extension() == ".JPGR" ? 90 : 0;
     if (turn != 0) {
       Descriptor rotate;
-      rotate.PutUnitFloat(LmFourCC("Angl"), LmFourCC("#Ang"), turn);
+      rotate.PutUnitFloat(kLmKeyAngle, kLmUnitAngle, turn);
       Play(engine, "Rtte", rotate, log);
     }
     std::optional<Descriptor> size;
-    ASSERT_EQ(kLmNoError, engine.Play(LmFourCC("getd"), &none, 2, &size));
-    const int width = *size->GetInteger(LmFourCC("Wdth"));
-    const int height = *size->GetInteger(LmFourCC("Hght"));
+    ASSERT_EQ(kLmNoError, engine.Play(kLmEventGet, &none, 2, &size));
+    const int width = *size->GetInteger(kLmKeyWidth);
+    const int height = *size->GetInteger(kLmKeyHeight);
     Play(engine, "FltI", none, log);
     Descriptor rgb;
-    rgb.PutClass(LmFourCC("T   "), LmFourCC("RGBM"));
-    rgb.PutBoolean(LmFourCC("Fltt"), true);
+    rgb.PutClass(kLmKeyTo, kLmClassRgbMode);
+    rgb.PutBoolean(kLmKeyFlatten, true);
     Play(engine, "CnvM", rgb, log);
     const double aspect = double(width) / height;
     auto save = [&](double w, double h, const std::string& folder, int quality) {
       Descriptor resize;
-      resize.PutUnitFloat(LmFourCC("Wdth"), LmFourCC("#Rlt"), w);
-      resize.PutUnitFloat(LmFourCC("Hght"), LmFourCC("#Rlt"), h);
-      resize.PutInteger(LmFourCC("Rslt"), 72);
+      resize.PutUnitFloat(kLmKeyWidth, kLmUnitDistance, w);
+      resize.PutUnitFloat(kLmKeyHeight, kLmUnitDistance, h);
+      resize.PutInteger(kLmKeyResolution, 72);
       Play(engine, "ImgS", resize, log);
       Descriptor options;
-      options.PutInteger(LmFourCC("EQlt"), quality);
+      options.PutInteger(kLmKeyJpegQuality, quality);
       Descriptor saving;
-      saving.PutObject(LmFourCC("As  "), LmFourCC("JPEG"), options);
-      saving.PutPath(LmFourCC("In  "),
+      saving.PutObject(kLmKeyAs, kLmClassJpeg, options);
+      saving.PutPath(kLmKeyIn,
                      (gallery / folder / (fs::path(photo).stem().string() + ".jpg")).string());
       Play(engine, "save", saving, log);
     };

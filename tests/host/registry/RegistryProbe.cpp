@@ -7,6 +7,7 @@
 #include "core/DescriptorJson.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
+#include "sdk/LmCodes.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   std::string key = platform::Utf8ToAnsi(argv[3]);
   if (std::strcmp(argv[2], "put") == 0 && argc == 5) {
     host::Descriptor d;
-    d.PutText(LmFourCC("Stnm"), platform::Utf8ToAnsi(argv[4])).PutInteger(LmFourCC("ImDm"), 350);
+    d.PutText(kLmKeySiteName, platform::Utf8ToAnsi(argv[4])).PutInteger(kLmKeyImageSize, 350);
     host::Status s = registry.Register(key, d, true);
     if (!s.IsOk()) std::fprintf(stderr, "%s\n", s.ToString().c_str());
     return s.IsOk() ? 0 : 1;

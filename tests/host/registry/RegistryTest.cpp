@@ -14,6 +14,7 @@
 #include "core/HostObjects.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
+#include "sdk/LmCodes.h"
 #include "support/ScopedCodePage.h"
 #include "support/TestHost.h"
 
@@ -53,9 +54,9 @@ class RegistryTest : public ::testing::Test {
   testing_support::TempFolder config;
   fs::path folder = config.Native("vitrine");  // made by the first write
   Descriptor settings = Descriptor()
-                            .PutText(LmFourCC("Stln"), platform::Utf8ToAnsi("简单"))
-                            .PutBoolean(LmFourCC("InSd"), true)
-                            .PutPath(LmFourCC("InpD"), platform::Utf8ToAnsi("/照片/"));
+                            .PutText(kLmKeyStyleName, platform::Utf8ToAnsi("简单"))
+                            .PutBoolean(kLmKeyIncludeSubfolders, true)
+                            .PutPath(kLmKeySourceFolder, platform::Utf8ToAnsi("/照片/"));
 };
 
 TEST_F(RegistryTest, PersistentEntriesSurviveTheProcess) {
@@ -73,15 +74,15 @@ TEST_F(RegistryTest, PersistentEntriesSurviveTheProcess) {
   DescriptorRegistry later(folder);
   std::optional<Descriptor> got = later.Get(platform::Utf8ToAnsi("设置"));
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(platform::Utf8ToAnsi("网站 名"), got->GetText(LmFourCC("Stnm")).value_or(""));
-  EXPECT_EQ(350, got->GetInteger(LmFourCC("ImDm")).value_or(0));
+  EXPECT_EQ(platform::Utf8ToAnsi("网站 名"), got->GetText(kLmKeySiteName).value_or(""));
+  EXPECT_EQ(350, got->GetInteger(kLmKeyImageSize).value_or(0));
   EXPECT_EQ(settings, later.Get(kKey).value_or(Descriptor()));
 }
 
 TEST_F(RegistryTest, WritesReplaceTheWholeFileAndLeaveNoTemporaries) {
   DescriptorRegistry registry(folder);
   ASSERT_TRUE(registry.Register(kKey, settings, true).IsOk());
-  Descriptor smaller = Descriptor().PutInteger(LmFourCC("NmCl"), 4);
+  Descriptor smaller = Descriptor().PutInteger(kLmKeyColumns, 4);
   ASSERT_TRUE(registry.Register(kKey, smaller, true).IsOk());
   EXPECT_EQ((std::vector<std::string>{std::string(kKey) + ".json"}), FilesIn(folder));
   std::string text;

@@ -7,6 +7,7 @@
 #include "ActionFile.h"
 #include "GalleryOptions.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -153,21 +154,21 @@ TEST(ActionFileTest, CheckFindsWhatASilentRunWouldMiss) {
     const char* key;  // named in the message; nullptr: still fine
   };
   const Case cases[] = {
-      {"no destination", [](host::Descriptor& d) { d.Erase(LmFourCC("OutD")); }, "OutD"},
-      {"source as text", [](host::Descriptor& d) { d.PutText(LmFourCC("InpD"), "/p/"); }, "InpD"},
-      {"no site name", [](host::Descriptor& d) { d.Erase(LmFourCC("Stnm")); }, "Stnm"},
-      {"custom size without pixels", [](host::Descriptor& d) { d.Erase(LmFourCC("ThDm")); },
+      {"no destination", [](host::Descriptor& d) { d.Erase(kLmKeyDestinationFolder); }, "OutD"},
+      {"source as text", [](host::Descriptor& d) { d.PutText(kLmKeySourceFolder, "/p/"); }, "InpD"},
+      {"no site name", [](host::Descriptor& d) { d.Erase(kLmKeySiteName); }, "Stnm"},
+      {"custom size without pixels", [](host::Descriptor& d) { d.Erase(kLmKeyThumbnailPixels); },
        "ThDm"},
-      {"quality as text", [](host::Descriptor& d) { d.PutText(LmFourCC("QEdt"), "5"); }, "QEdt"},
-      {"subfolders as integer", [](host::Descriptor& d) { d.PutInteger(LmFourCC("InSd"), 1); },
-       "InSd"},
-      {"no image size but a percentage", [](host::Descriptor& d) { d.Erase(LmFourCC("ImDm")); },
+      {"quality as text", [](host::Descriptor& d) { d.PutText(kLmKeyImageQuality, "5"); }, "QEdt"},
+      {"subfolders as integer",
+       [](host::Descriptor& d) { d.PutInteger(kLmKeyIncludeSubfolders, 1); }, "InSd"},
+      {"no image size but a percentage", [](host::Descriptor& d) { d.Erase(kLmKeyImageSize); },
        nullptr},
-      {"no subfolder flag", [](host::Descriptor& d) { d.Erase(LmFourCC("InSd")); }, nullptr},
+      {"no subfolder flag", [](host::Descriptor& d) { d.Erase(kLmKeyIncludeSubfolders); }, nullptr},
       {"a preset thumbnail without pixels",
        [](host::Descriptor& d) {
-         d.PutEnumerated(LmFourCC("ThSz"), LmFourCC("ThSz"), LmFourCC("ThLg"));
-         d.Erase(LmFourCC("ThDm"));
+         d.PutEnumerated(kLmKeyThumbnailSize, kLmEnumThumbnailSize, kLmEnumThumbnailLarge);
+         d.Erase(kLmKeyThumbnailPixels);
        },
        nullptr},
   };
