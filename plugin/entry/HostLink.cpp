@@ -126,3 +126,51 @@ bool ReadPathHandle(LmHandle handle, char* buffer, uint32_t size) {
   handles->SetLock(handle, 0, &address, &oldLock);
   return fits;
 }
+
+bool CanListFiles() {
+  const HostSuites& s = Suites();
+  return s.fileList != nullptr && s.fileList->ListFiles != nullptr && s.descriptors != nullptr &&
+         s.lists != nullptr;
+}
+
+LmErr ListFolderFiles(LmDescriptor* out, const LmFolderSpec* folder, bool recurse) {
+  const LmGetFileListSuite* files = Suites().fileList;
+  if (files == nullptr || files->ListFiles == nullptr) return kLmErrSuiteMissing;
+  return files->ListFiles(out, folder, recurse ? 1 : 0);
+}
+
+LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out) {
+  if (Suites().descriptors == nullptr) return kLmErrSuiteMissing;
+  return Suites().descriptors->GetList(descriptor, key, out);
+}
+
+LmErr GetListCount(LmList list, uint32_t* count) {
+  if (Suites().lists == nullptr) return kLmErrSuiteMissing;
+  return Suites().lists->GetCount(list, count);
+}
+
+LmErr GetListPath(LmList list, uint32_t index, LmHandle* out) {
+  if (Suites().lists == nullptr) return kLmErrSuiteMissing;
+  return Suites().lists->GetPath(list, index, out);
+}
+
+void FreeReceivedDescriptor(LmDescriptor descriptor) {
+  if (descriptor != nullptr && Suites().descriptors != nullptr) {
+    Suites().descriptors->Free(descriptor);
+  }
+}
+
+void FreeReceivedList(LmList list) {
+  if (list != nullptr && Suites().lists != nullptr) Suites().lists->Free(list);
+}
+
+LmErr HostStyleRoot(char* buffer, uint32_t size) {
+  const LmGetFileListSuite* files = Suites().fileList;
+  if (files == nullptr || files->GetStyleRoot == nullptr) return kLmErrSuiteMissing;
+  return files->GetStyleRoot(buffer, size);
+}
+
+void BrowseHostAddress(const char* address) {
+  const LmGetFileListSuite* files = Suites().fileList;
+  if (files != nullptr && files->BrowseAddress != nullptr) files->BrowseAddress(address);
+}

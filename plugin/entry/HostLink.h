@@ -92,4 +92,28 @@ void DisposeReceivedHandle(LmHandle handle);
 // false when it cannot be locked or does not fit.
 bool ReadPathHandle(LmHandle handle, char* buffer, uint32_t size);
 
+// ---- Listings: file list, descriptor and list suites -----------------------------------------
+
+// True when a listing can be made and read: the file list suite with its listing function, and
+// the descriptor and list suites.
+bool CanListFiles();
+// Lists folder's files (and its subfolders' with recurse) into *out; kLmErrSuiteMissing without
+// the file list suite.
+LmErr ListFolderFiles(LmDescriptor* out, const LmFolderSpec* folder, bool recurse);
+// The list held under key; kLmErrSuiteMissing without the descriptor suite.
+LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out);
+// The number of values and the path handle at index of a list; kLmErrSuiteMissing without the
+// list suite.
+LmErr GetListCount(LmList list, uint32_t* count);
+LmErr GetListPath(LmList list, uint32_t index, LmHandle* out);
+// Frees a descriptor or a list received from the host; nothing for none or without the suite.
+void FreeReceivedDescriptor(LmDescriptor descriptor);
+void FreeReceivedList(LmList list);
+
+// The folder that holds the styles, with its separator; kLmErrSuiteMissing without the file list
+// suite.
+LmErr HostStyleRoot(char* buffer, uint32_t size);
+// Has the host show address in the browser; nothing without the file list suite.
+void BrowseHostAddress(const char* address);
+
 #endif  // VITRINE_PLUGIN_ENTRY_HOSTLINK_H

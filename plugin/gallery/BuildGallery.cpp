@@ -94,8 +94,8 @@ class CListing {
  public:
   CListing() = default;
   ~CListing() {
-    if (list != nullptr && Suites().lists != nullptr) Suites().lists->Free(list);
-    if (answer != nullptr && Suites().descriptors != nullptr) Suites().descriptors->Free(answer);
+    FreeReceivedList(list);
+    FreeReceivedDescriptor(answer);
   }
   CListing(const CListing&) = delete;
   CListing& operator=(const CListing&) = delete;
@@ -214,8 +214,7 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   CAlias alias;
   char path[kListedPathSize] = {};
   platform::FileAttributes attributes;
-  if (Suites().lists == nullptr ||
-      Suites().lists->GetPath(listing.list, index, &alias.handle) != kLmNoError ||
+  if (GetListPath(listing.list, index, &alias.handle) != kLmNoError ||
       !ReadPathHandle(alias.handle, path, sizeof path) ||
       !platform::ReadFileAttributes(path, &attributes) || attributes.isDirectory) {
     return kLmErrFileNotFound;

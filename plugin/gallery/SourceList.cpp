@@ -16,17 +16,15 @@ int16_t ListSourceFiles(char* pathBuffer, LmDescriptor* answer, LmList* list, bo
 
   // Neither result is examined: a failed listing leaves no list, which the
   // build reports as a folder without image files.
-  const HostSuites& s = Suites();
-  if (s.fileList == nullptr || s.descriptors == nullptr) return 0;
-  s.fileList->ListFiles(answer, &folder, recurse ? 1 : 0);
-  if (*answer != nullptr) s.descriptors->GetList(*answer, kLmKeySourceFolder, list);
+  if (!CanListFiles()) return 0;
+  ListFolderFiles(answer, &folder, recurse);
+  if (*answer != nullptr) GetDescriptorList(*answer, kLmKeySourceFolder, list);
   return 0;
 }
 
 uint32_t ListedFileCount(LmList list) {
   uint32_t count = 0;
-  if (list == nullptr || Suites().lists == nullptr) return 0;
-  if (Suites().lists->GetCount(list, &count) != kLmNoError) return 0;
+  if (list == nullptr || GetListCount(list, &count) != kLmNoError) return 0;
   return count;
 }
 

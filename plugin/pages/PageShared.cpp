@@ -119,8 +119,7 @@ void OpenInBrowser(const char* pagePath) {
   // The address prefix ends with "/", which stands for the absolute path's leading separator.
   if (address[0] == platform::kSeparator) address.erase(0, 1);
   address = PageString(strings::kFileAddressPrefix) + address;
-  const LmGetFileListSuite* files = Suites().fileList;
-  if (files != nullptr && files->BrowseAddress != nullptr) files->BrowseAddress(address.c_str());
+  BrowseHostAddress(address.c_str());
 }
 
 int16_t MakeOutputFolder(const char* parent, const char* name, char* out) {

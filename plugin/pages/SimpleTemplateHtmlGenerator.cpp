@@ -24,11 +24,8 @@ struct ListedFiles {
   LmDescriptor descriptor = nullptr;
   LmList list = nullptr;
   ~ListedFiles() {
-    const HostSuites& suites = Suites();
-    if (list != nullptr && suites.lists != nullptr) suites.lists->Free(list);
-    if (descriptor != nullptr && suites.descriptors != nullptr) {
-      suites.descriptors->Free(descriptor);
-    }
+    FreeReceivedList(list);
+    FreeReceivedDescriptor(descriptor);
   }
 };
 
@@ -62,12 +59,8 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
   const GallerySettings& settings = *WorkingSettings();
   if (settings.styleName[0] == '\0') return -1;
 
-  const LmGetFileListSuite* files = Suites().fileList;
-  if (files == nullptr || files->GetStyleRoot == nullptr) {
-    return static_cast<int16_t>(kLmErrSuiteMissing);
-  }
   char root[kStyleRootSize] = {};
-  const LmErr rootResult = files->GetStyleRoot(root, sizeof root);
+  const LmErr rootResult = HostStyleRoot(root, sizeof root);
   if (rootResult != 0) return static_cast<int16_t>(rootResult);
   root[sizeof root - 1] = '\0';
   styleRoot = root;
@@ -156,20 +149,16 @@ bool CSimpleTemplateHTMLGenerator::FindStyleImagesFolder(LmFolderSpec* folderRec
 }
 
 int16_t CSimpleTemplateHTMLGenerator::CopyStyleImages(const LmFolderSpec* folderRecord) {
-  const HostSuites& suites = Suites();
-  if (suites.fileList == nullptr || suites.fileList->ListFiles == nullptr ||
-      suites.descriptors == nullptr || suites.lists == nullptr) {
-    return static_cast<int16_t>(kLmErrSuiteMissing);
-  }
+  if (!CanListFiles()) return static_cast<int16_t>(kLmErrSuiteMissing);
   ListedFiles listed;
-  const LmErr listResult = suites.fileList->ListFiles(&listed.descriptor, folderRecord, 0);
+  const LmErr listResult = ListFolderFiles(&listed.descriptor, folderRecord, false);
   if (listResult != 0) return static_cast<int16_t>(listResult);
-  LmErr result = suites.descriptors->GetList(listed.descriptor, kLmKeySourceFolder, &listed.list);
+  LmErr result = GetDescriptorList(listed.descriptor, kLmKeySourceFolder, &listed.list);
   uint32_t count = 0;
-  if (result == 0) result = suites.lists->GetCount(listed.list, &count);
+  if (result == 0) result = GetListCount(listed.list, &count);
   for (uint32_t i = 0; result == 0 && i < count; ++i) {
     LmHandle handle = nullptr;
-    if (suites.lists->GetPath(listed.list, i, &handle) != 0) continue;
+    if (GetListPath(listed.list, i, &handle) != 0) continue;
     char path[kListedPathSize];
     if (ReadPathHandle(handle, path, sizeof path)) {
       std::string name, extension;
