@@ -473,6 +473,8 @@ int RunCommandLine(int argc, char** argv) {
     return UsageError(command, e.what());
   }
 
+  // Every text of the command line reaches the module in this code page.
+  platform::SetAnsiCodePage(CodePageOf(flags));
   if (buildCommand->parsed()) {
     return BuildGallery("build", build.source, build.destination, build.gallery, flags,
                         build.record);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Folders.h"
+#include "platform/Platform.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -23,6 +24,17 @@ std::string ExistingFolderCheck(const std::string& text) {
   return (fs::exists(text, ec) ? "not a folder: " : "no such folder: ") + text;
 }
 
+std::optional<int> CodePageNamed(const std::string& name) {
+  if (name == "utf-8" || name == "UTF-8" || name == "65001") return platform::kCodePageUtf8;
+  if (name == "936") return platform::kCodePageChinese;
+  if (name == "1252") return platform::kCodePageWestern;
+  return std::nullopt;
+}
+
+std::string CodePageCheck(const std::string& text) {
+  return CodePageNamed(text) ? std::string() : "must be utf-8, 936 or 1252";
+}
+
 std::span<const OptionRow<HostFlags>> Table() {
   // An array rather than a vector: GCC 12 fails on the rows as an initializer list.
   static const OptionRow<HostFlags> table[] = {
@@ -35,6 +47,13 @@ std::span<const OptionRow<HostFlags>> Table() {
        .field = &HostFlags::config,
        .help = "Where the last used settings are kept (default: $XDG_CONFIG_HOME/vitrine)",
        .valueName = "DIR"},
+      {.flag = "--code-page",
+       .field = &HostFlags::codePage,
+       .help = "The host's ANSI code page: utf-8 for publishing, 936 for pages that match older "
+               "builds byte for byte, or 1252",
+       .valueName = "utf-8|936|1252",
+       .defaultValue = "utf-8",
+       .check = CodePageCheck},
       {.flag = "--open",
        .field = &HostFlags::open,
        .help = "Open the finished gallery in the web browser"},
@@ -76,6 +95,10 @@ fs::path CommandFolder() {
 }  // namespace
 
 std::span<const OptionRow<HostFlags>> HostOptionTable() { return Table(); }
+
+int CodePageOf(const HostFlags& flags) {
+  return CodePageNamed(flags.codePage.value_or("utf-8")).value_or(platform::kCodePageUtf8);
+}
 
 HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay) {
   HostOptions options;

@@ -15,6 +15,7 @@ namespace app {
 struct HostFlags {
   std::string styles;  // the style root; empty: the styles installed with vitrine
   std::string config;  // the registry's folder; empty: the default
+  std::optional<std::string> codePage;  // "utf-8", "936" or "1252"; unset: UTF-8
   bool open = false;
   bool yes = false;
   bool no = false;
@@ -25,6 +26,9 @@ struct HostFlags {
 
 // The options that fill HostFlags, in the order of the help.
 std::span<const OptionRow<HostFlags>> HostOptionTable();
+
+// The ANSI code page that flags ask for (platform's code page numbers).
+int CodePageOf(const HostFlags& flags);
 
 // The host set-up of flags: the module and the styles installed with the command unless the
 // flags name others. useDisplay: dialogs and alerts in windows when there is a display.

@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-std::atomic<int> gCodePage{936};
+std::atomic<int> gCodePage{kCodePageUtf8};
 
 // Bytes that the single-byte code page leaves undefined. iconv refuses them; the original
 // platform's converter passes them through as the C1 control of the same value, and so do we,
@@ -70,7 +70,7 @@ class Converter {
 // between threads: keep one per thread, code page and direction.
 Converter* ConverterFor(int codePage, bool toUtf8) {
   thread_local std::unique_ptr<Converter> slots[2][2];
-  const int page = codePage == 1252 ? 1 : 0;
+  const int page = codePage == kCodePageWestern ? 1 : 0;
   std::unique_ptr<Converter>& slot = slots[page][toUtf8 ? 1 : 0];
   if (!slot) {
     const char* ansi = page == 1 ? "CP1252" : "GB18030";
@@ -86,11 +86,11 @@ using Refusal = size_t (*)(int codePage, std::string_view text, std::string* out
 
 size_t RefuseAnsi(int codePage, std::string_view text, std::string* out, bool* lossless) {
   const unsigned char byte = static_cast<unsigned char>(text[0]);
-  if (codePage == 1252 && IsUndefinedIn1252(byte)) {
+  if (codePage == kCodePageWestern && IsUndefinedIn1252(byte)) {
     internal::AppendUtf8(byte, out);
     return 1;
   }
-  if (codePage == 936 && text.size() >= 4) {
+  if (codePage == kCodePageChinese && text.size() >= 4) {
     for (const PrivateUseCode& code : kPrivateUseCodes) {
       if (text.substr(0, 4) == std::string_view(code.bytes, 4)) {
         internal::AppendUtf8(code.codePoint, out);
@@ -113,12 +113,12 @@ size_t RefuseUtf8(int codePage, std::string_view text, std::string* out, bool* l
     return 1;
   }
   const char32_t codePoint = internal::DecodeUtf8(text.substr(0, length))[0];
-  if (codePage == 1252 && codePoint < 0x100 &&
+  if (codePage == kCodePageWestern && codePoint < 0x100 &&
       IsUndefinedIn1252(static_cast<unsigned char>(codePoint))) {
     out->push_back(static_cast<char>(codePoint));
     return length;
   }
-  if (codePage == 936) {
+  if (codePage == kCodePageChinese) {
     for (const PrivateUseCode& code : kPrivateUseCodes) {
       if (code.codePoint == codePoint) {
         out->append(code.bytes, 4);
@@ -167,18 +167,53 @@ std::string Convert(std::string_view text, bool toUtf8, Refusal refuse, bool* lo
   return out;
 }
 
+// In UTF-8 both sides hold the same bytes; only what is no UTF-8 is replaced, as the
+// converters of the other code pages replace what they cannot hold.
+std::string CheckedUtf8(std::string_view text, bool* lossless) {
+  bool exact = true;
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const size_t length = internal::Utf8SequenceLength(text);
+    if (length == 0) {
+      out.push_back('?');
+      exact = false;
+      text.remove_prefix(1);
+      continue;
+    }
+    out.append(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  if (lossless != nullptr) *lossless = exact;
+  return out;
+}
+
 }  // namespace
 
 int AnsiCodePage() { return gCodePage.load(std::memory_order_relaxed); }
 
 bool SetAnsiCodePage(int codePage) {
-  if (codePage != 936 && codePage != 1252) return false;
+  if (codePage != kCodePageUtf8 && codePage != kCodePageChinese && codePage != kCodePageWestern) {
+    return false;
+  }
   gCodePage.store(codePage, std::memory_order_relaxed);
   return true;
 }
 
 bool IsLeadByte(unsigned char byte) {
-  return AnsiCodePage() == 936 && byte >= 0x81 && byte <= 0xFE;
+  return AnsiCodePage() == kCodePageChinese && byte >= 0x81 && byte <= 0xFE;
+}
+
+size_t CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  size_t length = 1;
+  if (AnsiCodePage() == kCodePageUtf8) {
+    length = std::max<size_t>(1, internal::Utf8SequenceLength(text));
+  } else if (IsLeadByte(static_cast<unsigned char>(text[0]))) {
+    // Four-byte characters of the Chinese code page have a digit as their second byte.
+    length = text.size() > 1 && text[1] >= '0' && text[1] <= '9' ? 4 : 2;
+  }
+  return std::min(length, text.size());
 }
 
 std::string AnsiToUtf8(std::string_view ansi, bool* lossless) {
@@ -186,6 +221,7 @@ std::string AnsiToUtf8(std::string_view ansi, bool* lossless) {
     if (lossless != nullptr) *lossless = true;
     return std::string(ansi);
   }
+  if (AnsiCodePage() == kCodePageUtf8) return CheckedUtf8(ansi, lossless);
   return Convert(ansi, true, RefuseAnsi, lossless);
 }
 
@@ -194,6 +230,7 @@ std::string Utf8ToAnsi(std::string_view utf8, bool* lossless) {
     if (lossless != nullptr) *lossless = true;
     return std::string(utf8);
   }
+  if (AnsiCodePage() == kCodePageUtf8) return CheckedUtf8(utf8, lossless);
   return Convert(utf8, false, RefuseUtf8, lossless);
 }
 

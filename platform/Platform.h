@@ -31,13 +31,22 @@ inline constexpr char kSeparator = '/';
 #endif
 
 // ---- The ANSI code page -------------------------------------------------------------------
-// 936 (GB18030, a superset of GBK: lead bytes 0x81-0xFE) is the default; 1252 is the
-// single-byte alternative. Other values are refused.
+// UTF-8 is the default; 936 (GB18030, a superset of GBK: lead bytes 0x81-0xFE) gives the pages
+// of older builds byte for byte; 1252 is the single-byte one. Other values are refused.
+inline constexpr int kCodePageUtf8 = 65001;
+inline constexpr int kCodePageChinese = 936;
+inline constexpr int kCodePageWestern = 1252;
 VITRINE_PLATFORM_API int AnsiCodePage();
 VITRINE_PLATFORM_API bool SetAnsiCodePage(int codePage);
 
-// True when byte is the lead byte of a double-byte character in the ANSI code page.
+// True when byte is the lead byte of a double-byte character in the ANSI code page. Always
+// false in UTF-8, as the system's test is for that code page.
 VITRINE_PLATFORM_API bool IsLeadByte(unsigned char byte);
+
+// Bytes of the character that text starts with in the ANSI code page, never more than
+// text.size(): 936 gives 2 for a lead byte and 4 for a lead byte before a digit, UTF-8 the
+// length of a well-formed sequence; any other byte is 1. 0 for an empty text.
+VITRINE_PLATFORM_API size_t CharacterLength(std::string_view text);
 
 // Conversions at the boundary. Characters that the target cannot hold become '?' and clear
 // *lossless when it is given.
@@ -140,8 +149,8 @@ VITRINE_PLATFORM_API void SplitPath(const char* path, std::string* drive, std::s
                                     std::string* name, std::string* extension);
 
 // ---- Dates ------------------------------------------------------------------------------------
-// Today's local date in the user's short date format for the code page's locale (936: 2026/12/18,
-// 1252: 12/18/2026).
+// Today's local date in the user's short date format for the code page's locale (UTF-8 and 936:
+// 2026/12/18, 1252: 12/18/2026).
 VITRINE_PLATFORM_API std::string TodayShortDate();
 
 }  // namespace platform

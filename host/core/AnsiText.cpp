@@ -11,7 +11,7 @@ size_t AnsiPrefixLength(std::string_view text, size_t limit) {
   // Walk whole characters so that a trail byte is never taken for a lead byte.
   size_t length = 0;
   while (length < limit) {
-    size_t width = platform::IsLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
+    const size_t width = platform::CharacterLength(text.substr(length));
     if (length + width > limit) break;
     length += width;
   }

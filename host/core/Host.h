@@ -24,11 +24,15 @@
 
 namespace host {
 
+// The script code the host reports while the ANSI code page is UTF-8.
+inline constexpr int16_t kUnicodeScript = 126;
+
 struct HostSettings {
   // ---- What the file list suite tells the module
   // The folder of style folders, ANSI, ending with the separator; empty: none.
   std::string styleRoot;
-  // The host's script code (0 Roman, 25 Simplified Chinese, ...).
+  // The host's script code (0 Roman, 25 Simplified Chinese, ...) in the single- and double-byte
+  // code pages; in UTF-8 the host reports kUnicodeScript instead.
   int16_t scriptCode = 25;
   // The folder of presets, ANSI, ending with the separator; empty: none. Default: "presets"
   // in the default config folder.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,17 @@ void Warn(const std::string& nativePath, const std::string& reason) {
 }
 
 using FolderId = std::pair<uint64_t, uint64_t>;
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool ReadSorted(const FolderReader& reader, const std::string& nativeFolder,
                 std::vector<FolderEntry>* entries, int* error) {
@@ -96,6 +108,7 @@ class FolderWalker {
   void Emit(const std::string& nativeFolder, const std::string& ansiFolder,
             const std::vector<FolderEntry>& entries) {
     for (const FolderEntry& e : entries) {
+      if (IsClutter(e.name)) continue;
       std::string native = nativeFolder + e.name;
       std::optional<std::string> ansiName = NativeToAnsi(e.name);
       if (!ansiName) {
@@ -128,6 +141,15 @@ class FolderWalker {
 };
 
 }  // namespace
+
+bool IsClutter(const std::string& name) {
+  if (name.empty() || name.front() == '.') return true;
+  // What file managers, archivers and network drives leave beside photos.
+  for (const char* leftover : {"Thumbs.db", "desktop.ini", "@eaDir", "__MACOSX"}) {
+    if (EqualsIgnoringAsciiCase(name, leftover)) return true;
+  }
+  return false;
+}
 
 Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
                   std::vector<std::string>* ansiPaths, const FolderReader& reader) {

@@ -4,7 +4,8 @@
 // Symbolic links are followed, except a link to a folder that is being walked already (a loop)
 // or was reached through another link; a subfolder that cannot be read is skipped with a
 // warning on standard error. Names that cannot be given in the ANSI code page are skipped with
-// a warning.
+// a warning. Clutter (IsClutter) is left out at every depth, silently: it is neither a photo nor
+// a file that failed.
 #ifndef VITRINE_HOST_FILES_FILE_LIST_H
 #define VITRINE_HOST_FILES_FILE_LIST_H
 
@@ -37,6 +38,11 @@ class FolderReader {
   virtual bool Read(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
                     int* error) const;
 };
+
+// True for a name that is no photo and no folder of photos: hidden names (starting with ".",
+// such as ".thumbnails" or "._IMG_1002.JPG") and the system leftovers "Thumbs.db",
+// "desktop.ini", "@eaDir" and "__MACOSX" in any letter case. name is UTF-8, without folder.
+bool IsClutter(const std::string& name);
 
 // Full ANSI paths under folder (ANSI, with or without its trailing separator): files, or
 // folders ending with the separator. kLmErrFileNotFound when folder is no folder, kLmErrIO

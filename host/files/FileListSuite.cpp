@@ -6,6 +6,7 @@
 #include "core/SuiteGuard.h"
 #include "files/FileList.h"
 #include "sdk/LmCodes.h"
+#include "platform/Platform.h"
 
 namespace host {
 namespace {
@@ -85,7 +86,8 @@ LmErr GetScriptCode(int16_t* script) {
     if (!script) return kLmErrParam;
     Host* host = Host::Current();
     if (!host) return kLmErrNotHandled;
-    *script = host->Settings().scriptCode;
+    *script = platform::AnsiCodePage() == platform::kCodePageUtf8 ? kUnicodeScript
+                                                                  : host->Settings().scriptCode;
     return kLmNoError;
   });
 }

@@ -42,10 +42,7 @@ uint32_t MaskBitFor(int32_t eventCode) {
 
 size_t CharLengthAt(const std::string& text, size_t at) {
   if (at >= text.size()) return 0;
-  if (!platform::IsLeadByte(static_cast<unsigned char>(text[at]))) return 1;
-  // Four-byte sequences of the Chinese code page have a digit as their second byte.
-  bool isFourByte = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
-  return std::min(isFourByte ? size_t(4) : size_t(2), text.size() - at);
+  return platform::CharacterLength(std::string_view(text).substr(at));
 }
 
 size_t CharBoundaryAtMost(const std::string& text, size_t limit) {

@@ -3,9 +3,16 @@
 #include <cstring>
 
 #include "entry/HostLink.h"
+#include "pages/HtmlEncoding.h"
 #include "platform/Platform.h"
 
 namespace {
+
+// UTF-8 needs no walk: its continuation bytes are told apart from every other byte.
+int Utf8ByteType(unsigned char byte) {
+  if ((byte & 0xC0) == 0x80) return 1;
+  return byte >= 0xC0 ? -1 : 0;
+}
 
 bool IsScriptLeadByte(unsigned char byte, int16_t script) {
   switch (script) {
@@ -40,6 +47,7 @@ int ByteTypeAt(const char* text, int32_t index, int16_t script) {
     HostScriptCode(&script);
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (script == kUnicodeScript) return Utf8ByteType(bytes[index]);
   int32_t position = 0;
   while (position < index) {
     position += IsScriptLeadByte(bytes[position], script) ? 2 : 1;

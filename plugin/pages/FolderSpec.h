@@ -23,7 +23,8 @@ bool FolderExists(const char* path, bool mustBeWritable);
 
 // The host script's view of text[index]: -1 lead byte, 0 single byte, 1 second byte of a
 // double-byte character. script -2 asks the host for its current script. Scripts 1 (0x81-0x9F,
-// 0xE0-0xFC), 2 and 25 (0xA1-0xFE) and 3 (0x81-0xFE) have lead bytes; any other gives 0.
+// 0xE0-0xFC), 2 and 25 (0xA1-0xFE) and 3 (0x81-0xFE) have lead bytes; in kUnicodeScript a
+// byte from 0xC0 up leads a UTF-8 sequence and 0x80-0xBF continue one; any other gives 0.
 // REQUIRES: index < strlen(text).
 int ByteTypeAt(const char* text, int32_t index, int16_t script);
 

@@ -160,7 +160,7 @@ bool HasDoubleByteLead(const char* text) {
 bool IsDoubleByteScript() {
   int16_t script = 0;
   HostScriptCode(&script);
-  return script == 1 || script == 2 || script == 3 || script == 25;
+  return script == 1 || script == 2 || script == 3 || script == 25 || script == kUnicodeScript;
 }
 
 int16_t CharsetName(char* out) {
@@ -183,6 +183,9 @@ int16_t CharsetName(char* out) {
       break;
     case 25:
       name = "gb2312";
+      break;
+    case kUnicodeScript:
+      name = "utf-8";
       break;
     default:
       ShowErrorAlert(strings::kUnknownScript);

@@ -17,7 +17,8 @@
 const char* EntityNameOf(unsigned char byte);
 
 // The text with every byte outside the address-safe set as "%XX". A double-byte character of
-// the ANSI code page stays whole; only single-byte characters are escaped. Null gives "".
+// the ANSI code page stays whole; only single-byte characters are escaped (in UTF-8, which has
+// no lead bytes, every byte from 128 up is escaped). Null gives "".
 std::string UrlEscape(const char* text);
 
 // UrlEscape applied to each piece of text between separators, the separators kept (empty
@@ -27,13 +28,16 @@ std::string UrlEscapePath(const char* text, char separator);
 // True when a byte of text is a lead byte of the ANSI code page; false for null or "".
 bool HasDoubleByteLead(const char* text);
 
-// True when the host's current script is a double-byte one (1, 2, 3, 25). A failing host call
-// counts as script 0.
+// The script code of a host whose ANSI code page is UTF-8.
+inline constexpr int16_t kUnicodeScript = 126;
+
+// True when the host's current script is a multi-byte one (1, 2, 3, 25, and kUnicodeScript). A
+// failing host call counts as script 0.
 bool IsDoubleByteScript();
 
 // The character set name of the host's script into out (at least 11 bytes): 0 with the name;
-// the host's result when it cannot tell its script (out untouched). An unknown script shows
-// the error alert 16020 and gives "iso-8859-1".
+// the host's result when it cannot tell its script (out untouched). kUnicodeScript gives
+// "utf-8". An unknown script shows the error alert 16020 and gives "iso-8859-1".
 int16_t CharsetName(char* out);
 
 // Raw writers; write errors are not reported (always 0).

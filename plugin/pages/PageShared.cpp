@@ -40,15 +40,10 @@ std::string CaptionOf(const char* imageName) {
   std::string caption =
       std::string(imageName != nullptr ? imageName : "") + PageString(strings::kImageExtension);
   if (caption.size() < 20) return caption;
-  // Walk the characters so that the cut lands between two of them. A lead byte followed by a
-  // digit begins a four-byte character of the code page (two such pairs).
-  const auto* bytes = reinterpret_cast<const unsigned char*>(caption.c_str());
+  // Walk the characters so that the cut lands between two of them.
   size_t cut = 0;
   while (cut < 16) {
-    size_t width = 1;
-    if (platform::IsLeadByte(bytes[cut])) {
-      width = bytes[cut + 1] >= '0' && bytes[cut + 1] <= '9' ? 4 : 2;
-    }
+    const size_t width = platform::CharacterLength(std::string_view(caption).substr(cut));
     if (cut + width > 16) break;
     cut += width;
   }

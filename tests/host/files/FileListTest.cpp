@@ -80,6 +80,23 @@ TEST_F(FileListTest, ListsFilesInByteOrderWalkingSubfoldersInPlace) {
   EXPECT_EQ((Paths{"sub/", "sub2/"}), List(photos.Ansi(), false, true));
 }
 
+TEST_F(FileListTest, HiddenNamesAndSystemLeftoversAreLeftOutAtEveryDepth) {
+  for (const char* f : {".hidden.jpg", ".thumbnails/b.jpg", ".DS_Store", "._a.jpg", "Thumbs.db",
+                        "sub/thumbs.DB", "sub/desktop.ini", "sub/Desktop.ini", "@eaDir/c.jpg",
+                        "sub/__MACOSX/._c.jpg", "sub/.git/d.jpg"}) {
+    photos.Write(f, "x");
+  }
+  EXPECT_EQ(
+      (Paths{"A.jpg", "a.jpg", "b.jpg", "sub/c.jpg", "sub/deeper/d.jpg", "sub2/e.jpg", "z.txt"}),
+      List(photos.Ansi(), true));
+  EXPECT_EQ((Paths{"sub/", "sub/deeper/", "sub2/"}), List(photos.Ansi(), true, true));
+  // Only what the folder holds is judged: a source that is itself hidden is listed.
+  EXPECT_EQ((Paths{"b.jpg"}), List(photos.Ansi(".thumbnails/"), false));
+  // Names that merely contain a leftover's name are photos.
+  for (const char* f : {"sub2/my.Thumbs.db.jpg", "sub2/x.hidden"}) photos.Write(f, "x");
+  EXPECT_EQ((Paths{"e.jpg", "my.Thumbs.db.jpg", "x.hidden"}), List(photos.Ansi("sub2/"), false));
+}
+
 TEST_F(FileListTest, LinksAreFollowedButLoopsAndRepeatsAreNot) {
   fs::create_directory_symlink(photos.Path(), photos.Native("sub/deeper/loop"));
   fs::create_directory_symlink(photos.Native("sub2"), photos.Native("sub/again"));

@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
+  // The code page of the tests that run it.
+  platform::SetAnsiCodePage(platform::kCodePageChinese);
   host::DescriptorRegistry registry(argv[1]);
   std::string key = platform::Utf8ToAnsi(argv[3]);
   if (std::strcmp(argv[2], "put") == 0 && argc == 5) {

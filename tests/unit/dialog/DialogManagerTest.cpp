@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
+#include "platform/Platform.h"
 #include "ui/Events.h"
 #include "ui/NuiSuites.h"
 
@@ -162,22 +163,32 @@ TEST_F(DialogManagerTest, HandlesKeptAfterTheDialogClosedAreRefused) {
 }
 
 TEST_F(DialogManagerTest, TextsAreCopiedOutWholeCharactersOnly) {
-  const std::string text = Ansi("中文");
-  ASSERT_EQ(4u, text.size());
-  struct Case {
-    uint32_t size;
-    std::string want;
-  };
-  const Case cases[] = {{5, text}, {4, Ansi("中")}, {3, Ansi("中")}, {2, ""}, {1, ""}};
-  for (const Case& c : cases) {
-    char buffer[8] = "xxxxxxx";
-    NuiItemSuite().GetText(nullptr, buffer, c.size);
-    EXPECT_STREQ("", buffer);
-    Item item;
-    item.text = text;
-    NuiItemSuite().GetText(&item, buffer, c.size);
-    EXPECT_EQ(c.want, buffer) << "size " << c.size;
+  const int codePageBefore = platform::AnsiCodePage();
+  // Two-byte characters in 936, three-byte ones in UTF-8.
+  for (int codePage : {platform::kCodePageChinese, platform::kCodePageUtf8}) {
+    platform::SetAnsiCodePage(codePage);
+    const std::string text = Ansi("中文");
+    const uint32_t width = static_cast<uint32_t>(text.size() / 2);
+    struct Case {
+      uint32_t size;
+      std::string want;
+    };
+    const Case cases[] = {{2 * width + 1, text},
+                          {2 * width, Ansi("中")},
+                          {width + 1, Ansi("中")},
+                          {width, ""},
+                          {1, ""}};
+    for (const Case& c : cases) {
+      char buffer[8] = "xxxxxxx";
+      NuiItemSuite().GetText(nullptr, buffer, c.size);
+      EXPECT_STREQ("", buffer);
+      Item item;
+      item.text = text;
+      NuiItemSuite().GetText(&item, buffer, c.size);
+      EXPECT_EQ(c.want, buffer) << "code page " << codePage << ", size " << c.size;
+    }
   }
+  platform::SetAnsiCodePage(codePageBefore);
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(ImageExportTest, TheQueriesReadTitleModeAndCaption) {
   EXPECT_EQ(0, GetFileInfoCaption(text, 256));
   EXPECT_EQ("夕阳下的海滩", Utf8(text));
   EXPECT_EQ(0, GetFileInfoCaption(text, 5)) << "the caller's limit cuts the caption";
-  EXPECT_EQ(4u, std::strlen(text));
+  EXPECT_EQ("夕", Utf8(text)) << "a cut between two characters of three bytes each";
 }
 
 TEST_F(ImageExportTest, ACaptionThatIsNotThereLeavesTheBufferAlone) {

@@ -530,6 +530,19 @@ TEST_F(DefaultPagesTest, CaptionsAreCutBetweenCharacters) {
   for (const auto& c : kCases) {
     EXPECT_EQ(Ansi(c.want), CaptionOf(Ansi(c.name).c_str())) << c.name;
   }
+
+  // Three and four bytes in UTF-8.
+  UseCodePage(kUnicode);
+  const struct {
+    const char* name;
+    const char* want;
+  } kUtf8Cases[] = {
+      {"abcdefghijklm长城", "abcdefghijklm长..."},
+      {"abcdefghijklmn长城", "abcdefghijklmn..."},
+      {"abcdefghijkl\U0001F30Axyz", "abcdefghijkl\U0001F30A..."},
+      {"abcdefghijklm\U0001F30Axyz", "abcdefghijklm..."},
+  };
+  for (const auto& c : kUtf8Cases) EXPECT_EQ(c.want, CaptionOf(c.name)) << c.name;
 }
 
 TEST_F(DefaultPagesTest, OutputFolderIsJoinedAndRefusedWhenItDoesNotFit) {

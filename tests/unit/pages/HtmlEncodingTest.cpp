@@ -103,6 +103,26 @@ TEST_F(HtmlEncodingTest, UrlEscapeKeepsDoubleByteCharactersWholeAndEscapesTheRes
   for (const Case& c : kCases) EXPECT_EQ(c.want, UrlEscape(c.in)) << "input: " << c.in;
 }
 
+// A web server takes an address in UTF-8 percent form; so does a browser reading the page.
+TEST_F(HtmlEncodingTest, Utf8TextsKeepTheirBytesAndAddressesEscapeEveryHighByte) {
+  UseCodePage(kUnicode);
+  EXPECT_TRUE(IsDoubleByteScript());
+  char name[16] = "untouched";
+  EXPECT_EQ(0, CharsetName(name));
+  EXPECT_STREQ("utf-8", name);
+  EXPECT_TRUE(driver.errors.empty()) << "no alert for the Unicode script";
+
+  EXPECT_FALSE(HasDoubleByteLead("\xE6\xB5\xB7"));
+  EXPECT_EQ("Tom &amp; 杰瑞 &lt;café&gt; &quot;x&quot;", HtmlEscapeInto("Tom & 杰瑞 <café> \"x\""));
+  constexpr Case kCases[] = {
+      {"海滩 1.jpg", "%E6%B5%B7%E6%BB%A9%201.jpg"},
+      {"café", "caf%C3%A9"},
+      {"\xE6\xB5", "%E6%B5"},  // a character cut short is escaped like the rest
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, UrlEscape(c.in)) << "input: " << c.in;
+  EXPECT_EQ("/%E7%85%A7%E7%89%87/x%20y.htm", UrlEscapePath("/照片/x y.htm", '/'));
+}
+
 TEST_F(HtmlEncodingTest, UrlEscapePathEscapesEachPieceAndKeepsTheSeparators) {
   UseCodePage(kWestern);
   constexpr Case kCases[] = {

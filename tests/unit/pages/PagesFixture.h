@@ -22,13 +22,15 @@ namespace pages_test {
 
 namespace fs = std::filesystem;
 
-// The two settings of the tests: the build's own (Simplified Chinese) and a single-byte one.
+// The settings of the tests: the build's own (Simplified Chinese), a single-byte one, and UTF-8
+// (where the host reports its Unicode script whatever the setting says).
 struct CodePageSetting {
   int codePage;
   int16_t script;
 };
 inline constexpr CodePageSetting kChinese{936, 25};
 inline constexpr CodePageSetting kWestern{1252, 0};
+inline constexpr CodePageSetting kUnicode{65001, 25};
 
 // The image name grid as the build run hands it over: columns x gridRows entries, the names
 // first, null after them.
@@ -62,7 +64,7 @@ class PagesTest : public testing_support::PluginTest {
   void UseCodePage(CodePageSetting setting) {
     platform::SetAnsiCodePage(setting.codePage);
     testHost.Host().Settings().scriptCode = setting.script;
-    if (setting.codePage == 936) {
+    if (setting.codePage != 1252) {
       testHost.BindResources(*source);
     } else {
       const std::pair<int32_t, const char*> texts[] = {

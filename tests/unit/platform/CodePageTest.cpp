@@ -34,15 +34,17 @@ std::string Utf8Of(char32_t c) {
   return out;
 }
 
-TEST(CodePageTest, DefaultIs936AndOnlyKnownPagesAreAccepted) {
-  EXPECT_EQ(936, kCodePageAtStart);
+TEST(CodePageTest, DefaultIsUtf8AndOnlyKnownPagesAreAccepted) {
+  EXPECT_EQ(65001, kCodePageAtStart);
   testing_support::ScopedCodePage scoped(936);
-  for (int refused : {0, 437, 932, 65001, -1}) {
+  for (int refused : {0, 437, 932, 65000, -1}) {
     EXPECT_FALSE(platform::SetAnsiCodePage(refused)) << refused;
     EXPECT_EQ(936, platform::AnsiCodePage()) << "a refused page must not change the setting";
   }
-  EXPECT_TRUE(platform::SetAnsiCodePage(1252));
-  EXPECT_EQ(1252, platform::AnsiCodePage());
+  for (int accepted : {1252, 65001, 936}) {
+    EXPECT_TRUE(platform::SetAnsiCodePage(accepted));
+    EXPECT_EQ(accepted, platform::AnsiCodePage());
+  }
 }
 
 TEST(CodePageTest, LeadBytesFollowTheCodePage) {
@@ -53,10 +55,61 @@ TEST(CodePageTest, LeadBytesFollowTheCodePage) {
           << "byte " << b;
     }
   }
-  testing_support::ScopedCodePage scoped(1252);
-  for (int b = 0; b < 256; ++b) {
-    EXPECT_FALSE(platform::IsLeadByte(static_cast<unsigned char>(b))) << "byte " << b;
+  for (int codePage : {1252, 65001}) {
+    testing_support::ScopedCodePage scoped(codePage);
+    for (int b = 0; b < 256; ++b) {
+      EXPECT_FALSE(platform::IsLeadByte(static_cast<unsigned char>(b)))
+          << "code page " << codePage << ", byte " << b;
+    }
   }
+}
+
+TEST(CodePageTest, CharacterLengthFollowsTheCodePage) {
+  using namespace std::string_view_literals;
+  struct Case {
+    int codePage;
+    std::string_view text;
+    size_t want;
+  };
+  const Case kCases[] = {
+      {936, ""sv, 0},
+      {936, "ab"sv, 1},
+      {936, "\xD6\xD0x"sv, 2},
+      {936, "\x81\x30\x81\x30"sv, 4},
+      {936, "\x81\x30"sv, 2},  // a four-byte character cut short: never past the end
+      {936, "\xD6"sv, 1},
+      {1252, "\xE9\xE9"sv, 1},
+      {65001, "\xE4\xB8\xADx"sv, 3},
+      {65001, "\xF0\x9F\x98\x80"sv, 4},
+      {65001, "\xC3\xA9"sv, 2},
+      {65001, "\xE4\xB8"sv, 1},  // cut short: a byte on its own
+      {65001, "\xB8\xAD"sv, 1},  // a continuation byte without its lead
+      {65001, "\xC0\x80"sv, 1},  // overlong
+  };
+  for (const Case& c : kCases) {
+    testing_support::ScopedCodePage scoped(c.codePage);
+    EXPECT_EQ(c.want, platform::CharacterLength(c.text))
+        << "code page " << c.codePage << ", " << c.text.size() << " bytes";
+  }
+}
+
+TEST(CodePageTest, Utf8PassesWellFormedTextAndReplacesTheRest) {
+  testing_support::ScopedCodePage scoped(65001);
+  for (const char* text : {"photo", "中文 café", "😀", "\xF4\x8F\xBF\xBF"}) {
+    bool lossless = false;
+    EXPECT_EQ(text, Utf8ToAnsi(text, &lossless));
+    EXPECT_TRUE(lossless) << text;
+    EXPECT_EQ(text, AnsiToUtf8(text, &lossless));
+    EXPECT_TRUE(lossless) << text;
+  }
+  bool lossless = true;
+  EXPECT_EQ("a?b", AnsiToUtf8("a\xFF"
+                              "b",
+                              &lossless));
+  EXPECT_FALSE(lossless) << "a byte that is no UTF-8 cannot name a file";
+  lossless = true;
+  EXPECT_EQ("??", Utf8ToAnsi("\xED\xA0", &lossless)) << "a cut surrogate";
+  EXPECT_FALSE(lossless);
 }
 
 struct Encoding {
