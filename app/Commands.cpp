@@ -12,6 +12,8 @@
 #include "ActionFile.h"
 #include "DemoPhotos.h"
 #include "Folders.h"
+#include "GalleryManifest.h"
+#include "GalleryMemory.h"
 #include "GalleryOptions.h"
 #include "HostFlags.h"
 #include "HostSession.h"
@@ -68,8 +70,15 @@ std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Prints what the run came to and gives the exit status.
-int Report(const RunOutcome& outcome, bool isQuiet) {
+// Whether a run wrote its gallery without an error: what Report gives exit status 0 for.
+bool IsSuccess(const RunOutcome& outcome) {
+  return outcome.result == kLmNoError && !outcome.isInterrupted && !outcome.addresses.empty() &&
+         outcome.errorAlerts == 0;
+}
+
+// Prints what the run came to and gives the exit status. summaryTail goes at the end of the
+// summary line.
+int Report(const RunOutcome& outcome, bool isQuiet, const std::string& summaryTail = "") {
   // Ctrl-C at the terminal's question makes the plug-in write no pages rather than cancel.
   if (outcome.result == kLmErrUserCanceled ||
       (outcome.isInterrupted && outcome.addresses.empty())) {
@@ -102,9 +111,9 @@ int Report(const RunOutcome& outcome, bool isQuiet) {
     const int upToDate = std::max(0, images - c.exported);
     std::printf("%s\n", outcome.addresses.front().c_str());
     std::fflush(stdout);
-    std::fprintf(stderr, "%s, %d exported, %d up to date, %d failed, %.1f s\n",
+    std::fprintf(stderr, "%s, %d exported, %d up to date, %d failed, %.1f s%s\n",
                  Plural(images, "image", "images").c_str(), c.exported, upToDate, c.failed,
-                 outcome.seconds);
+                 outcome.seconds, summaryTail.c_str());
   }
   return outcome.errorAlerts > 0 ? kExitFailed : kExitOk;
 }
@@ -145,6 +154,8 @@ struct BuildRequest {
   std::string destination;
   GalleryOptions gallery;
   std::string record;
+  bool useDefaults = false;  // start from the plug-in's defaults, not the gallery's last build
+  bool keepRemoved = false;  // keep the files that belong to no photo of this build
 };
 
 void AddHostOptions(CLI::App* command, HostFlags& flags) {
@@ -184,12 +195,26 @@ bool MayWriteOver(const fs::path& destination, const HostFlags& flags) {
   return alerts.AskYesNo(platform::Utf8ToAnsi(question));
 }
 
+// Whether a gallery built from another source may be built from this one: the user's answer.
+bool MayChangeSource(const fs::path& destination, const fs::path& before, const fs::path& source,
+                     const HostFlags& flags) {
+  TerminalAlerts alerts(stdin, stderr);
+  if (flags.yes) alerts.SetAnswer(true);
+  if (flags.no) alerts.SetAnswer(false);
+  const std::string question = "the gallery " + destination.string() + " was built from " +
+                               before.string() + ", not from " + source.string() +
+                               "; photos of the same name would keep the earlier pictures. Build "
+                               "it from " +
+                               source.string() + ", making every image again?";
+  return alerts.AskYesNo(platform::Utf8ToAnsi(question));
+}
+
 // Builds source into destination without the dialog. command names the subcommand for usage.
-int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs::path& destArg,
-                 const GalleryOptions& gallery, const HostFlags& flags,
-                 const std::string& recordPath) {
-  const fs::path source = AbsoluteFolder(sourceArg);
-  const fs::path destination = AbsoluteFolder(destArg);
+int BuildGallery(const std::string& command, const BuildRequest& request, const HostFlags& flags) {
+  const GalleryOptions& gallery = request.gallery;
+  const std::string& recordPath = request.record;
+  const fs::path source = AbsoluteFolder(request.source);
+  const fs::path destination = AbsoluteFolder(request.destination);
   std::string error;
   if (!CheckBuildFolders(source, destination, &error) ||
       !CheckDestinationWritable(destination, &error)) {
@@ -219,10 +244,17 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
                        (styles.empty() ? "the style folder has none" : "the styles are " + list));
     }
   }
+  const HostOptions hostOptions = ToHostOptions(flags);
+  const GalleryMemory memory(hostOptions.configFolder.empty() ? host::DefaultConfigFolder()
+                                                              : hostOptions.configFolder);
+  std::string warning;
+  const std::optional<host::Descriptor> remembered = memory.Recall(destination, &warning);
+  if (!warning.empty() && !flags.quiet) std::fprintf(stderr, "note: %s\n", warning.c_str());
   ActionContext context;
   context.sourceFolder = ansiSource;
   context.destinationFolder = ansiDestination;
   context.defaultSiteName = session.ModuleString(kSiteNameString).value_or("");
+  if (remembered && !request.useDefaults) context.remembered = &*remembered;
   host::Descriptor descriptor;
   if (!MakeActionDescriptor(gallery, context, &descriptor, &error)) {
     return UsageError(command, error);
@@ -233,6 +265,16 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
     return UsageError(command, "the gallery was not written into " + destination.string() +
                                    "; choose an empty or new destination, or answer --yes");
   }
+  // The up-to-date test looks at names, settings and times only: another source's photo of
+  // the same name would keep this gallery's picture. Without the settings file every output
+  // counts as stale.
+  const std::optional<fs::path> builtFrom = remembered ? SourceOf(*remembered) : std::nullopt;
+  const bool isOtherSource = builtFrom && AbsoluteFolder(*builtFrom) != source;
+  if (isOtherSource && !MayChangeSource(destination, *builtFrom, source, flags)) {
+    return UsageError(command, "the gallery " + destination.string() +
+                                   " was not built from another source; choose another "
+                                   "destination, or answer --yes");
+  }
 
   // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
   // the empty output folders it made in a destination that was there before.
@@ -242,10 +284,32 @@ int BuildGallery(const std::string& command, const fs::path& sourceArg, const fs
     return kExitFailed;
   }
   ExpectOutputFolders(destination, created);
+  if (isOtherSource) {
+    std::error_code ec;
+    fs::remove(destination / "UserSelections.txt", ec);
+  }
   if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
+  const FileStamps before = SnapshotGallery(destination);
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   created.RemoveThoseWithoutFiles();
-  status = Report(outcome, flags.quiet);
+  const bool succeeded = IsSuccess(outcome);
+  const ManifestUpdate update = UpdateManifest(destination, before, succeeded, request.keepRemoved);
+  if (!update.error.empty()) Error(update.error);
+  if (succeeded && outcome.handedBack &&
+      !memory.Remember(destination, *outcome.handedBack, &error)) {
+    Error(error);
+  }
+  std::string summary;
+  if (update.removed > 0) {
+    summary += request.keepRemoved ? ", " + Plural(update.removed, "file", "files") +
+                                         " of no photo kept (--keep-removed)"
+                                   : ", " + std::to_string(update.removed) + " removed";
+  }
+  summary += context.remembered    ? "; settings of the last build"
+             : request.useDefaults ? "; the plug-in's default settings (--defaults)"
+                                   : "; the plug-in's default settings";
+  if (AnyGiven(GalleryOptionTable(), gallery)) summary += ", with the options given";
+  status = Report(outcome, flags.quiet, summary);
   return Record(recordPath, outcome, kLmDialogSilent, status);
 }
 
@@ -258,7 +322,12 @@ int RunDemo(const std::string& folderArg, const HostFlags& flags) {
     Error(error);
     return kExitFailed;
   }
-  return BuildGallery("demo", photos, folder / "gallery", GalleryOptions{}, flags, "");
+  BuildRequest demo;
+  demo.source = photos;
+  demo.destination = folder / "gallery";
+  // The sample gallery always shows the plug-in's own settings.
+  demo.useDefaults = true;
+  return BuildGallery("demo", demo, flags);
 }
 
 // ---- play and dialog -----------------------------------------------------------------------
@@ -422,6 +491,12 @@ int RunCommandLine(int argc, char** argv) {
       ->add_option("--record", build.record,
                    "Save the settings of the run as an action to play later")
       ->type_name("ACTION");
+  buildCommand->add_flag("--defaults", build.useDefaults,
+                         "Start from the plug-in's default settings, not from those of the "
+                         "gallery's last build");
+  buildCommand->add_flag("--keep-removed", build.keepRemoved,
+                         "Keep the files of earlier builds that belong to no photo of this one "
+                         "(they are removed otherwise; files of your own always stay)");
   AddHostOptions(buildCommand, flags);
 
   std::string dialogRecord;
@@ -476,8 +551,7 @@ int RunCommandLine(int argc, char** argv) {
   // Every text of the command line reaches the module in this code page.
   platform::SetAnsiCodePage(CodePageOf(flags));
   if (buildCommand->parsed()) {
-    return BuildGallery("build", build.source, build.destination, build.gallery, flags,
-                        build.record);
+    return BuildGallery("build", build, flags);
   }
   if (dialogCommand->parsed()) return RunDialog(flags, dialogRecord);
   if (playCommand->parsed()) return PlayAction(playAction, playDialog, flags, playRecord);

@@ -316,6 +316,56 @@ bool ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBy
   return true;
 }
 
+namespace {
+
+// The keys of made that come from an option the user gave, laid over remembered.
+host::Descriptor LaidOver(const host::Descriptor& remembered, const host::Descriptor& made,
+                          const GalleryOptions& o) {
+  const bool sizeGiven = o.imageSize || o.imagePercent;
+  const std::pair<LmCode, bool> given[] = {
+      {LmFourCC("Stln"), o.style.has_value()},
+      {LmFourCC("Stnm"), o.siteName.has_value()},
+      {LmFourCC("Ptgf"), o.photographer.has_value()},
+      {LmFourCC("Date"), o.date.has_value()},
+      {LmFourCC("BnFt"), o.bannerFont.has_value()},
+      {LmFourCC("BnFs"), o.bannerFontSize.has_value()},
+      {LmFourCC("InpD"), true},
+      {LmFourCC("OutD"), true},
+      {LmFourCC("InSd"), o.noSubfolders},
+      {LmFourCC("ImBr"), o.imageBorder.has_value()},
+      // Asking for a size or a quality asks for resized images.
+      {LmFourCC("RsIm"), o.noResize || sizeGiven || o.quality.has_value()},
+      {LmFourCC("Spct"), o.imagePercent.has_value()},
+      {LmFourCC("ImDm"), o.imageSize.has_value()},
+      {LmFourCC("QEdt"), o.quality.has_value()},
+      {LmFourCC("IndN"), o.noFilenameCaption},
+      {LmFourCC("InCp"), o.infoCaption},
+      {LmFourCC("CnFt"), o.captionFont.has_value()},
+      {LmFourCC("CnFs"), o.captionFontSize.has_value()},
+      {LmFourCC("ThSz"), o.thumbSize.has_value()},
+      {LmFourCC("ThDm"), o.thumbSize.has_value()},
+      {LmFourCC("NmCl"), o.columns.has_value()},
+      {LmFourCC("NmRw"), o.rows.has_value()},
+      {LmFourCC("TbBr"), o.thumbBorder.has_value()},
+  };
+  host::Descriptor laid = remembered;
+  // The module reads "Spct" before "ImDm": a size in pixels ends the remembered percent mode.
+  if (o.imageSize) laid.Erase(LmFourCC("Spct"));
+  for (const host::DescriptorEntry& entry : made.Entries()) {
+    bool isGiven = false;
+    for (const auto& [key, flag] : given) {
+      if (entry.key == key) isGiven = flag;
+    }
+    for (const auto& color : kColorKeys) {
+      if (entry.key == color.key) isGiven = (o.*color.field).has_value();
+    }
+    if (isGiven || !laid.Has(entry.key)) laid.Put(entry.key, entry.value);
+  }
+  return laid;
+}
+
+}  // namespace
+
 bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
                           host::Descriptor* out, std::string* error) {
   if (std::optional<std::string> outOfRange = OutOfRange(GalleryOptionTable(), options)) {
@@ -412,7 +462,7 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
   for (size_t i = 0; i < std::size(kColorKeys); ++i) {
     if (options.*kColorKeys[i].field) d.PutText(kColorKeys[i].key, colors[i]);
   }
-  *out = std::move(d);
+  *out = context.remembered ? LaidOver(*context.remembered, d, options) : std::move(d);
   return true;
 }
 

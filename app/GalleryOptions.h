@@ -72,12 +72,15 @@ bool ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBy
                 std::string* ansi, std::string* error);
 
 // What the descriptor needs besides the options: the folders as the module sees them (ANSI,
-// absolute, ending with the separator) and the site name the settings record starts with (the
-// module's own title, ANSI).
+// absolute, ending with the separator), the site name the settings record starts with (the
+// module's own title, ANSI), and what the options are laid over.
 struct ActionContext {
   std::string sourceFolder;
   std::string destinationFolder;
   std::string defaultSiteName;
+  // The settings the gallery's last build handed back: each option given replaces its keys,
+  // and every other key keeps its remembered value. Null: the options over the defaults.
+  const host::Descriptor* remembered = nullptr;
 };
 
 // Builds the action descriptor. Gives false and a message naming the bad option when a value

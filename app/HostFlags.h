@@ -13,8 +13,8 @@
 namespace app {
 
 struct HostFlags {
-  std::string styles;  // the style root; empty: the styles installed with vitrine
-  std::string config;  // the registry's folder; empty: the default
+  std::string styles;                   // the style root; empty: the styles installed with vitrine
+  std::string config;                   // the registry's folder; empty: the default
   std::optional<std::string> codePage;  // "utf-8", "936" or "1252"; unset: UTF-8
   bool open = false;
   bool yes = false;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -94,6 +95,27 @@ std::optional<std::string> OutOfRange(std::span<const OptionRow<Record>> table,
            std::to_string(row.range->minimum) + " to " + std::to_string(row.range->maximum);
   }
   return std::nullopt;
+}
+
+// Whether the user gave any option of the table: a flag set, a value given.
+template <typename Record>
+bool AnyGiven(std::span<const OptionRow<Record>> table, const Record& record) {
+  for (const OptionRow<Record>& row : table) {
+    const bool given = std::visit(
+        [&](auto field) {
+          const auto& value = record.*field;
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, bool>) {
+            return value;
+          } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+            return !value.empty();
+          } else {
+            return value.has_value();
+          }
+        },
+        row.field);
+    if (given) return true;
+  }
+  return false;
 }
 
 }  // namespace app

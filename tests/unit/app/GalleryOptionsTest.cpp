@@ -229,6 +229,53 @@ TEST_F(GalleryOptionsTest, PercentOverridesTheImageSize) {
   EXPECT_EQ(40, record.resizePercent);
 }
 
+// A rebuild lays the options given over the settings of the gallery's last build.
+TEST_F(GalleryOptionsTest, OptionsGivenReplaceOnlyTheirOwnRememberedSettings) {
+  GalleryOptions first;
+  first.style = "表格";
+  first.siteName = "Remembered";
+  first.imagePercent = 40;
+  first.columns = 6;
+  first.background = "#102030";
+  host::Descriptor remembered;
+  std::string error;
+  ASSERT_TRUE(app::MakeActionDescriptor(first, context, &remembered, &error)) << error;
+  context.remembered = &remembered;
+
+  GalleryOptions later;
+  later.imageSize = 200;
+  later.photographer = "Ann";
+  ASSERT_EQ(0, Read(later));
+  EXPECT_STREQ(platform::Utf8ToAnsi("表格").c_str(), record.styleName);
+  EXPECT_STREQ("Remembered", record.siteName);
+  EXPECT_STREQ("Ann", record.photographer);
+  EXPECT_EQ(6, record.columns);
+  EXPECT_EQ(0, record.resizeByPercent) << "a size in pixels ends the percent mode";
+  EXPECT_EQ(200, record.resizeDimension);
+  app::ActionContext moved = context;
+  moved.sourceFolder = "/other/";
+  host::Descriptor laid;
+  ASSERT_TRUE(app::MakeActionDescriptor(later, moved, &laid, &error)) << error;
+  EXPECT_EQ("/other/", laid.GetPath(LmFourCC("InpD")).value_or("")) << "the run's folders";
+
+  // Without options the remembered settings come back whole.
+  Reset();
+  ASSERT_EQ(0, Read(GalleryOptions{}));
+  EXPECT_EQ(1, record.resizeByPercent);
+  EXPECT_EQ(40, record.resizePercent);
+
+  // A quality asks for resized images again after a build without resizing.
+  GalleryOptions unresized;
+  unresized.noResize = true;
+  ASSERT_TRUE(app::MakeActionDescriptor(unresized, context, &remembered, &error)) << error;
+  GalleryOptions quality;
+  quality.quality = 9;
+  Reset();
+  ASSERT_EQ(0, Read(quality));
+  EXPECT_EQ(1, record.resizeImages);
+  EXPECT_EQ(9, record.jpegQuality);
+}
+
 TEST(GalleryOptionsRefusalTest, BadValuesAreRefusedNamingTheOption) {
   struct Case {
     const char* option;

@@ -1,0 +1,199 @@
+#include "GalleryManifest.h"
+
+#include <sys/stat.h>
+
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "core/AtomicFile.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kHeader = "# vitrine gallery files 1";
+// The gallery's folders, and the extensions of an image page and of its two images.
+constexpr const char* kOutputFolders[] = {"images", "pages", "thumbnails"};
+constexpr const char* kPageExtension = ".htm";
+constexpr const char* kImageExtension = ".jpg";
+// Never taken away: the gallery's own records.
+constexpr const char* kRecords[] = {"UserSelections.txt", kManifestName};
+
+int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+bool StampOf(const fs::path& path, FileStamp* stamp) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp->size = static_cast<uintmax_t>(info.st_size);
+  stamp->modified = Nanoseconds(info.st_mtim);
+  stamp->inode = static_cast<uint64_t>(info.st_ino);
+  stamp->changed = Nanoseconds(info.st_ctim);
+  return true;
+}
+
+void AddFile(const fs::path& gallery, const fs::path& path, FileStamps* files) {
+  FileStamp stamp;
+  if (StampOf(path, &stamp)) (*files)[path.lexically_relative(gallery).string()] = stamp;
+}
+
+// Whether a recorded file is still the one that was recorded.
+bool IsAsRecorded(const FileStamp& recorded, const FileStamp& now) {
+  return recorded.size == now.size && recorded.modified == now.modified;
+}
+
+bool IsRecord(const std::string& relative) {
+  for (const char* record : kRecords) {
+    if (relative == record) return true;
+  }
+  return false;
+}
+
+// The images of the photo whose page is relative ("pages/a.htm" gives "images/a.jpg" and
+// "thumbnails/a.jpg"); none for other files.
+std::vector<std::string> ImagesOfPage(const std::string& relative) {
+  const fs::path page(relative);
+  if (page.parent_path() != "pages" || page.extension() != kPageExtension) return {};
+  const std::string name = page.stem().string() + kImageExtension;
+  return {(fs::path("images") / name).string(), (fs::path("thumbnails") / name).string()};
+}
+
+FileStamps WrittenSince(const FileStamps& before, const FileStamps& after) {
+  FileStamps written;
+  for (const auto& [path, stamp] : after) {
+    auto it = before.find(path);
+    if (it == before.end() || !(it->second == stamp)) written[path] = stamp;
+  }
+  return written;
+}
+
+bool Write(const fs::path& gallery, const FileStamps& files, std::string* error) {
+  host::Status s = host::WriteFileAtomically(gallery / kManifestName, EncodeManifest(files));
+  if (s.IsOk()) return true;
+  *error = "could not record the gallery's files in " + (gallery / kManifestName).string() + ": " +
+           s.ToString();
+  return false;
+}
+
+}  // namespace
+
+FileStamps SnapshotGallery(const fs::path& gallery) {
+  FileStamps files;
+  std::error_code ec;
+  for (fs::directory_iterator it(gallery, ec), end; !ec && it != end; it.increment(ec)) {
+    AddFile(gallery, it->path(), &files);
+  }
+  for (const char* folder : kOutputFolders) {
+    std::error_code walkError;
+    fs::recursive_directory_iterator it(gallery / folder, walkError), end;
+    for (; !walkError && it != end; it.increment(walkError)) AddFile(gallery, it->path(), &files);
+  }
+  return files;
+}
+
+std::string EncodeManifest(const FileStamps& files) {
+  std::string text = std::string(kHeader) + "\n";
+  for (const auto& [path, stamp] : files) {
+    text += std::to_string(stamp.size) + " " + std::to_string(stamp.modified) + " ";
+    for (char c : path) {
+      if (c == '\\') {
+        text += "\\\\";
+      } else if (c == '\n') {
+        text += "\\n";
+      } else {
+        text += c;
+      }
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+FileStamps DecodeManifest(const std::string& text) {
+  FileStamps files;
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) return files;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    FileStamp stamp;
+    if (!(fields >> stamp.size >> stamp.modified) || fields.get() != ' ') continue;
+    std::string escaped((std::istreambuf_iterator<char>(fields)), std::istreambuf_iterator<char>());
+    std::string path;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+      if (escaped[i] == '\\' && i + 1 < escaped.size()) {
+        path += escaped[++i] == 'n' ? '\n' : escaped[i];
+      } else {
+        path += escaped[i];
+      }
+    }
+    // A path that leaves the gallery was not written by this system.
+    const fs::path relative = fs::path(path).lexically_normal();
+    if (path.empty() || relative.is_absolute() || *relative.begin() == "..") continue;
+    files[relative.string()] = stamp;
+  }
+  return files;
+}
+
+FileStamps ReadManifest(const fs::path& gallery) {
+  std::string text;
+  if (!host::ReadWholeFile(gallery / kManifestName, &text).IsOk()) return {};
+  return DecodeManifest(text);
+}
+
+ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before, bool succeeded,
+                              bool keepRemoved) {
+  ManifestUpdate update;
+  const FileStamps after = SnapshotGallery(gallery);
+  const FileStamps recorded = ReadManifest(gallery);
+  FileStamps written = WrittenSince(before, after);
+  for (const char* record : kRecords) written.erase(record);
+
+  FileStamps kept;
+  if (!succeeded) {
+    // Only what is still there and still as it was recorded stays this system's.
+    for (const auto& [path, stamp] : recorded) {
+      auto now = after.find(path);
+      if (now != after.end() && IsAsRecorded(stamp, now->second)) kept[path] = now->second;
+    }
+    for (const auto& [path, stamp] : written) kept[path] = stamp;
+    Write(gallery, kept, &update.error);
+    return update;
+  }
+
+  FileStamps belonging = written;
+  for (const auto& [path, stamp] : written) {
+    for (const std::string& image : ImagesOfPage(path)) {
+      auto found = after.find(image);
+      if (found != after.end()) belonging[image] = found->second;
+    }
+  }
+  kept = belonging;
+  for (const auto& [path, stamp] : recorded) {
+    auto now = after.find(path);
+    if (belonging.count(path) || IsRecord(path) || now == after.end() ||
+        !IsAsRecorded(stamp, now->second)) {
+      continue;
+    }
+    ++update.removed;
+    if (keepRemoved) {
+      kept[path] = now->second;
+      continue;
+    }
+    std::error_code ec;
+    if (!fs::remove(gallery / path, ec) && ec) {
+      kept[path] = now->second;
+      --update.removed;
+      if (update.error.empty()) {
+        update.error = "could not remove " + (gallery / path).string() + ": " + ec.message();
+      }
+    }
+  }
+  std::string error;
+  if (!Write(gallery, kept, &error) && update.error.empty()) update.error = error;
+  return update;
+}
+
+}  // namespace app

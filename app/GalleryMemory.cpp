@@ -1,0 +1,83 @@
+#include "GalleryMemory.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+#include "ActionFile.h"
+#include "core/AnsiText.h"
+#include "core/AtomicFile.h"
+#include "sdk/LmTypes.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr LmCode kSourceKey = LmFourCC("InpD");
+constexpr LmCode kDestinationKey = LmFourCC("OutD");
+
+// FNV-1a: short, stable across machines and versions, and plenty for a handful of galleries;
+// the file also names its destination, so a collision is told apart.
+std::string HashName(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.json", static_cast<unsigned long long>(hash));
+  return name;
+}
+
+std::optional<fs::path> FolderOf(const host::Descriptor& settings, LmCode key) {
+  std::optional<std::string> ansi = settings.GetPath(key);
+  if (!ansi || ansi->empty()) return std::nullopt;
+  std::string native = host::AnsiToNative(*ansi).string();
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return fs::path(native);
+}
+
+}  // namespace
+
+GalleryMemory::GalleryMemory(fs::path configFolder) : folder_(std::move(configFolder)) {}
+
+fs::path GalleryMemory::FileFor(const fs::path& destination) const {
+  return folder_ / "galleries" / HashName(destination.string());
+}
+
+std::optional<host::Descriptor> GalleryMemory::Recall(const fs::path& destination,
+                                                      std::string* warning) const {
+  const fs::path file = FileFor(destination);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
+  Action action;
+  std::string error;
+  if (!ReadActionFile(file, &action, &error)) {
+    *warning = "the settings of the last build into " + destination.string() + " cannot be read (" +
+               error + "); the plug-in's defaults are used";
+    return std::nullopt;
+  }
+  if (FolderOf(action.descriptor, kDestinationKey) != destination) return std::nullopt;
+  return action.descriptor;
+}
+
+bool GalleryMemory::Remember(const fs::path& destination, const host::Descriptor& settings,
+                             std::string* error) const {
+  const fs::path file = FileFor(destination);
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    *error = "could not make " + file.parent_path().string() +
+             " to keep the gallery's settings: " + ec.message();
+    return false;
+  }
+  Action action;
+  action.descriptor = settings;
+  return WriteActionFile(file, action, error);
+}
+
+std::optional<fs::path> SourceOf(const host::Descriptor& settings) {
+  return FolderOf(settings, kSourceKey);
+}
+
+}  // namespace app
