@@ -159,7 +159,8 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
       if (now != after.end() && IsAsRecorded(stamp, now->second)) kept[path] = now->second;
     }
     for (const auto& [path, stamp] : written) kept[path] = stamp;
-    Write(gallery, kept, &update.error);
+    // A run that wrote nothing into a folder that had no record leaves none either.
+    if (EncodeManifest(kept) != EncodeManifest(recorded)) Write(gallery, kept, &update.error);
     return update;
   }
 

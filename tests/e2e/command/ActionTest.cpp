@@ -56,8 +56,11 @@ TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
     again[fs::relative(page, gallery).string()] = FileBytes(page);
   }
   EXPECT_EQ(pages, again);
-  // Silent runs leave the last used settings alone.
-  EXPECT_FALSE(fs::exists(config)) << "the registry was written";
+  // Silent runs leave the last used settings alone; the config folder holds only what the
+  // build remembers of its galleries.
+  for (const auto& entry : fs::directory_iterator(config)) {
+    EXPECT_EQ("galleries", entry.path().filename()) << "the registry was written";
+  }
 }
 
 TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {
