@@ -76,8 +76,8 @@ bool IsSuccess(const RunOutcome& outcome) {
          outcome.errorAlerts == 0;
 }
 
-// Prints what the run came to and gives the exit status. summaryTail goes at the end of the
-// summary line.
+// Prints what the run came to and gives the exit status. summaryTail goes into the summary line
+// before the seconds, which stay last.
 int Report(const RunOutcome& outcome, bool isQuiet, const std::string& summaryTail = "") {
   // Ctrl-C at the terminal's question makes the plug-in write no pages rather than cancel.
   if (outcome.result == kLmErrUserCanceled ||
@@ -111,9 +111,9 @@ int Report(const RunOutcome& outcome, bool isQuiet, const std::string& summaryTa
     const int upToDate = std::max(0, images - c.exported);
     std::printf("%s\n", outcome.addresses.front().c_str());
     std::fflush(stdout);
-    std::fprintf(stderr, "%s, %d exported, %d up to date, %d failed, %.1f s%s\n",
+    std::fprintf(stderr, "%s, %d exported, %d up to date, %d failed%s, %.1f s\n",
                  Plural(images, "image", "images").c_str(), c.exported, upToDate, c.failed,
-                 outcome.seconds, summaryTail.c_str());
+                 summaryTail.c_str(), outcome.seconds);
   }
   return outcome.errorAlerts > 0 ? kExitFailed : kExitOk;
 }
@@ -305,9 +305,9 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
                                          " of no photo kept (--keep-removed)"
                                    : ", " + std::to_string(update.removed) + " removed";
   }
-  summary += context.remembered    ? "; settings of the last build"
-             : request.useDefaults ? "; the plug-in's default settings (--defaults)"
-                                   : "; the plug-in's default settings";
+  summary += context.remembered    ? ", settings of the last build"
+             : request.useDefaults ? ", the plug-in's default settings (--defaults)"
+                                   : ", the plug-in's default settings";
   if (AnyGiven(GalleryOptionTable(), gallery)) summary += ", with the options given";
   status = Report(outcome, flags.quiet, summary);
   return Record(recordPath, outcome, kLmDialogSilent, status);

@@ -56,7 +56,7 @@ TEST_F(KeptGalleryTest, ARebuildWithoutOptionsKeepsTheSettingsAndRemovesWhatNoPh
   const CommandResult second = Build();
   ASSERT_EQ(0, second.status) << second.Describe();
   EXPECT_TRUE(Has(second.err, "2 images, 0 exported, 2 up to date")) << second.Describe();
-  EXPECT_TRUE(Has(second.err, ", 3 removed; settings of the last build")) << second.Describe();
+  EXPECT_TRUE(Has(second.err, ", 3 removed, settings of the last build")) << second.Describe();
   EXPECT_TRUE(Has(ReadAll(gallery / "index.htm"), "Memory Lane"));
   EXPECT_TRUE(InGallery("FrameSet.htm")) << "the style was kept";
   for (const char* gone : {"images/b.jpg", "thumbnails/b.jpg", "pages/b.htm"}) {
@@ -70,7 +70,7 @@ TEST_F(KeptGalleryTest, ARebuildWithoutOptionsKeepsTheSettingsAndRemovesWhatNoPh
   // An option given replaces only its own setting: the frame set goes with the frame style.
   const CommandResult table = Build({"--style", "表格"});
   ASSERT_EQ(0, table.status) << table.Describe();
-  EXPECT_TRUE(Has(table.err, "removed; settings of the last build, with the options given"))
+  EXPECT_TRUE(Has(table.err, "removed, settings of the last build, with the options given"))
       << table.Describe();
   EXPECT_FALSE(InGallery("FrameSet.htm"));
   EXPECT_TRUE(Has(ReadAll(gallery / "index.htm"), "Memory Lane"));

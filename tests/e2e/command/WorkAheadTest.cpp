@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> Tree(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
+    // The record of the gallery's files holds their times, which differ from run to run.
+    if (!entry.is_regular_file() || entry.path().filename() == "GalleryFiles.txt") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
