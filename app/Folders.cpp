@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "GalleryManifest.h"
 #include "core/AnsiText.h"
 
 namespace app {
@@ -27,7 +28,10 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
          });
 }
 
-bool HoldsFiles(const fs::path& folder) {
+// Whether a file under folder is no file of ours: one that the gallery's record does not name
+// as this system's (ours null: any file at all).
+bool HoldsFiles(const fs::path& folder, const fs::path& gallery = {},
+                const FileStamps* ours = nullptr) {
   std::error_code ec;
   fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
   // A folder that cannot be looked into may hold anything: keep it.
@@ -35,7 +39,8 @@ bool HoldsFiles(const fs::path& folder) {
   for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) return true;
     std::error_code typeError;
-    if (!it->is_directory(typeError) || typeError) return true;
+    if (it->is_directory(typeError) && !typeError) continue;
+    if (ours == nullptr || !IsRecorded(*ours, gallery, it->path())) return true;
   }
   return ec.operator bool();
 }
@@ -141,11 +146,14 @@ std::vector<std::string> FilesInTheWay(const fs::path& destination) {
   if (!fs::is_directory(destination, ec) || fs::exists(destination / "UserSelections.txt", ec)) {
     return found;
   }
+  // What a build that ended early left behind is this gallery's, not in the way.
+  const FileStamps ours = ReadManifest(destination);
   for (fs::directory_iterator it(destination, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
     if (it->is_directory(typeError)) {
-      if ((name == "images" || name == "pages" || name == "thumbnails") && HoldsFiles(it->path())) {
+      if ((name == "images" || name == "pages" || name == "thumbnails") &&
+          HoldsFiles(it->path(), destination, &ours)) {
         found.push_back(name + "/");
       }
       continue;
@@ -160,7 +168,7 @@ std::vector<std::string> FilesInTheWay(const fs::path& destination) {
       isPage = std::all_of(number.begin(), number.end(),
                            [](unsigned char c) { return std::isdigit(c) != 0; });
     }
-    if (isPage) found.push_back(name);
+    if (isPage && !IsRecorded(ours, destination, it->path())) found.push_back(name);
   }
   std::sort(found.begin(), found.end());
   return found;

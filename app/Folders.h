@@ -45,7 +45,9 @@ bool CheckSettingsFile(const std::filesystem::path& destination, std::string* er
 // What a build would write over in a destination that is no gallery of an earlier build (it
 // has no "UserSelections.txt"): the index pages and frame set there ("index.htm",
 // "index_2.htm", ..., "FrameSet.htm") and the gallery folders that hold files ("images/",
-// "pages/", "thumbnails/"), whose same-named files the build replaces. Sorted; empty for a
+// "pages/", "thumbnails/"), whose same-named files the build replaces. Files that the
+// gallery's record names as this system's (a build that failed before it wrote the settings
+// file left them) are not in the way. Sorted; empty for a
 // missing or empty destination, an earlier gallery, or one that holds only other files.
 std::vector<std::string> FilesInTheWay(const std::filesystem::path& destination);
 

@@ -137,6 +137,12 @@ FileStamps DecodeManifest(const std::string& text) {
   return files;
 }
 
+bool IsRecorded(const FileStamps& ours, const fs::path& gallery, const fs::path& path) {
+  auto it = ours.find(path.lexically_relative(gallery).string());
+  FileStamp now;
+  return it != ours.end() && StampOf(path, &now) && IsAsRecorded(it->second, now);
+}
+
 FileStamps ReadManifest(const fs::path& gallery) {
   std::string text;
   if (!host::ReadWholeFile(gallery / kManifestName, &text).IsOk()) return {};

@@ -40,6 +40,10 @@ FileStamps SnapshotGallery(const std::filesystem::path& gallery);
 // The files that the record of gallery names; empty when it has none or cannot be read.
 FileStamps ReadManifest(const std::filesystem::path& gallery);
 
+// Whether path (a file under gallery) is recorded in ours and unchanged since.
+bool IsRecorded(const FileStamps& ours, const std::filesystem::path& gallery,
+                const std::filesystem::path& path);
+
 // What a run did to the gallery's files, and what the record becomes.
 struct ManifestUpdate {
   // How many files were (or, with keepRemoved, would have been) removed.

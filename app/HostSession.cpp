@@ -164,6 +164,11 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
   if (!useWindow || options.answer) host_->SetAlertSink(&alerts_);
   // A file the engine cannot read is named with its reason; the plug-in only counts it.
   engine_->images.SetProgressCallback([this](const host::image::EngineReport& report) {
+    // A failed save ends the module's build: say so, whatever --quiet asks.
+    if (report.kind == host::image::EngineReport::Kind::kNotSaved) {
+      progress_.Clear();
+      std::fprintf(stderr, "stopped: %s\n", report.message.c_str());
+    }
     if (report.kind == host::image::EngineReport::Kind::kFailed && !options_.isQuiet) {
       progress_.Clear();
       std::fprintf(stderr, "skipped: %s\n", report.message.c_str());

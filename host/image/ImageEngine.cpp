@@ -424,7 +424,7 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
     status = document->SaveJpeg(path, quality);
   }
   if (!status.IsOk()) {
-    Report(EngineReport::Kind::kFailed, path, status.Message());
+    Report(EngineReport::Kind::kNotSaved, path, status.Message());
     return Fail(status);
   }
   Report(EngineReport::Kind::kSaved, path, "");

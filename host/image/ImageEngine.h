@@ -43,7 +43,9 @@ struct EngineCounts {
 
 // One report to the front end.
 struct EngineReport {
-  enum class Kind { kOpened, kSaved, kFailed };
+  // kFailed: a file could not be opened (the module skips it); kNotSaved: an output could not
+  // be written (the module ends its build there).
+  enum class Kind { kOpened, kSaved, kFailed, kNotSaved };
   Kind kind = Kind::kOpened;
   std::string path;     // UTF-8: the file opened, written, or that failed
   std::string message;  // for kFailed: the reason, naming the file

@@ -351,6 +351,11 @@ int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation,
     }
     // Without resizing the dialog offers no quality: such images are saved at 5.
     result = SaveOutput(imagePath, s.resizeImages ? s.jpegQuality : 5, name, &claimedImages);
+    // The photo's name cannot make an output name: it counts as a file not opened.
+    if (result == kLmErrPathTooLong) {
+      *outcome = FileOutcome::kNotOpened;
+      return CloseDocumentWithoutSaving();
+    }
     if (result != 0) return result;
   }
   if (thumbnailNeeded) {

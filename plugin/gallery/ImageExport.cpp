@@ -1,5 +1,6 @@
 #include "gallery/ImageExport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -209,6 +210,8 @@ int16_t SaveJpegCopy(const char* path, int32_t quality) {
   std::FILE* file = platform::OpenFile(path, "w+");
   const bool emptied = file != nullptr;
   if (file != nullptr) std::fclose(file);
+  // The photo's name makes an output name longer than the file system holds.
+  if (!emptied && errno == ENAMETOOLONG) return kLmErrPathTooLong;
 
   const int16_t result = Guarded([&]() -> LmErr {
     COwnHandle pathHandle;

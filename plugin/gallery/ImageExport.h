@@ -33,8 +33,9 @@ int16_t ResizeImage(double width, double height);
 int16_t RotateDocument(float angle);
 
 // Saves a JPEG copy of the document in hand at path with the host's quality (0-12). The file is
-// created (or emptied) first so that a path handle can be made; -43 when it cannot be, -1 without
-// memory for the handle. When the save does not succeed the emptied file is removed, so that no
+// created (or emptied) first so that a path handle can be made; kLmErrPathTooLong when the file
+// system cannot hold its name, -43 when it cannot be made otherwise, -1 without memory for the
+// handle. When the save does not succeed the emptied file is removed, so that no
 // empty output is taken for a made one.
 int16_t SaveJpegCopy(const char* path, int32_t quality);
 

@@ -147,3 +147,21 @@ TEST_F(KeptGalleryTest, AnotherSourceIsBuiltOnlyWhenAnsweredYesAndThenMakesEvery
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST_F(KeptGalleryTest, APhotoWhoseOutputNameCannotBeMadeIsSkipped) {
+  // 255 bytes: the longest name the file system holds; its image would need 257.
+  const std::string name = std::string(253, 'z') + ".t";
+  fs::copy_file(source / "a.jpg", source / name);
+  const CommandResult result = Build();
+  EXPECT_EQ(0, result.status) << result.Describe();
+  for (const char* kept : {"images/a.jpg", "images/b.jpg", "images/c.jpg", "pages/c.htm"}) {
+    EXPECT_TRUE(InGallery(kept)) << kept;
+  }
+  EXPECT_TRUE(CheckLinks(gallery).broken.empty());
+}
+
+}  // namespace
+}  // namespace e2e

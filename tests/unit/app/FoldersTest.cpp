@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Folders.h"
+#include "GalleryManifest.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -145,6 +146,21 @@ TEST_F(FoldersTest, PagesAndGalleryFoldersOfSomethingElseAreInTheWay) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.inTheWay, app::FilesInTheWay(At(c.destination))) << c.destination;
   }
+}
+
+// A build that stopped before its settings file left only what its record names.
+TEST_F(FoldersTest, LeftoversOfThisSystemAreNotInTheWay) {
+  temp.Write("stopped/images/a.jpg", "pixels");
+  temp.Write("stopped/thumbnails/a.jpg", "pixels");
+  temp.Write("stopped/index.htm", "<p>written before the stop</p>");
+  const fs::path stopped = At("stopped");
+  temp.Write("stopped/GalleryFiles.txt", app::EncodeManifest(app::SnapshotGallery(stopped)));
+  EXPECT_EQ(std::vector<std::string>{}, app::FilesInTheWay(stopped));
+
+  // A file of the user's, and a recorded file changed since, are in the way again.
+  temp.Write("stopped/images/logo.png", "mine");
+  temp.Write("stopped/index.htm", "<p>the user's own home page now</p>");
+  EXPECT_EQ((std::vector<std::string>{"images/", "index.htm"}), app::FilesInTheWay(stopped));
 }
 
 TEST_F(FoldersTest, AFolderTheBuildCannotWriteIntoIsNamed) {
