@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/AtomicFile.h"
+#include "base/FileContents.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -145,7 +145,9 @@ bool IsRecorded(const FileStamps& ours, const fs::path& gallery, const fs::path&
 
 FileStamps ReadManifest(const fs::path& gallery) {
   std::string text;
-  if (!host::ReadWholeFile(gallery / kManifestName, &text).IsOk()) return {};
+  // A record larger than any gallery needs is no record of ours.
+  constexpr size_t kRecordLimit = 64 << 20;
+  if (!host::ReadWholeFile(gallery / kManifestName, &text, kRecordLimit).IsOk()) return {};
   return DecodeManifest(text);
 }
 

@@ -6,7 +6,6 @@
 
 #include "ActionFile.h"
 #include "core/AnsiText.h"
-#include "core/AtomicFile.h"
 #include "sdk/LmTypes.h"
 
 namespace app {

@@ -111,7 +111,9 @@ void ImageEngine::Report(EngineReport::Kind kind, const std::string& path,
                          const std::string& message) {
   if (kind == EngineReport::Kind::kOpened) ++counts_.opened;
   if (kind == EngineReport::Kind::kSaved) ++counts_.saved;
-  if (kind == EngineReport::Kind::kFailed) ++counts_.failed;
+  if (kind == EngineReport::Kind::kFailed || kind == EngineReport::Kind::kNotSaved) {
+    ++counts_.failed;
+  }
   if (progress_) progress_(EngineReport{kind, path, message, counts_});
 }
 

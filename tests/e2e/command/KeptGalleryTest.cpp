@@ -151,13 +151,18 @@ TEST_F(KeptGalleryTest, AnotherSourceIsBuiltOnlyWhenAnsweredYesAndThenMakesEvery
 namespace e2e {
 namespace {
 
-TEST_F(KeptGalleryTest, APhotoWhoseOutputNameCannotBeMadeIsSkipped) {
+TEST_F(KeptGalleryTest, APhotoWhoseOutputNameCannotBeMadeIsSkippedAndLongNamesThatFitBuild) {
   // 255 bytes: the longest name the file system holds; its image would need 257.
   const std::string name = std::string(253, 'z') + ".t";
   fs::copy_file(source / "a.jpg", source / name);
+  // 250 bytes, whose outputs fit.
+  const std::string fits = std::string(246, 'y');
+  fs::copy_file(source / "a.jpg", source / (fits + ".jpg"));
   const CommandResult result = Build();
   EXPECT_EQ(0, result.status) << result.Describe();
-  for (const char* kept : {"images/a.jpg", "images/b.jpg", "images/c.jpg", "pages/c.htm"}) {
+  for (const std::string& kept :
+       std::vector<std::string>{"images/a.jpg", "images/b.jpg", "images/c.jpg", "pages/c.htm",
+                                "images/" + fits + ".jpg", "thumbnails/" + fits + ".jpg"}) {
     EXPECT_TRUE(InGallery(kept)) << kept;
   }
   EXPECT_TRUE(CheckLinks(gallery).broken.empty());
