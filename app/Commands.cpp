@@ -248,7 +248,11 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const GalleryMemory memory(hostOptions.configFolder.empty() ? host::DefaultConfigFolder()
                                                               : hostOptions.configFolder);
   std::string warning;
-  const std::optional<host::Descriptor> remembered = memory.Recall(destination, &warning);
+  // A gallery that was taken away is new when it is built again.
+  std::error_code ec;
+  const std::optional<host::Descriptor> remembered =
+      fs::exists(destination / "UserSelections.txt", ec) ? memory.Recall(destination, &warning)
+                                                         : std::nullopt;
   if (!warning.empty() && !flags.quiet) std::fprintf(stderr, "note: %s\n", warning.c_str());
   ActionContext context;
   context.sourceFolder = ansiSource;
