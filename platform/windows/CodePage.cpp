@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -92,6 +93,18 @@ bool SetAnsiCodePage(int codePage) {
 
 bool IsLeadByte(unsigned char byte) {
   return IsDBCSLeadByteEx(static_cast<UINT>(AnsiCodePage()), byte) != 0;
+}
+
+// The system's double-byte code pages have no four-byte forms: a lead byte starts two bytes.
+size_t CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  size_t length = 1;
+  if (AnsiCodePage() == CP_UTF8) {
+    length = std::max<size_t>(1, internal::Utf8SequenceLength(text));
+  } else if (IsLeadByte(static_cast<unsigned char>(text[0]))) {
+    length = 2;
+  }
+  return std::min(length, text.size());
 }
 
 std::string AnsiToUtf8(std::string_view ansi, bool* lossless) {
