@@ -11,14 +11,17 @@
 
 #include "ActionFile.h"
 #include "DemoPhotos.h"
+#include "DestinationLock.h"
 #include "Folders.h"
 #include "GalleryManifest.h"
 #include "GalleryMemory.h"
 #include "GalleryOptions.h"
 #include "HostFlags.h"
 #include "HostSession.h"
+#include "Leftovers.h"
 #include "OptionBinding.h"
 #include "TerminalAlerts.h"
+#include "base/FileContents.h"
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
@@ -73,7 +76,7 @@ std::string Plural(int count, const char* one, const char* many) {
 // Whether a run wrote its gallery without an error: what Report gives exit status 0 for.
 bool IsSuccess(const RunOutcome& outcome) {
   return outcome.result == kLmNoError && !outcome.isInterrupted && !outcome.addresses.empty() &&
-         outcome.errorAlerts == 0;
+         outcome.errorAlerts == 0 && outcome.writeFailure.IsOk();
 }
 
 // Prints what the run came to and gives the exit status. summaryTail goes into the summary line
@@ -84,6 +87,13 @@ int Report(const RunOutcome& outcome, bool isQuiet, const std::string& summaryTa
       (outcome.isInterrupted && outcome.addresses.empty())) {
     Error("cancelled; no pages were written. Run the same command again to finish the gallery.");
     return kExitCancelled;
+  }
+  // The plug-in does not look at its page writes: a full disk would otherwise pass for success.
+  if (!outcome.writeFailure.IsOk()) {
+    Error(outcome.writeFailure.Message() +
+          "; the gallery is incomplete. Make room or fix the cause, then run the same command "
+          "again: it makes every file anew");
+    return kExitFailed;
   }
   if (outcome.result != kLmNoError) {
     Error("the plug-in failed with result " + std::to_string(outcome.result) + " (" +
@@ -182,6 +192,9 @@ bool HasFontOption(const GalleryOptions& o) {
 // Whether the build may go into a destination that holds pages or gallery folders of its own
 // but is no earlier gallery: the user's answer (--yes, --no, or at the terminal).
 bool MayWriteOver(const fs::path& destination, const HostFlags& flags) {
+  // A lock file left behind: a build of ours was killed there before it wrote its settings.
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(destination / kLockFileName, ec))) return true;
   const std::vector<std::string> inTheWay = FilesInTheWay(destination);
   if (inTheWay.empty()) return true;
   std::string list;
@@ -207,6 +220,33 @@ bool MayChangeSource(const fs::path& destination, const fs::path& before, const 
                                "it from " +
                                source.string() + ", making every image again?";
   return alerts.AskYesNo(platform::Utf8ToAnsi(question));
+}
+
+// Locks the destination for this build, then removes what a killed build left there. False
+// after saying why when another build holds it.
+bool TakeDestination(const fs::path& destination, const HostFlags& flags, DestinationLock& lock) {
+  const host::Status status = lock.Acquire(destination, flags.wait);
+  if (!status.IsOk()) {
+    Error(status.Message());
+    return false;
+  }
+  const int removed = RemoveLeftovers(destination);
+  if (removed > 0 && !flags.quiet) {
+    std::fprintf(stderr, "note: removed %s left by an interrupted build\n",
+                 Plural(removed, "file", "files").c_str());
+  }
+  return true;
+}
+
+// A run with a failed write has saved some outputs and not others. An empty settings file
+// matches no setting, so the next build takes none of them for up to date and makes them all
+// again, while the destination still counts as a gallery of an earlier build.
+void ForgetSettingsAfterWriteFailure(const fs::path& destination, const RunOutcome& outcome) {
+  if (outcome.writeFailure.IsOk()) return;
+  const fs::path settings = destination / "UserSelections.txt";
+  if (host::WriteFileAtomically(settings, "").IsOk()) return;
+  std::error_code ignored;
+  fs::remove(settings, ignored);
 }
 
 // Builds source into destination without the dialog. command names the subcommand for usage.
@@ -292,9 +332,12 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
     std::error_code ec;
     fs::remove(destination / "UserSelections.txt", ec);
   }
+  DestinationLock lock;
+  if (!TakeDestination(destination, flags, lock)) return kExitFailed;
   if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
   const FileStamps before = SnapshotGallery(destination);
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
+  ForgetSettingsAfterWriteFailure(destination, outcome);
   created.RemoveThoseWithoutFiles();
   const bool succeeded = IsSuccess(outcome);
   const ManifestUpdate update = UpdateManifest(destination, before, succeeded, request.keepRemoved);
@@ -417,10 +460,19 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
     }
   }
   CreatedFolders created;
+  DestinationLock lock;
+  std::optional<fs::path> destination;
   if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
-    ExpectOutputFolders(AbsoluteFolder(host::AnsiToNative(*ansi)), created);
+    destination = AbsoluteFolder(host::AnsiToNative(*ansi));
+    ExpectOutputFolders(*destination, created);
+    std::error_code ec;
+    if (fs::is_directory(*destination, ec) && !TakeDestination(*destination, flags, lock)) {
+      return kExitFailed;
+    }
   }
   RunOutcome outcome = session.Run(playOption, action.descriptor);
+  if (destination) ForgetSettingsAfterWriteFailure(*destination, outcome);
+  lock.Release();
   created.RemoveThoseWithoutFiles();
   status = Report(outcome, flags.quiet);
   return Record(recordPath, outcome, playOption, status);

@@ -102,6 +102,17 @@ bool CheckBuildFolders(const fs::path& source, const fs::path& destination, std:
     return false;
   }
   for (const char* name : {"images", "pages", "thumbnails"}) {
+    // The build writes and deletes only inside the destination: a gallery folder that is a
+    // link could lead its writes anywhere, into the source among others.
+    std::error_code linkError;
+    if (fs::is_symlink(destination / name, linkError)) {
+      const fs::path target = fs::read_symlink(destination / name, linkError);
+      *error = "the gallery folder " + (destination / name).string() + " is a symbolic link (to " +
+               target.string() +
+               "); the build writes only into real folders inside the destination. Remove the "
+               "link, or choose another destination";
+      return false;
+    }
     if (EqualIgnoringAsciiCase(s, d + name + "/")) {
       *error = "the source " + source.string() + " is the gallery's own \"" + name +
                "\" folder; choose different folders for source and destination";

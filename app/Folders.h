@@ -26,8 +26,9 @@ bool FolderForModule(const std::filesystem::path& folder, const char* role, std:
 
 // The checks the settings dialog makes on OK, which a silent run would skip: the source is an
 // existing folder, the destination differs from it, does not lie inside it, and the source is
-// not one of the gallery's own folders (images, pages, thumbnails; in any letter case). Both
-// paths are AbsoluteFolder results; the destination need not exist.
+// not one of the gallery's own folders (images, pages, thumbnails; in any letter case), and none
+// of these folders is a symbolic link, which could lead the build's writes out of the
+// destination. Both paths are AbsoluteFolder results; the destination need not exist.
 bool CheckBuildFolders(const std::filesystem::path& source,
                        const std::filesystem::path& destination, std::string* error);
 

@@ -66,6 +66,10 @@ std::span<const OptionRow<HostFlags>> Table() {
       {.flag = "--quiet",
        .field = &HostFlags::quiet,
        .help = "Print only errors and questions: no progress, notes or summary"},
+      {.flag = "--wait",
+       .field = &HostFlags::wait,
+       .help = "When another build is writing into the destination, wait for it to end "
+               "(default: stop with a message naming it)"},
       {.flag = "--pixel-limit",
        .field = &HostFlags::pixelLimit,
        .help = "The largest photo the host opens, in megapixels; larger ones are skipped and "

@@ -20,6 +20,7 @@ struct HostFlags {
   bool yes = false;
   bool no = false;
   bool quiet = false;
+  bool wait = false;              // wait for another build into the same destination to end
   std::optional<int> pixelLimit;  // megapixels; unset: the host's default
   std::optional<int> jobs;        // worker threads; unset: one per core
 };

@@ -221,12 +221,18 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   message.actionParameters = &parameters;
 
   RunOutcome outcome;
+  // Failures before this run (a registry write of an earlier one) are not this run's.
+  platform::TakeWriteFailure(nullptr);
   {
     InterruptGuard interrupt;
     outcome.result = module->Call(kLmCallerHost, kLmSelectorDoIt, &message);
     outcome.isInterrupted = IsInterrupted();
   }
   progress_.Clear();
+  platform::WriteFailure failure;
+  if (platform::TakeWriteFailure(&failure)) {
+    outcome.writeFailure = host::Status::IoError(failure.operation, failure.path, failure.error);
+  }
   if (outcome.result == kLmErrUserCanceled) {
     for (const std::string& saved : engine_->monitor.SavedFiles()) {
       std::error_code ec;

@@ -14,6 +14,7 @@
 
 #include "RunMonitor.h"
 #include "TerminalAlerts.h"
+#include "base/Status.h"
 #include "core/Host.h"
 #include "core/Value.h"
 #include "image/Document.h"
@@ -50,6 +51,9 @@ struct RunOutcome {
   int errorAlerts = 0;
   // Ctrl-C arrived during the run.
   bool isInterrupted = false;
+  // The first write of the run that failed (a page, an image, the settings file), naming the
+  // file and the reason; OK when every write went through.
+  host::Status writeFailure;
   // Photos that share a gallery name, as RunMonitor::SharedNames gives them.
   std::vector<std::vector<std::string>> sharedNames;
 };

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/Internal.h"
+
 namespace platform {
 namespace {
 
@@ -58,7 +60,28 @@ bool FlushFolder(const std::string& folder) {
   return flushed;
 }
 
+// The first failed write since the last TakeWriteFailure.
+std::mutex failureMutex;
+bool hasFailure = false;
+WriteFailure firstFailure;
+
 }  // namespace
+
+void internal::RecordWriteFailure(const std::string& systemPath, const char* operation, int error) {
+  std::lock_guard<std::mutex> lock(failureMutex);
+  if (hasFailure) return;
+  hasFailure = true;
+  firstFailure = WriteFailure{systemPath, operation, error};
+}
+
+bool TakeWriteFailure(WriteFailure* failure) {
+  std::lock_guard<std::mutex> lock(failureMutex);
+  if (!hasFailure) return false;
+  if (failure != nullptr) *failure = std::move(firstFailure);
+  hasFailure = false;
+  firstFailure = WriteFailure();
+  return true;
+}
 
 bool IsTemporaryName(std::string_view name) {
   if (name.size() != kTemporaryPrefix.size() + kRandomLength) return false;
@@ -83,6 +106,7 @@ bool AtomicWriter::Open(const std::string& path, int mode) {
   if (fd_ < 0) {
     temporary_.clear();
     failedStep_ = "create a temporary file for";
+    internal::RecordWriteFailure(path_, failedStep_, errno);
     return false;
   }
   if (mode != kKeepMode) {
@@ -134,6 +158,7 @@ bool AtomicWriter::Commit() {
     temporary_.clear();
     errno = error;
     failedStep_ = "close";
+    internal::RecordWriteFailure(path_, failedStep_, error);
     return false;
   }
   StopIfAsked("before-rename", path_);
@@ -143,12 +168,14 @@ bool AtomicWriter::Commit() {
     temporary_.clear();
     errno = error;
     failedStep_ = "replace";
+    internal::RecordWriteFailure(path_, failedStep_, error);
     return false;
   }
   temporary_.clear();
   StopIfAsked("after-rename", path_);
   if (!FlushFolder(FolderOf(path_))) {
     failedStep_ = "flush the folder of";
+    internal::RecordWriteFailure(path_, failedStep_, errno);
     return false;
   }
   return true;
@@ -165,6 +192,7 @@ void AtomicWriter::Abandon() {
 
 bool AtomicWriter::Fail(const char* step) {
   failedStep_ = step;
+  internal::RecordWriteFailure(path_, step, errno);
   Abandon();
   return false;
 }

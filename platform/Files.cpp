@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/AtomicWriter.h"
@@ -55,23 +54,6 @@ class FileDescriptor {
   int fd_;
 };
 
-// The first failed write of the run, for TakeWriteFailure.
-std::mutex failureMutex;
-bool hasFailure = false;
-WriteFailure firstFailure;
-
-void RecordWriteFailure(const std::string& path, const char* operation, int error) {
-  std::lock_guard<std::mutex> lock(failureMutex);
-  if (hasFailure) return;
-  hasFailure = true;
-  firstFailure = WriteFailure{path, operation, error};
-}
-
-bool Recorded(const AtomicWriter& writer) {
-  RecordWriteFailure(writer.Path(), writer.FailedStep(), errno);
-  return false;
-}
-
 bool CopyContents(int from, AtomicWriter* to) {
   char buffer[1 << 16];
   for (;;) {
@@ -81,7 +63,7 @@ bool CopyContents(int from, AtomicWriter* to) {
       return false;
     }
     if (count == 0) return true;
-    if (!to->Write(buffer, static_cast<size_t>(count))) return Recorded(*to);
+    if (!to->Write(buffer, static_cast<size_t>(count))) return false;
   }
 }
 
@@ -90,7 +72,6 @@ bool CopyContents(int from, AtomicWriter* to) {
 ssize_t StreamWrite(void* cookie, const char* data, size_t size) {
   auto* writer = static_cast<AtomicWriter*>(cookie);
   if (writer->Write(data, size)) return static_cast<ssize_t>(size);
-  Recorded(*writer);
   return -1;
 }
 
@@ -111,9 +92,7 @@ int StreamClose(void* cookie) {
   std::unique_ptr<AtomicWriter> writer(static_cast<AtomicWriter*>(cookie));
   // A writer abandoned after a failed write has recorded its failure already.
   if (writer->Descriptor() < 0) return -1;
-  if (writer->Commit()) return 0;
-  Recorded(*writer);
-  return -1;
+  return writer->Commit() ? 0 : -1;
 }
 
 // Opens a regular file for reading; null with errno set otherwise (EISDIR for a folder, EINVAL
@@ -149,16 +128,13 @@ std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
     else if (S_ISREG(info.st_mode) && access(systemPath.c_str(), W_OK) != 0)
       error = errno;
     if (error != 0) {
-      RecordWriteFailure(systemPath, "open", error);
+      internal::RecordWriteFailure(systemPath, "open", error);
       errno = error;
       return nullptr;
     }
   }
   auto writer = std::make_unique<AtomicWriter>();
-  if (!writer->Open(systemPath)) {
-    Recorded(*writer);
-    return nullptr;
-  }
+  if (!writer->Open(systemPath)) return nullptr;
   const cookie_io_functions_t functions = {canRead ? StreamRead : nullptr, StreamWrite, StreamSeek,
                                            StreamClose};
   std::FILE* file = fopencookie(writer.get(), canRead ? "w+" : "w", functions);
@@ -213,7 +189,7 @@ bool CopyFileReplacing(const char* from, const char* to) {
   // Written beside the target and renamed over it, so that the target is either the old file
   // or the whole copy, never a part.
   AtomicWriter out;
-  if (!out.Open(target, static_cast<int>(sourceInfo.st_mode & 07777))) return Recorded(out);
+  if (!out.Open(target, static_cast<int>(sourceInfo.st_mode & 07777))) return false;
   if (!CopyContents(in.get(), &out)) {
     const int error = errno;
     out.Abandon();
@@ -223,11 +199,11 @@ bool CopyFileReplacing(const char* from, const char* to) {
   const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
   if (futimens(out.Descriptor(), times) != 0) {
     const int error = errno;
-    RecordWriteFailure(target, "set the times of", error);
+    internal::RecordWriteFailure(target, "set the times of", error);
     out.Abandon();
     return Fail(error);
   }
-  if (!out.Commit()) return Recorded(out);
+  if (!out.Commit()) return false;
   return true;
 }
 
@@ -291,15 +267,6 @@ std::FILE* OpenFile(const char* path, const char* mode) {
     return OpenForWriting(systemPath, systemMode == "w+");
   errno = EINVAL;
   return nullptr;
-}
-
-bool TakeWriteFailure(WriteFailure* failure) {
-  std::lock_guard<std::mutex> lock(failureMutex);
-  if (!hasFailure) return false;
-  if (failure != nullptr) *failure = std::move(firstFailure);
-  hasFailure = false;
-  firstFailure = WriteFailure();
-  return true;
 }
 
 std::time_t OpenFileModificationTime(std::FILE* file) {

@@ -24,6 +24,9 @@ void AppendUtf8(char32_t codePoint, std::string* out);
 // exactly fails with EILSEQ, so that a garbled name never reaches (or replaces) another file.
 bool ToSystemPath(const char* ansiPath, std::string* systemPath);
 
+// Keeps a failed write for TakeWriteFailure, unless an earlier one is kept already.
+void RecordWriteFailure(const std::string& systemPath, const char* operation, int error);
+
 // Ends a failed operation: leaves error in errno for the caller and gives false.
 bool Fail(int error);
 

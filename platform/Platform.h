@@ -129,8 +129,9 @@ VITRINE_PLATFORM_API ReadResult ReadRegularFile(const char* path, size_t limit, 
 
 // ---- Write failures --------------------------------------------------------------------------
 // The module's page writers do not look at the results of their writes. Whatever fails in a
-// file opened for writing with OpenFile, or in CopyFileReplacing, is therefore also recorded
-// here, so that the host can tell the user after the run. Thread-safe.
+// file written through the platform (OpenFile for writing, CopyFileReplacing, the AtomicWriter
+// of the host's saves) is therefore also recorded here, so that the host can tell the user
+// after the run. Thread-safe.
 struct WriteFailure {
   std::string path;       // the system (UTF-8) path of the file
   std::string operation;  // what failed, as a verb: "write", "flush", "replace", ...

@@ -1,0 +1,40 @@
+// The lock that keeps two builds out of one destination: an advisory lock on the file
+// ".vitrine-lock" in it, held from before the first write of a build to its end. A second
+// build learns which process holds it; the lock goes with the process, however it ends, and
+// the file is removed when the build ends.
+#ifndef VITRINE_APP_DESTINATION_LOCK_H
+#define VITRINE_APP_DESTINATION_LOCK_H
+
+#include <filesystem>
+#include <string>
+
+#include "base/Status.h"
+
+namespace app {
+
+inline constexpr const char* kLockFileName = ".vitrine-lock";
+
+class DestinationLock {
+ public:
+  DestinationLock() = default;
+  // Releases the lock (see Release).
+  ~DestinationLock() { Release(); }
+  DestinationLock(const DestinationLock&) = delete;
+  DestinationLock& operator=(const DestinationLock&) = delete;
+
+  // Takes the lock of destination, an existing folder. When another process holds it: with
+  // wait, waits until it is free; without, fails with a message naming the process and what
+  // to do.
+  host::Status Acquire(const std::filesystem::path& destination, bool wait);
+  // Removes the lock file and releases the lock, once the build is done; nothing when none is
+  // held.
+  void Release();
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace app
+
+#endif  // VITRINE_APP_DESTINATION_LOCK_H

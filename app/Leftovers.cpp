@@ -1,0 +1,58 @@
+#include "Leftovers.h"
+
+#include <cctype>
+#include <system_error>
+
+#include "platform/AtomicWriter.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr size_t kRandomLength = 6;
+
+bool EndsWithRandomPart(std::string_view name, std::string_view before) {
+  if (name.size() < before.size() + kRandomLength) return false;
+  const std::string_view head = name.substr(0, name.size() - kRandomLength);
+  if (head.size() < before.size() || head.substr(head.size() - before.size()) != before) {
+    return false;
+  }
+  for (const char c : name.substr(name.size() - kRandomLength)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsLeftover(std::string_view folderName, std::string_view name, bool isEmpty) {
+  if (platform::IsTemporaryName(name)) return true;
+  if (name.size() == 20 && EndsWithRandomPart(name, ".vitrine-copy-") && name[0] == '.') {
+    return true;
+  }
+  const bool holdsImages = folderName == "images" || folderName == "thumbnails";
+  if (!holdsImages) return false;
+  if (EndsWithRandomPart(name, ".jpg.") && name.size() > 11) return true;
+  return isEmpty && name.size() > 4 && name.substr(name.size() - 4) == ".jpg";
+}
+
+int RemoveLeftovers(const fs::path& destination) {
+  int removed = 0;
+  for (const char* folderName : {"", "images", "thumbnails", "pages"}) {
+    const fs::path folder = *folderName ? destination / folderName : destination;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) continue;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code typeError;
+      const fs::file_status status = it->symlink_status(typeError);
+      if (typeError || !fs::is_regular_file(status)) continue;
+      const bool isEmpty = it->file_size(typeError) == 0 && !typeError;
+      if (!IsLeftover(folderName, it->path().filename().string(), isEmpty)) continue;
+      std::error_code removeError;
+      if (fs::remove(it->path(), removeError)) ++removed;
+    }
+  }
+  return removed;
+}
+
+}  // namespace app
