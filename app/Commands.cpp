@@ -338,6 +338,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const FileStamps before = SnapshotGallery(destination);
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   ForgetSettingsAfterWriteFailure(destination, outcome);
+  lock.Release();
   created.RemoveThoseWithoutFiles();
   const bool succeeded = IsSuccess(outcome);
   const ManifestUpdate update = UpdateManifest(destination, before, succeeded, request.keepRemoved);
