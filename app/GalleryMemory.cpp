@@ -6,14 +6,15 @@
 
 #include "ActionFile.h"
 #include "core/AnsiText.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmTypes.h"
 
 namespace app {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr LmCode kSourceKey = LmFourCC("InpD");
-constexpr LmCode kDestinationKey = LmFourCC("OutD");
+constexpr LmCode kSourceKey = kLmKeySourceFolder;
+constexpr LmCode kDestinationKey = kLmKeyDestinationFolder;
 
 // FNV-1a: short, stable across machines and versions, and plenty for a handful of galleries;
 // the file also names its destination, so a collision is told apart.

@@ -5,8 +5,8 @@
 #include "core/HostObjects.h"
 #include "core/SuiteGuard.h"
 #include "files/FileList.h"
-#include "sdk/LmCodes.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 
 namespace host {
 namespace {
