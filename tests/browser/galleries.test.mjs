@@ -55,17 +55,22 @@ function run(args) {
   return execFileSync(vitrine, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
 }
 
-// A copy of a JPEG with an XMP description, which the host reads as the photo's caption.
+// A copy of a JPEG with an EXIF image description, which the host reads as the photo's caption:
+// a little-endian TIFF block whose first directory holds the one ASCII entry.
 function writeCaptionedCopy(source, target, caption) {
   const jpeg = fs.readFileSync(source);
-  const packet = Buffer.from(
-    "http://ns.adobe.com/xap/1.0/\0" +
-      '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' +
-      '<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:description><rdf:Alt>' +
-      `<rdf:li xml:lang="x-default">${caption}</rdf:li></rdf:Alt></dc:description></rdf:Description>` +
-      "</rdf:RDF></x:xmpmeta>",
-    "utf8",
-  );
+  const text = Buffer.from(`${caption}\0`, "latin1");
+  const tiff = Buffer.alloc(26);
+  tiff.write("II", 0, "latin1");
+  tiff.writeUInt16LE(42, 2);
+  tiff.writeUInt32LE(8, 4); // the first directory
+  tiff.writeUInt16LE(1, 8); // one entry
+  tiff.writeUInt16LE(0x010e, 10); // ImageDescription
+  tiff.writeUInt16LE(2, 12); // ASCII
+  tiff.writeUInt32LE(text.length, 14);
+  tiff.writeUInt32LE(26, 18); // the text follows the directory
+  tiff.writeUInt32LE(0, 22); // no further directory
+  const packet = Buffer.concat([Buffer.from("Exif\0\0", "latin1"), tiff, text]);
   const marker = Buffer.from([0xff, 0xe1, (packet.length + 2) >> 8, (packet.length + 2) & 0xff]);
   fs.writeFileSync(target, Buffer.concat([jpeg.subarray(0, 2), marker, packet, jpeg.subarray(2)]));
 }
