@@ -149,6 +149,15 @@ VITRINE_PLATFORM_API bool TakeWriteFailure(WriteFailure* failure);
 VITRINE_PLATFORM_API void SplitPath(const char* path, std::string* drive, std::string* folder,
                                     std::string* name, std::string* extension);
 
+// True when path ends with a folder separator: "/", and on Windows "\\" too, but never a 0x5C
+// that is the second byte of a double-byte character (誠 is D5 5C in code page 936), which
+// closes nothing.
+VITRINE_PLATFORM_API bool EndsWithSeparator(std::string_view path);
+
+// path with every folder separator written as "/", the form of an address; the second bytes of
+// double-byte characters stay as they are.
+VITRINE_PLATFORM_API std::string WithForwardSlashes(std::string_view path);
+
 // ---- Dates ------------------------------------------------------------------------------------
 // Today's local date in the user's short date format for the code page's locale (UTF-8 and 936:
 // 2026/12/18, 1252: 12/18/2026).

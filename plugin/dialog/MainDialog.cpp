@@ -293,8 +293,8 @@ void MainDialog::SelectedPopupText(LmNuiItem item, char* buffer, uint32_t size) 
 int16_t MainDialog::ChooseFolder(const char* prompt, char* path, uint8_t* chosen) {
   // One byte is kept free so that the separator always fits after the chosen folder.
   if (!nui::ChooseFolder(prompt, path, kPathSize - 1)) return kLmErrUserCanceled;
-  size_t length = std::strlen(path);
-  if (length == 0 || path[length - 1] != platform::kSeparator) {
+  const size_t length = std::strlen(path);
+  if (!platform::EndsWithSeparator(path)) {
     path[length] = platform::kSeparator;
     path[length + 1] = '\0';
   }

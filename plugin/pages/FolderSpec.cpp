@@ -59,10 +59,13 @@ int ByteTypeAt(const char* text, int32_t index, int16_t script) {
 bool FolderExists(const char* path, bool mustBeWritable) {
   if (path == nullptr || path[0] == '\0') return false;
   std::string folder = path;
-  // The folder itself is tested, without its trailing separator, unless the path is the root.
-  // Only '/' separates here: a trailing backslash is part of the name (and may be the second
-  // byte of a double-byte character), so it stays.
-  if (folder.size() > 1 && folder.back() == platform::kSeparator) folder.pop_back();
+  // The folder itself is tested, without its closing separator, except for a root: the root
+  // alone, and a drive root ("C:\\"), which without it would name the drive's current folder.
+  // A 0x5C that ends a double-byte character is part of the name and stays.
+  if (folder.size() > 1 && platform::EndsWithSeparator(folder) &&
+      folder[folder.size() - 2] != ':') {
+    folder.pop_back();
+  }
   platform::FileAttributes attributes;
   if (!platform::ReadFileAttributes(folder.c_str(), &attributes)) return false;
   if (!attributes.isDirectory) return false;

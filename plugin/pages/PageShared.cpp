@@ -107,12 +107,12 @@ void OpenInBrowser(const char* pagePath) {
     hostForm[sizeof hostForm - 1] = '\0';
     path = hostForm;
   }
-  // Paths already use '/'; a backslash is an ordinary file-name byte here (and may be the trail
-  // byte of a double-byte character), so it is escaped rather than turned into a separator.
-  std::string address = UrlEscapePath(path.c_str(), platform::kSeparator);
+  // An address separates with "/" only. A 0x5C that ends a double-byte character is no
+  // separator and stays, and where "\\" is no separator at all it is escaped as a name byte.
+  std::string address = UrlEscapePath(platform::WithForwardSlashes(path).c_str(), '/');
   if (address.empty()) return;
   // The address prefix ends with "/", which stands for the absolute path's leading separator.
-  if (address[0] == platform::kSeparator) address.erase(0, 1);
+  if (address[0] == '/') address.erase(0, 1);
   address = PageString(strings::kFileAddressPrefix) + address;
   BrowseHostAddress(address.c_str());
 }

@@ -116,7 +116,7 @@ class Reader {
     bool usable = ReadPathHandle(handle, path, sizeof path) && path[0] != '\0';
     if (usable) {
       const size_t length = std::strlen(path);
-      if (path[length - 1] != platform::kSeparator) {
+      if (!platform::EndsWithSeparator(path)) {
         usable = length + 1 < sizeof path;  // a path that cannot be closed is not cut either
         if (usable) {
           path[length] = platform::kSeparator;

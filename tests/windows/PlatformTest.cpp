@@ -150,6 +150,44 @@ TEST(WindowsSplitPathTest, ATrailByte5CSeparatesNothing) {
   EXPECT_EQ("b", name);
 }
 
+struct SeparatorCase {
+  int codePage;
+  std::string_view path;  // bytes of the code page
+  bool endsWithSeparator;
+  const char* withForwardSlashes;
+};
+
+// Both "\\" and "/" close a path, but a 0x5C that ends a double-byte character closes nothing:
+// a folder named 誠 (D5 5C) or 乗 (81 5C, a lead byte below the GB2312 range) is not closed, and
+// in an address its second byte stays.
+TEST(WindowsSeparatorTest, ATrailByte5CClosesNothing) {
+  const SeparatorCase kCases[] = {
+      {936, "C:\\photos\\\xD5\x5C"sv, false, "C:/photos/\xD5\x5C"},
+      {936, "C:\\photos\\\xD5\x5C\\"sv, true, "C:/photos/\xD5\x5C/"},
+      {936, "\xD5\x5C"sv, false, "\xD5\x5C"},
+      {936, "C:\\\x81\x5C"sv, false, "C:/\x81\x5C"},
+      {936, "C:\\\xD5\x5C\\index.htm"sv, false, "C:/\xD5\x5C/index.htm"},
+      {936, "C:\\"sv, true, "C:/"},
+      {936, "C:\\photos\\"sv, true, "C:/photos/"},
+      {936, "C:/photos/"sv, true, "C:/photos/"},
+      {936, "\\\\server\\share\\"sv, true, "//server/share/"},
+      {936, "C:\\photos"sv, false, "C:/photos"},
+      {936, "photos"sv, false, "photos"},
+      {936, ""sv, false, ""},
+      // In 1252 the same bytes are single characters, and 0x5C closes.
+      {1252, "C:\\photos\\\xD5\x5C"sv, true, "C:/photos/\xD5/"},
+      {1252, "C:\\Caf\xE9"sv, false, "C:/Caf\xE9"},
+  };
+  for (const SeparatorCase& c : kCases) {
+    ScopedCodePage scoped(c.codePage);
+    const std::string path(c.path);
+    EXPECT_EQ(c.endsWithSeparator, platform::EndsWithSeparator(path))
+        << AnsiToUtf8(path) << " in " << c.codePage;
+    EXPECT_EQ(c.withForwardSlashes, platform::WithForwardSlashes(path))
+        << AnsiToUtf8(path) << " in " << c.codePage;
+  }
+}
+
 class WindowsFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {

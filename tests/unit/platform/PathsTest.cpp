@@ -55,6 +55,40 @@ TEST(SplitPathTest, KeepsDoubleByteCharactersWhole) {
   EXPECT_EQ("", folder + name + extension);
 }
 
+struct SeparatorCase {
+  int codePage;
+  const char* utf8Path;  // converted to the code page
+  bool endsWithSeparator;
+};
+
+// Only "/" separates here; "\\" is a name byte, so Windows-looking paths are not closed and keep
+// their backslashes in an address. A name ending in 誠 (D5 5C in 936) is not closed either.
+TEST(SeparatorTest, OnlyASlashOfItsOwnClosesAPath) {
+  const SeparatorCase kCases[] = {
+      {936, "/photos/誠", false},
+      {936, "/photos/誠/", true},
+      {936, "/photos/乗😀/", true},  // a four-byte character before the separator
+      {936, "C:\\", false},
+      {936, "C:\\photos\\", false},
+      {936, "\\\\server\\share\\", false},
+      {1252, "/photos", false},
+      {1252, "/Café/", true},
+      {1252, "/", true},
+      {1252, "", false},
+      {65001, "/照片/誠", false},
+      {65001, "/照片/誠/", true},
+  };
+  for (const SeparatorCase& c : kCases) {
+    testing_support::ScopedCodePage scoped(c.codePage);
+    bool lossless = false;
+    const std::string path = platform::Utf8ToAnsi(c.utf8Path, &lossless);
+    ASSERT_TRUE(lossless) << c.utf8Path;
+    EXPECT_EQ(c.endsWithSeparator, platform::EndsWithSeparator(path))
+        << c.utf8Path << " in " << c.codePage;
+    EXPECT_EQ(path, platform::WithForwardSlashes(path)) << c.utf8Path << " in " << c.codePage;
+  }
+}
+
 struct DateCase {
   int codePage;
   const char* format;  // printf layout of year, month, day in that order of arguments
