@@ -1,13 +1,39 @@
-# The plug-in-only configuration of the Windows build. Everything is linked statically (the C++
-# runtime too), so the module imports only system DLLs and the host's support library.
+# The Windows build: the module with its platform layer and support library, the host core for
+# the Windows test host, and the Windows tests. Everything is linked statically (the C++ runtime
+# too), so the module imports only system DLLs and the host's support library.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 find_package(Threads REQUIRED)
 
+# The header-only libraries of the build machine (nlohmann/json, stb), seen through a folder of
+# their own: /usr/include itself holds the build machine's C library, which must not come first.
+set(header_root ${CMAKE_BINARY_DIR}/third-party/include)
+file(MAKE_DIRECTORY ${header_root})
+foreach(library nlohmann stb)
+  if(NOT EXISTS ${header_root}/${library})
+    file(CREATE_LINK /usr/include/${library} ${header_root}/${library} SYMBOLIC)
+  endif()
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${header_root})
+add_library(vitrine_stb INTERFACE)
+target_include_directories(vitrine_stb SYSTEM INTERFACE ${header_root})
+# The host's find_package(nlohmann_json) takes the target above.
+set(nlohmann_json_config ${CMAKE_BINARY_DIR}/third-party/cmake)
+file(WRITE ${nlohmann_json_config}/nlohmann_jsonConfig.cmake "# Made by WindowsBuild.cmake\n")
+file(WRITE ${nlohmann_json_config}/nlohmann_jsonConfigVersion.cmake
+  "set(PACKAGE_VERSION 3)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+set(nlohmann_json_DIR ${nlohmann_json_config} CACHE PATH "" FORCE)
+
 add_subdirectory(sdk)
 add_subdirectory(platform)
+add_subdirectory(host/base)
+add_subdirectory(host/core)
+add_subdirectory(host/files)
+add_subdirectory(host/module)
+add_subdirectory(host/registry)
 add_subdirectory(host/support)
 add_subdirectory(plugin)
 add_subdirectory(tests/windows)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/Utf8Path.h"
 #include "platform/Platform.h"
 
 namespace host {
@@ -33,22 +34,23 @@ bool CopyWholeText(std::string_view text, char* buffer, size_t size) {
 }
 
 std::filesystem::path AnsiToNative(std::string_view ansiPath) {
-  return std::filesystem::path(platform::AnsiToUtf8(ansiPath));
+  return Utf8Path(platform::AnsiToUtf8(ansiPath));
 }
 
 std::optional<std::string> NativeToAnsi(const std::filesystem::path& path) {
   bool lossless = true;
-  std::string ansi = platform::Utf8ToAnsi(path.string(), &lossless);
+  std::string ansi = platform::Utf8ToAnsi(PathUtf8(path), &lossless);
   if (!lossless) return std::nullopt;
   return ansi;
 }
 
 std::string WithTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == platform::kSeparator &&
-         path[path.size() - 2] == platform::kSeparator) {
+  // Whole characters decide: the second byte of a double-byte character closes nothing.
+  while (path.size() > 1 && platform::EndsWithSeparator(path) &&
+         platform::EndsWithSeparator(std::string_view(path).substr(0, path.size() - 1))) {
     path.pop_back();
   }
-  if (path.empty() || path.back() != platform::kSeparator) path += platform::kSeparator;
+  if (!platform::EndsWithSeparator(path)) path += platform::kSeparator;
   return path;
 }
 

@@ -29,7 +29,8 @@ bool CopyWholeText(std::string_view text, char* buffer, size_t size);
 std::filesystem::path AnsiToNative(std::string_view ansiPath);
 std::optional<std::string> NativeToAnsi(const std::filesystem::path& path);
 
-// path with exactly one separator at its end (added when missing).
+// path with exactly one separator at its end (added when missing). A separator byte that ends a
+// double-byte character of the ANSI code page is part of that character, not a separator.
 std::string WithTrailingSeparator(std::string path);
 
 }  // namespace host

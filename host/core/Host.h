@@ -45,7 +45,8 @@ struct HostSettings {
   std::filesystem::path configFolder;
 };
 
-// $XDG_CONFIG_HOME/vitrine, or ~/.config/vitrine when XDG_CONFIG_HOME is unset or not absolute.
+// $XDG_CONFIG_HOME/vitrine, or ~/.config/vitrine when XDG_CONFIG_HOME is unset or not absolute;
+// on Windows "vitrine" in the user's roaming application data folder.
 std::filesystem::path DefaultConfigFolder();
 
 // Opens an address (UTF-8 is not assumed: the module's ANSI text) in the web browser.

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Utf8Path.h"
 #include "core/SuiteSupport.h"
 #include "core/Suites.h"
 #include "platform/Platform.h"
@@ -26,12 +27,12 @@ LmErr GetPathText(const char* path, char* buffer, uint32_t size) {
     // Links are resolved in the part that exists; the rest is only tidied.
     fs::path resolved = fs::weakly_canonical(native, ec);
     if (ec) resolved = native.lexically_normal();
-    std::string text = resolved.string();
+    std::string text = PathUtf8(resolved);
     while (text.size() > 1 && text.back() == platform::kSeparator) text.pop_back();
     if (fs::is_directory(resolved, ec) || (namesFolder && !fs::exists(resolved, ec))) {
       text = WithTrailingSeparator(text);
     }
-    std::optional<std::string> out = NativeToAnsi(fs::path(text));
+    std::optional<std::string> out = NativeToAnsi(Utf8Path(text));
     if (!out) return kLmErrParam;
     return CopyWholeText(*out, buffer, size) ? kLmNoError : kLmErrPathTooLong;
   });

@@ -1,8 +1,5 @@
 #include "files/FileList.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -15,29 +12,6 @@
 #include "platform/Platform.h"
 
 namespace host {
-
-bool FolderReader::Read(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
-                        int* error) const {
-  DIR* dir = ::opendir(nativeFolder.c_str());
-  if (!dir) {
-    *error = errno;
-    return false;
-  }
-  while (dirent* d = ::readdir(dir)) {
-    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-    std::string full = nativeFolder + d->d_name;
-    struct stat st {};
-    struct stat link {};
-    if (::stat(full.c_str(), &st) != 0 || ::lstat(full.c_str(), &link) != 0) continue;
-    bool isFolder = S_ISDIR(st.st_mode);
-    if (!isFolder && !S_ISREG(st.st_mode)) continue;
-    entries->push_back(FolderEntry{d->d_name, isFolder, S_ISLNK(link.st_mode),
-                                   static_cast<uint64_t>(st.st_dev),
-                                   static_cast<uint64_t>(st.st_ino)});
-  }
-  ::closedir(dir);
-  return true;
-}
 
 namespace {
 
@@ -74,16 +48,13 @@ class FolderWalker {
 
   // nativeFolder and ansiFolder end with the separator.
   Status WalkTop(const std::string& nativeFolder, const std::string& ansiFolder) {
-    struct stat st {};
-    if (::stat(nativeFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      return Status::NotFound(nativeFolder);
-    }
+    FolderId id;
+    if (!IdentifyFolder(nativeFolder, &id.first, &id.second)) return Status::NotFound(nativeFolder);
     std::vector<FolderEntry> entries;
     int error = 0;
     if (!ReadSorted(reader_, nativeFolder, &entries, &error)) {
       return Status::IoError("read the folder", nativeFolder, error);
     }
-    FolderId id{st.st_dev, st.st_ino};
     visited_.insert(id);
     ancestors_.insert(id);
     Emit(nativeFolder, ansiFolder, entries);
@@ -155,7 +126,7 @@ Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
                   std::vector<std::string>* ansiPaths, const FolderReader& reader) {
   if (ansiFolder.empty()) return Status::NotFound("(no folder given)");
   std::string ansi = WithTrailingSeparator(ansiFolder);
-  std::string native = WithTrailingSeparator(AnsiToNative(ansi).string());
+  std::string native = WithTrailingSeparator(platform::AnsiToUtf8(ansi));
   std::vector<std::string> found;
   FolderWalker walker(reader, kind, recurse, &found);
   Status s = walker.WalkTop(native, ansi);
@@ -166,9 +137,9 @@ Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
 
 Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames) {
   if (ansiStyleRoot.empty()) return Status::NotFound("(no style folder is set)");
-  std::string native = WithTrailingSeparator(AnsiToNative(ansiStyleRoot).string());
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Status::NotFound(native);
+  std::string native = WithTrailingSeparator(platform::AnsiToUtf8(ansiStyleRoot));
+  uint64_t device = 0, inode = 0;
+  if (!IdentifyFolder(native, &device, &inode)) return Status::NotFound(native);
   std::vector<FolderEntry> entries;
   int error = 0;
   if (!ReadSorted(FolderReader(), native, &entries, &error)) {

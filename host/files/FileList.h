@@ -39,6 +39,10 @@ class FolderReader {
                     int* error) const;
 };
 
+// The identity of the folder at nativeFolder, links followed: the pair that tells two paths of
+// one folder apart from two folders. False when nativeFolder is no folder.
+bool IdentifyFolder(const std::string& nativeFolder, uint64_t* device, uint64_t* inode);
+
 // True for a name that is no photo and no folder of photos: hidden names (starting with ".",
 // such as ".thumbnails" or "._IMG_1002.JPG") and the system leftovers "Thumbs.db",
 // "desktop.ini", "@eaDir" and "__MACOSX" in any letter case. name is UTF-8, without folder.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Utf8Path.h"
 #include "module/ByteReader.h"
 
 namespace host {
@@ -62,8 +63,8 @@ bool LooksLikeElf(const uint8_t* bytes, size_t size) {
 ModuleStatus ReadElfSection(const std::string& path, std::string_view name,
                             std::vector<uint8_t>* contents) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
-  std::ifstream file(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(Utf8Path(path), error)) return ModuleError::NotFound(path);
+  std::ifstream file(Utf8Path(path), std::ios::binary);
   if (!file) return ModuleStatus::IoError("open", path, errno);
   file.seekg(0, std::ios::end);
   const uint64_t fileSize = uint64_t(file.tellg());

@@ -1,12 +1,13 @@
 #include "module/Module.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "base/Utf8Path.h"
+#include "module/ModuleLoader.h"
 
 namespace host {
 
@@ -28,8 +29,8 @@ LoadedModules& Table() {
 
 std::string CanonicalPath(const std::string& path) {
   std::error_code error;
-  std::filesystem::path canonical = std::filesystem::canonical(path, error);
-  return error ? path : canonical.string();
+  std::filesystem::path canonical = std::filesystem::canonical(Utf8Path(path), error);
+  return error ? path : PathUtf8(canonical);
 }
 
 }  // namespace
@@ -56,12 +57,12 @@ ModuleStatus InspectModule(const std::string& path, ModuleInfo* info) {
 
 ModuleStatus FindModules(const std::string& folder, std::vector<ModuleInfo>* modules) {
   std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
+  std::filesystem::directory_iterator it(Utf8Path(folder), error);
   if (error) return ModuleError::NotFound(folder);
   std::vector<std::string> paths;
   for (const auto& entry : it) {
-    if (entry.path().extension() == ".so" && entry.is_regular_file(error))
-      paths.push_back(entry.path().string());
+    if (entry.path().extension() == loader::kModuleExtension && entry.is_regular_file(error))
+      paths.push_back(PathUtf8(entry.path()));
   }
   std::sort(paths.begin(), paths.end());
   modules->clear();
@@ -81,7 +82,7 @@ ModuleStatus FindModule(const std::string& folder, std::string_view name, Module
     std::string menuName = info.properties.name;
     if (menuName.size() >= 3 && menuName.compare(menuName.size() - 3, 3, "...") == 0)
       menuName.resize(menuName.size() - 3);
-    const std::string stem = std::filesystem::path(info.path).stem().string();
+    const std::string stem = PathUtf8(Utf8Path(info.path).stem());
     if (EqualsIgnoringAsciiCase(stem, name) || EqualsIgnoringAsciiCase(menuName, name)) {
       *module = std::move(info);
       return ModuleStatus::Ok();
@@ -105,19 +106,12 @@ ModuleStatus Module::Load(const std::string& path, const Module** module) {
   if (!info.properties.isAutomation())
     return ModuleError::Unusable(path, "not an automation module");
 
-  void* handle = dlopen(key.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* reason = dlerror();
-    return ModuleError::Unusable(
-        path, std::string("cannot be loaded: ") + (reason ? reason : "unknown reason"));
+  void* handle = nullptr;
+  LmEntryPoint entry = nullptr;
+  std::string reason;
+  if (!loader::OpenModule(key, info.properties.entryPoint, &handle, &entry, &reason)) {
+    return ModuleError::Unusable(path, reason);
   }
-  dlerror();
-  void* symbol = dlsym(handle, info.properties.entryPoint.c_str());
-  if (!symbol) {
-    dlclose(handle);
-    return ModuleError::Unusable(path, "has no entry point " + info.properties.entryPoint);
-  }
-  auto entry = reinterpret_cast<LmEntryPoint>(symbol);
   std::unique_ptr<Module> loaded(new Module(std::move(info), handle, entry));
   // A load of the same file from within the dynamic loader may have come first; keep that one.
   auto placed = table.byPath.try_emplace(key, std::move(loaded));
@@ -126,10 +120,8 @@ ModuleStatus Module::Load(const std::string& path, const Module** module) {
 }
 
 const Module* Module::Containing(const void* address) {
-  Dl_info found{};
-  if (address == nullptr || dladdr(address, &found) == 0 || found.dli_fname == nullptr)
-    return nullptr;
-  return Loaded(found.dli_fname);
+  const std::string file = loader::ModuleFileOf(address);
+  return file.empty() ? nullptr : Loaded(file);
 }
 
 const Module* Module::Loaded(const std::string& path) {

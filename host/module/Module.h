@@ -1,7 +1,8 @@
 // Finding, inspecting and loading modules. A module file is a shared object whose ".rsrc"
-// section holds its resources; its property list names the entry point. Inspecting reads the
-// file only; loading opens it with the dynamic loader and keeps it loaded for the rest of the
-// process, as the host keeps every module it has called.
+// section holds its resources (on Windows a DLL with its resources linked in); its property
+// list names the entry point. Inspecting reads the file only; loading opens it with the system's
+// loader and keeps it loaded for the rest of the process, as the host keeps every module it has
+// called.
 //
 // Thread-safe: the table of loaded modules is guarded; a loaded Module never changes.
 #ifndef VITRINE_HOST_MODULE_MODULE_H
@@ -30,8 +31,8 @@ struct ModuleInfo {
 // Damaged when they are malformed.
 ModuleStatus InspectModule(const std::string& path, ModuleInfo* info);
 
-// The automation modules in folder: files ending in ".so" whose property list has the
-// automation kind, sorted by path. Files that are no modules are passed over; a folder that
+// The automation modules in folder: files ending in ".so" (".dll" on Windows) whose property list
+// has the automation kind, sorted by path. Files that are no modules are passed over; a folder that
 // cannot be listed fails with NotFound.
 ModuleStatus FindModules(const std::string& folder, std::vector<ModuleInfo>* modules);
 
@@ -44,11 +45,11 @@ class Module {
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
-  // Loads the module file at path (RTLD_NOW | RTLD_LOCAL) and resolves the entry point that its
-  // property list names. Loading the same file again gives the same Module. The module stays
-  // loaded until the process ends. Fails with the errors of InspectModule, and with Unusable
-  // when the file is no automation module, cannot be loaded, or lacks the entry point.
-  // On success *module points at the process-wide Module.
+  // Loads the module file at path (dlopen with RTLD_NOW | RTLD_LOCAL; LoadLibrary on Windows)
+  // and resolves the entry point that its property list names. Loading the same file again gives
+  // the same Module. The module stays loaded until the process ends. Fails with the errors of
+  // InspectModule, and with Unusable when the file is no automation module, cannot be loaded, or
+  // lacks the entry point. On success *module points at the process-wide Module.
   static ModuleStatus Load(const std::string& path, const Module** module);
 
   // The loaded module whose code or data holds address (a module instance), or null.

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "base/FileContents.h"
+#include "base/Utf8Path.h"
 #include "module/ByteReader.h"
 #include "module/ElfSection.h"
+#include "module/PeResources.h"
 #include "platform/Platform.h"
 
 namespace host {
@@ -29,8 +31,9 @@ ModuleStatus ResourceFile::Open(const std::string& path, ResourceFile* resources
   std::vector<uint8_t> head(4);
   {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return ModuleError::NotFound(path);
-    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(Utf8Path(path), error))
+      return ModuleError::NotFound(path);
+    std::ifstream file(Utf8Path(path), std::ios::binary);
     file.read(reinterpret_cast<char*>(head.data()), 4);
     head.resize(size_t(file.gcount()));
   }
@@ -40,8 +43,16 @@ ModuleStatus ResourceFile::Open(const std::string& path, ResourceFile* resources
     if (!s.IsOk()) return s;
     return Parse(bytes, path + " (" + kSectionName + ")", resources);
   }
-  ModuleStatus s = ReadWholeFile(path, &bytes);
+  ModuleStatus s = ReadWholeFile(Utf8Path(path), &bytes);
   if (!s.IsOk()) return s;
+  if (LooksLikePe(head.data(), head.size())) {
+    std::vector<ResourceEntry> entries;
+    s = ReadPeResources(bytes, path, &entries);
+    if (!s.IsOk()) return s;
+    resources->origin_ = path;
+    resources->entries_ = std::move(entries);
+    return ModuleStatus::Ok();
+  }
   return Parse(bytes, path, resources);
 }
 

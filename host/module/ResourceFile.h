@@ -1,6 +1,7 @@
-// A module's resources, read from a compiled resource file (.res) or from the ".rsrc" section
-// of a module file, without loading the module. Gives the entries (type, name, language, bytes)
-// and typed accessors: strings, dialog templates, menus, bitmaps and custom types.
+// A module's resources, read from a compiled resource file (.res), from the ".rsrc" section of a
+// module file or from a Windows module's resource directory, without loading the module. Gives
+// the entries (type, name, language, bytes) and typed accessors: strings, dialog templates,
+// menus, bitmaps and custom types.
 //
 // A ResourceFile owns copies of all its bytes and never changes after it is read, so it may be
 // shared between threads. Texts handed out "in ANSI" are converted with the ANSI code page in
@@ -41,7 +42,8 @@ class ResourceFile {
 
   ResourceFile() = default;  // no resources
 
-  // Reads the file at path: a .res file, or an ELF file whose ".rsrc" section holds one.
+  // Reads the file at path: a .res file, an ELF file whose ".rsrc" section holds one, or a PE
+  // file (a Windows module) with its resource directory.
   // NotFound without a file, Missing when an ELF file has no resource section, Damaged when the
   // bytes are malformed.
   static ModuleStatus Open(const std::string& path, ResourceFile* resources);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/FileContents.h"
+#include "base/Utf8Path.h"
 #include "core/DescriptorJson.h"
 #include "core/HostObjects.h"
 #include "core/SuiteGuard.h"
@@ -45,7 +46,7 @@ Status DescriptorRegistry::Register(const std::string& ansiKey, const Descriptor
   if (!persistent) return Status::Ok();
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  if (ec) return Status::IoError("make the settings folder", folder_.string(), ec.value());
+  if (ec) return Status::IoError("make the settings folder", PathUtf8(folder_), ec.value());
   return WriteFileAtomically(FileOf(ansiKey), EncodeDescriptor(descriptor));
 }
 
@@ -63,7 +64,7 @@ std::optional<Descriptor> DescriptorRegistry::Get(const std::string& ansiKey) {
     std::fprintf(stderr,
                  "vitrine: warning: ignored the saved settings in %s (%s); they will be "
                  "replaced the next time settings are saved\n",
-                 file.c_str(), s.Message().c_str());
+                 PathUtf8(file).c_str(), s.Message().c_str());
     return std::nullopt;
   }
   return descriptor;
@@ -74,7 +75,7 @@ Status DescriptorRegistry::Erase(const std::string& ansiKey) {
   std::filesystem::path file = FileOf(ansiKey);
   std::error_code ec;
   bool hadFile = std::filesystem::remove(file, ec);
-  if (ec) return Status::IoError("delete", file.string(), ec.value());
+  if (ec) return Status::IoError("delete", PathUtf8(file), ec.value());
   if (!hadEntry && !hadFile) {
     return Status::Error(kLmErrKeyMissing, "no settings are kept under " + ansiKey);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "module/Module.h"
 #include "module/ResourceFile.h"
 #include "module/ResourceName.h"
 #include "sdk/LmDialogSuites.h"
@@ -110,6 +111,33 @@ TEST_F(ModuleTest, BinaryResourcesEqualTheLinuxModulesInChineseSimplified) {
     ASSERT_TRUE(linux.has_value()) << c.linuxType;
     EXPECT_EQ(*linux, windows) << c.linuxType << " " << c.id;
   }
+}
+
+// The host reads the DLL's resource directory from the file, as it reads the Linux module's
+// section: the same entries with the same bytes, whichever order each file keeps them in.
+TEST_F(ModuleTest, HostReadsTheSameResourcesFromTheDllAsFromTheLinuxModule) {
+  host::ResourceFile windows;
+  const std::string dll = Setting("VITRINE_WINDOWS_MODULE");
+  ASSERT_TRUE(host::ResourceFile::Open(dll, &windows).IsOk());
+  const auto& linuxEntries = LinuxResources().entries();
+  ASSERT_GT(linuxEntries.size(), 10u);
+  EXPECT_EQ(linuxEntries.size(), windows.entries().size());
+  for (const host::ResourceEntry& entry : linuxEntries) {
+    const host::ResourceEntry* found = windows.Find(entry.type, entry.name, entry.language);
+    ASSERT_NE(nullptr, found) << entry.type.ToString() << " " << entry.name.ToString();
+    EXPECT_EQ(entry.data, found->data) << entry.type.ToString() << " " << entry.name.ToString();
+  }
+
+  // Loaded through the host: the entry point its property list names, and the module found
+  // again from an address inside it.
+  const host::Module* module = nullptr;
+  host::ModuleStatus loaded = host::Module::Load(dll, &module);
+  ASSERT_TRUE(loaded.IsOk()) << loaded.Message();
+  EXPECT_EQ("HTML_VITRINE", module->properties().entryPoint);
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(Module(), "HTML_VITRINE")),
+            reinterpret_cast<void*>(module->entryPoint()));
+  EXPECT_EQ(module, host::Module::Containing(reinterpret_cast<const void*>(module->entryPoint())));
+  EXPECT_EQ(nullptr, host::Module::Containing(&windows));
 }
 
 TEST_F(ModuleTest, EveryStringLoadsAsInTheLinuxModule) {

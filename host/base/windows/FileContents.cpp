@@ -6,23 +6,19 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/Utf8Path.h"
+
 namespace host {
 namespace {
-
-// Paths in messages are UTF-8, as everywhere in the host.
-std::string Utf8Of(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
 
 template <typename Bytes>
 Status ReadInto(const std::filesystem::path& path, Bytes* contents, size_t limit) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Status::Error(kLmErrIO, "could not read " + Utf8Of(path) + ": it is no regular file");
+    return Status::Error(kLmErrIO, "could not read " + PathUtf8(path) + ": it is no regular file");
   }
   std::FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return Status::IoError("open", Utf8Of(path), errno);
+  if (file == nullptr) return Status::IoError("open", PathUtf8(path), errno);
   Bytes bytes;
   char buffer[1 << 16];
   size_t got;
@@ -32,9 +28,9 @@ Status ReadInto(const std::filesystem::path& path, Bytes* contents, size_t limit
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return Status::IoError("read", Utf8Of(path), EIO);
+  if (failed) return Status::IoError("read", PathUtf8(path), EIO);
   if (bytes.size() > limit) {
-    return Status::Error(kLmErrIO, "could not read " + Utf8Of(path) + ": it is larger than " +
+    return Status::Error(kLmErrIO, "could not read " + PathUtf8(path) + ": it is larger than " +
                                        std::to_string(limit) + " bytes");
   }
   *contents = std::move(bytes);
@@ -49,7 +45,7 @@ Status WriteFileAtomically(const std::filesystem::path& path, std::string_view c
   temporary += L".vit-tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Status::IoError("create", Utf8Of(path), EACCES);
+  if (file == INVALID_HANDLE_VALUE) return Status::IoError("create", PathUtf8(path), EACCES);
   DWORD written = 0;
   bool ok = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
                       nullptr) != 0 &&
@@ -59,7 +55,7 @@ Status WriteFileAtomically(const std::filesystem::path& path, std::string_view c
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) {
     DeleteFileW(temporary.c_str());
-    return Status::IoError("write", Utf8Of(path), EIO);
+    return Status::IoError("write", PathUtf8(path), EIO);
   }
   return Status::Ok();
 }

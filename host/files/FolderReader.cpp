@@ -1,0 +1,43 @@
+// Reading folders on Linux: readdir, with stat and lstat for the kind and the identity.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/FileList.h"
+
+namespace host {
+
+bool FolderReader::Read(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
+                        int* error) const {
+  DIR* dir = ::opendir(nativeFolder.c_str());
+  if (!dir) {
+    *error = errno;
+    return false;
+  }
+  while (dirent* d = ::readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    std::string full = nativeFolder + d->d_name;
+    struct stat st {};
+    struct stat link {};
+    if (::stat(full.c_str(), &st) != 0 || ::lstat(full.c_str(), &link) != 0) continue;
+    bool isFolder = S_ISDIR(st.st_mode);
+    if (!isFolder && !S_ISREG(st.st_mode)) continue;
+    entries->push_back(FolderEntry{d->d_name, isFolder, S_ISLNK(link.st_mode),
+                                   static_cast<uint64_t>(st.st_dev),
+                                   static_cast<uint64_t>(st.st_ino)});
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool IdentifyFolder(const std::string& nativeFolder, uint64_t* device, uint64_t* inode) {
+  struct stat st {};
+  if (::stat(nativeFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  *device = static_cast<uint64_t>(st.st_dev);
+  *inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+}  // namespace host
