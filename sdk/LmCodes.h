@@ -48,6 +48,21 @@
 #define kLmKeyThumbnailSize LM_FOURCC('T', 'h', 'S', 'z')
 #define kLmKeyThumbnailPixels LM_FOURCC('T', 'h', 'D', 'm')
 #define kLmKeyColumns LM_FOURCC('N', 'm', 'C', 'l')
+#define kLmKeyOptionsPanel LM_FOURCC('k', 'O', 't', 'm')
+#define kLmKeyBannerFont LM_FOURCC('B', 'n', 'F', 't')
+#define kLmKeyBannerFontSize LM_FOURCC('B', 'n', 'F', 's')
+#define kLmKeyImageBorder LM_FOURCC('I', 'm', 'B', 'r')
+#define kLmKeyFileInfoCaption LM_FOURCC('I', 'n', 'C', 'p')
+#define kLmKeyCaptionFont LM_FOURCC('C', 'n', 'F', 't')
+#define kLmKeyCaptionFontSize LM_FOURCC('C', 'n', 'F', 's')
+#define kLmKeyRows LM_FOURCC('N', 'm', 'R', 'w')
+#define kLmKeyThumbnailBorder LM_FOURCC('T', 'b', 'B', 'r')
+#define kLmKeyBackgroundColor LM_FOURCC('B', 'g', 'C', 'l')
+#define kLmKeyBannerColor LM_FOURCC('B', 'n', 'C', 'l')
+#define kLmKeyTextColor LM_FOURCC('T', 'x', 'C', 'l')
+#define kLmKeyActiveLinkColor LM_FOURCC('A', 'L', 'C', 'l')
+#define kLmKeyLinkColor LM_FOURCC('L', 'k', 'C', 'l')
+#define kLmKeyVisitedLinkColor LM_FOURCC('V', 'L', 'C', 'l')
 
 /* Classes. The colour-mode classes are also the values of the colour-space enumeration. */
 #define kLmClassDocument LM_FOURCC('D', 'c', 'm', 'n')
@@ -64,6 +79,7 @@
 #define kLmEnumOrdinal LM_FOURCC('O', 'r', 'd', 'n')
 #define kLmEnumTarget LM_FOURCC('T', 'r', 'g', 't')
 #define kLmEnumFirst LM_FOURCC('F', 'r', 's', 't')
+#define kLmEnumLast LM_FOURCC('L', 's', 't', ' ')
 #define kLmEnumYesNo LM_FOURCC('Y', 's', 'N', ' ')
 #define kLmEnumNo LM_FOURCC('N', ' ', ' ', ' ')
 #define kLmEnumInterpolation LM_FOURCC('I', 'n', 't', 'p')
@@ -79,11 +95,27 @@
 #define kLmEnumFontCourierNew LM_FOURCC('C', 'r', 'N', 'w')
 #define kLmEnumFontHelvetica LM_FOURCC('H', 'v', 't', 'c')
 #define kLmEnumFontTimesNewRoman LM_FOURCC('T', 'n', 'R', 'm')
+/* HTML font sizes 1 to 7. */
+#define kLmEnumFontSize1 LM_FOURCC('F', 't', 's', '1')
+#define kLmEnumFontSize2 LM_FOURCC('F', 't', 's', '2')
+#define kLmEnumFontSize3 LM_FOURCC('F', 't', 's', '3')
+#define kLmEnumFontSize4 LM_FOURCC('F', 't', 's', '4')
+#define kLmEnumFontSize5 LM_FOURCC('F', 't', 's', '5')
+#define kLmEnumFontSize6 LM_FOURCC('F', 't', 's', '6')
+#define kLmEnumFontSize7 LM_FOURCC('F', 't', 's', '7')
+/* The settings dialog's option panels. */
+#define kLmEnumOptionsPanel LM_FOURCC('O', 'p', 'M', 'u')
+#define kLmEnumPanelBanner LM_FOURCC('O', 'p', 'B', 'n')
+#define kLmEnumPanelImages LM_FOURCC('O', 'p', 'I', 'm')
+#define kLmEnumPanelThumbnails LM_FOURCC('O', 'p', 'T', 'b')
+#define kLmEnumPanelColors LM_FOURCC('O', 'p', 'C', 'l')
 
 /* Units of unit floats. */
 #define kLmUnitDistance LM_FOURCC('#', 'R', 'l', 't')
 #define kLmUnitAngle LM_FOURCC('#', 'A', 'n', 'g')
 #define kLmUnitDensity LM_FOURCC('#', 'R', 's', 'l')
+#define kLmUnitPixels LM_FOURCC('#', 'P', 'x', 'l')
+#define kLmUnitPercent LM_FOURCC('#', 'P', 'r', 'c')
 
 /* Events played through the action control suite. */
 #define kLmEventOpen LM_FOURCC('O', 'p', 'n', ' ')
@@ -96,6 +128,15 @@
 #define kLmEventRotate LM_FOURCC('R', 't', 't', 'e')
 #define kLmEventSave LM_FOURCC('s', 'a', 'v', 'e')
 #define kLmEventGet LM_FOURCC('g', 'e', 't', 'd')
+
+/* A module's property list: the module kinds and the keys of its properties. */
+#define kLmKindAutomation LM_FOURCC('8', 'L', 'I', 'Z')
+#define kLmPropertyKind LM_FOURCC('k', 'i', 'n', 'd')
+#define kLmPropertyName LM_FOURCC('n', 'a', 'm', 'e')
+#define kLmPropertyLocalizedName LM_FOURCC('z', 'n', 'a', 'm')
+#define kLmPropertyVersion LM_FOURCC('v', 'e', 'r', 's')
+#define kLmPropertyEntryPoint LM_FOURCC('w', 'x', '8', '6')
+#define kLmPropertyTerminology LM_FOURCC('h', 's', 't', 'm')
 
 /* Dual roles: the same code as a class or an enumeration type. */
 #define kLmClassFileInfo kLmKeyFileInfo

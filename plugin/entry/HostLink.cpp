@@ -127,6 +127,68 @@ bool ReadPathHandle(LmHandle handle, char* buffer, uint32_t size) {
   return fits;
 }
 
+namespace {
+
+// Calls a function of the descriptor suite; kLmErrSuiteMissing without the suite.
+template <typename Function, typename... Args>
+LmErr CallDescriptors(Function LmDescriptorSuite::*function, Args... args) {
+  const LmDescriptorSuite* descriptors = Suites().descriptors;
+  if (descriptors == nullptr || descriptors->*function == nullptr) return kLmErrSuiteMissing;
+  return (descriptors->*function)(args...);
+}
+
+}  // namespace
+
+LmErr MakeDescriptor(LmDescriptor* out) { return CallDescriptors(&LmDescriptorSuite::Make, out); }
+
+LmErr PutDescriptorText(LmDescriptor descriptor, LmCode key, const char* text) {
+  return CallDescriptors(&LmDescriptorSuite::PutString, descriptor, key, text);
+}
+
+LmErr PutDescriptorInteger(LmDescriptor descriptor, LmCode key, int32_t value) {
+  return CallDescriptors(&LmDescriptorSuite::PutInteger, descriptor, key, value);
+}
+
+LmErr PutDescriptorBoolean(LmDescriptor descriptor, LmCode key, LmBool value) {
+  return CallDescriptors(&LmDescriptorSuite::PutBoolean, descriptor, key, value);
+}
+
+LmErr PutDescriptorEnumerated(LmDescriptor descriptor, LmCode key, LmCode type, LmCode value) {
+  return CallDescriptors(&LmDescriptorSuite::PutEnumerated, descriptor, key, type, value);
+}
+
+LmErr PutDescriptorPath(LmDescriptor descriptor, LmCode key, LmHandle path) {
+  return CallDescriptors(&LmDescriptorSuite::PutPath, descriptor, key, path);
+}
+
+LmErr GetDescriptorText(LmDescriptor descriptor, LmCode key, char* buffer, uint32_t limit) {
+  return CallDescriptors(&LmDescriptorSuite::GetString, descriptor, key, buffer, limit);
+}
+
+LmErr GetDescriptorInteger(LmDescriptor descriptor, LmCode key, int32_t* value) {
+  return CallDescriptors(&LmDescriptorSuite::GetInteger, descriptor, key, value);
+}
+
+LmErr GetDescriptorBoolean(LmDescriptor descriptor, LmCode key, LmBool* value) {
+  return CallDescriptors(&LmDescriptorSuite::GetBoolean, descriptor, key, value);
+}
+
+LmErr GetDescriptorEnumerated(LmDescriptor descriptor, LmCode key, LmCode* type, LmCode* value) {
+  return CallDescriptors(&LmDescriptorSuite::GetEnumerated, descriptor, key, type, value);
+}
+
+LmErr GetDescriptorPath(LmDescriptor descriptor, LmCode key, LmHandle* out) {
+  return CallDescriptors(&LmDescriptorSuite::GetPath, descriptor, key, out);
+}
+
+void FreeDescriptor(LmDescriptor descriptor) {
+  if (descriptor != nullptr) CallDescriptors(&LmDescriptorSuite::Free, descriptor);
+}
+
+LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out) {
+  return CallDescriptors(&LmDescriptorSuite::GetList, descriptor, key, out);
+}
+
 bool CanListFiles() {
   const HostSuites& s = Suites();
   return s.fileList != nullptr && s.fileList->ListFiles != nullptr && s.descriptors != nullptr &&
@@ -139,11 +201,6 @@ LmErr ListFolderFiles(LmDescriptor* out, const LmFolderSpec* folder, bool recurs
   return files->ListFiles(out, folder, recurse ? 1 : 0);
 }
 
-LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out) {
-  if (Suites().descriptors == nullptr) return kLmErrSuiteMissing;
-  return Suites().descriptors->GetList(descriptor, key, out);
-}
-
 LmErr GetListCount(LmList list, uint32_t* count) {
   if (Suites().lists == nullptr) return kLmErrSuiteMissing;
   return Suites().lists->GetCount(list, count);
@@ -152,12 +209,6 @@ LmErr GetListCount(LmList list, uint32_t* count) {
 LmErr GetListPath(LmList list, uint32_t index, LmHandle* out) {
   if (Suites().lists == nullptr) return kLmErrSuiteMissing;
   return Suites().lists->GetPath(list, index, out);
-}
-
-void FreeReceivedDescriptor(LmDescriptor descriptor) {
-  if (descriptor != nullptr && Suites().descriptors != nullptr) {
-    Suites().descriptors->Free(descriptor);
-  }
 }
 
 void FreeReceivedList(LmList list) {

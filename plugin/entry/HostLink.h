@@ -92,6 +92,27 @@ void DisposeReceivedHandle(LmHandle handle);
 // false when it cannot be locked or does not fit.
 bool ReadPathHandle(LmHandle handle, char* buffer, uint32_t size);
 
+// ---- Descriptors: the descriptor suite --------------------------------------------------------
+
+// Each gives the host's result, kLmErrSuiteMissing without the descriptor suite.
+LmErr MakeDescriptor(LmDescriptor* out);
+LmErr PutDescriptorText(LmDescriptor descriptor, LmCode key, const char* text);
+LmErr PutDescriptorInteger(LmDescriptor descriptor, LmCode key, int32_t value);
+LmErr PutDescriptorBoolean(LmDescriptor descriptor, LmCode key, LmBool value);
+LmErr PutDescriptorEnumerated(LmDescriptor descriptor, LmCode key, LmCode type, LmCode value);
+// The host copies the path handle's content; the caller keeps the handle.
+LmErr PutDescriptorPath(LmDescriptor descriptor, LmCode key, LmHandle path);
+// Copies at most limit - 1 bytes and a NUL into buffer.
+LmErr GetDescriptorText(LmDescriptor descriptor, LmCode key, char* buffer, uint32_t limit);
+LmErr GetDescriptorInteger(LmDescriptor descriptor, LmCode key, int32_t* value);
+LmErr GetDescriptorBoolean(LmDescriptor descriptor, LmCode key, LmBool* value);
+LmErr GetDescriptorEnumerated(LmDescriptor descriptor, LmCode key, LmCode* type, LmCode* value);
+// A new path handle, which the caller disposes of with DisposeReceivedHandle.
+LmErr GetDescriptorPath(LmDescriptor descriptor, LmCode key, LmHandle* out);
+// Frees a descriptor, made by the module or received from the host; nothing for none or without
+// the suite.
+void FreeDescriptor(LmDescriptor descriptor);
+
 // ---- Listings: file list, descriptor and list suites -----------------------------------------
 
 // True when a listing can be made and read: the file list suite with its listing function, and
@@ -106,8 +127,7 @@ LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out);
 // list suite.
 LmErr GetListCount(LmList list, uint32_t* count);
 LmErr GetListPath(LmList list, uint32_t index, LmHandle* out);
-// Frees a descriptor or a list received from the host; nothing for none or without the suite.
-void FreeReceivedDescriptor(LmDescriptor descriptor);
+// Frees a list received from the host; nothing for none or without the suite.
 void FreeReceivedList(LmList list);
 
 // The folder that holds the styles, with its separator; kLmErrSuiteMissing without the file list

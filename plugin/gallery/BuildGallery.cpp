@@ -95,7 +95,7 @@ class CListing {
   CListing() = default;
   ~CListing() {
     FreeReceivedList(list);
-    FreeReceivedDescriptor(answer);
+    FreeDescriptor(answer);
   }
   CListing(const CListing&) = delete;
   CListing& operator=(const CListing&) = delete;

@@ -25,7 +25,7 @@ struct ListedFiles {
   LmList list = nullptr;
   ~ListedFiles() {
     FreeReceivedList(list);
-    FreeReceivedDescriptor(descriptor);
+    FreeDescriptor(descriptor);
   }
 };
 

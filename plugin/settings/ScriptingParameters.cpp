@@ -12,13 +12,13 @@ namespace {
 // Enumeration values by the record's choice index.
 constexpr LmCode kThumbnailSizes[] = {kLmEnumThumbnailSmall, kLmEnumThumbnailMedium,
                                       kLmEnumThumbnailLarge, kLmEnumThumbnailCustom};
-constexpr LmCode kPanels[] = {LmFourCC("OpBn"), LmFourCC("OpIm"), LmFourCC("OpTb"),
-                              LmFourCC("OpCl")};
+constexpr LmCode kPanels[] = {kLmEnumPanelBanner, kLmEnumPanelImages, kLmEnumPanelThumbnails,
+                              kLmEnumPanelColors};
 constexpr LmCode kFonts[] = {kLmEnumFontArial, kLmEnumFontCourierNew, kLmEnumFontHelvetica,
                              kLmEnumFontTimesNewRoman};
-constexpr LmCode kFontSizes[] = {LmFourCC("Fts7"), LmFourCC("Fts6"), LmFourCC("Fts5"),
-                                 LmFourCC("Fts4"), LmFourCC("Fts3"), LmFourCC("Fts2"),
-                                 LmFourCC("Fts1")};
+constexpr LmCode kFontSizes[] = {kLmEnumFontSize7, kLmEnumFontSize6, kLmEnumFontSize5,
+                                 kLmEnumFontSize4, kLmEnumFontSize3, kLmEnumFontSize2,
+                                 kLmEnumFontSize1};
 
 struct Enumeration {
   LmCode type;
@@ -28,7 +28,7 @@ struct Enumeration {
 };
 
 constexpr Enumeration kThumbnailSizeEnum{kLmEnumThumbnailSize, kThumbnailSizes, 4, 1};
-constexpr Enumeration kPanelEnum{LmFourCC("OpMu"), kPanels, 4, 0};
+constexpr Enumeration kPanelEnum{kLmEnumOptionsPanel, kPanels, 4, 0};
 constexpr Enumeration kFontEnum{kLmEnumFont, kFonts, 4, 0};
 constexpr Enumeration kFontSizeEnum{kLmEnumFontSize, kFontSizes, 7, 4};
 
@@ -72,32 +72,31 @@ class PathHandles {
 // Reads the descriptor's values into the record; each helper gives the host's result.
 class Reader {
  public:
-  Reader(const LmDescriptorSuite* suite, LmDescriptor descriptor)
-      : suite(suite), descriptor(descriptor), handles(true) {}
+  explicit Reader(LmDescriptor descriptor) : descriptor(descriptor), handles(true) {}
 
-  LmErr Text(const char* key, char* buffer, uint32_t limit) {
+  LmErr Text(LmCode key, char* buffer, uint32_t limit) {
     char text[kTextSize] = {};
-    const LmErr result = suite->GetString(descriptor, LmFourCC4(key), text, limit);
+    const LmErr result = GetDescriptorText(descriptor, key, text, limit);
     if (result == kLmNoError) CopyText(buffer, static_cast<int>(limit), text);
     return result;
   }
-  LmErr Integer(const char* key, int32_t* field) {
+  LmErr Integer(LmCode key, int32_t* field) {
     int32_t value = 0;
-    const LmErr result = suite->GetInteger(descriptor, LmFourCC4(key), &value);
+    const LmErr result = GetDescriptorInteger(descriptor, key, &value);
     if (result == kLmNoError) *field = value;
     return result;
   }
-  LmErr Boolean(const char* key, uint8_t* field) {
+  LmErr Boolean(LmCode key, uint8_t* field) {
     LmBool value = 0;
-    const LmErr result = suite->GetBoolean(descriptor, LmFourCC4(key), &value);
+    const LmErr result = GetDescriptorBoolean(descriptor, key, &value);
     if (result == kLmNoError) *field = value != 0 ? 1 : 0;
     return result;
   }
   // A value of another enumeration, or outside the table, leaves the field unchanged.
-  LmErr Enumerated(const char* key, const Enumeration& e, int32_t* field) {
+  LmErr Enumerated(LmCode key, const Enumeration& e, int32_t* field) {
     LmCode type = 0;
     LmCode value = 0;
-    const LmErr result = suite->GetEnumerated(descriptor, LmFourCC4(key), &type, &value);
+    const LmErr result = GetDescriptorEnumerated(descriptor, key, &type, &value);
     if (result == kLmNoError && type == e.type) {
       const int32_t choice = ChoiceOf(e, value);
       if (choice >= 0) *field = choice;
@@ -107,9 +106,9 @@ class Reader {
   // A folder that exists sets its flag; otherwise the flag is cleared and the path emptied.
   // Names are joined onto the folder directly, so the path is kept with its closing separator;
   // a file is no folder.
-  LmErr Folder(const char* key, char* folder, uint8_t* exists) {
+  LmErr Folder(LmCode key, char* folder, uint8_t* exists) {
     LmHandle& handle = handles.Add();
-    const LmErr result = suite->GetPath(descriptor, LmFourCC4(key), &handle);
+    const LmErr result = GetDescriptorPath(descriptor, key, &handle);
     if (result != kLmNoError) return result;
     char path[kPathSize] = {};
     platform::FileAttributes attributes;
@@ -135,35 +134,29 @@ class Reader {
   }
 
  private:
-  static LmCode LmFourCC4(const char* key) { return LM_FOURCC(key[0], key[1], key[2], key[3]); }
-
-  const LmDescriptorSuite* suite;
   LmDescriptor descriptor;
   PathHandles handles;
 };
 
-constexpr LmCode Key(const char (&key)[5]) { return LmFourCC(key); }
-
 // The colours in the order of their keys, with their places in the record.
 struct ColorKey {
-  const char* key;
+  LmCode key;
   int index;
 };
-constexpr ColorKey kColorKeys[] = {{"BgCl", kBackgroundColor}, {"BnCl", kBannerColor},
-                                   {"TxCl", kTextColor},       {"ALCl", kActiveLinkColor},
-                                   {"LkCl", kLinkColor},       {"VLCl", kVisitedLinkColor}};
+constexpr ColorKey kColorKeys[] = {{kLmKeyBackgroundColor, kBackgroundColor},
+                                   {kLmKeyBannerColor, kBannerColor},
+                                   {kLmKeyTextColor, kTextColor},
+                                   {kLmKeyActiveLinkColor, kActiveLinkColor},
+                                   {kLmKeyLinkColor, kLinkColor},
+                                   {kLmKeyVisitedLinkColor, kVisitedLinkColor}};
 
 }  // namespace
 
 int16_t GallerySettings::WriteToDescriptor(LmDescriptor* place) const {
-  const LmDescriptorSuite* d = Suites().descriptors;
   if (place == nullptr) return kLmErrParam;
-  if (d == nullptr) return kLmErrSuiteMissing;
-  if (*place != nullptr) {
-    d->Free(*place);
-    *place = nullptr;
-  }
-  LmErr result = d->Make(place);
+  FreeDescriptor(*place);
+  *place = nullptr;
+  LmErr result = MakeDescriptor(place);
   if (result != kLmNoError) {
     *place = nullptr;
     return static_cast<int16_t>(result);
@@ -181,44 +174,46 @@ int16_t GallerySettings::WriteToDescriptor(LmDescriptor* place) const {
   if (hasSource) put(MakePathHandle(sourceFolder, &source));
   if (hasDestination) put(MakePathHandle(destinationFolder, &destination));
   // Each put runs only while everything before it succeeded: the first failure stops the writer.
-  put(d->PutString(out, Key("Stln"), styleName)) &&
-      put(d->PutEnumerated(out, Key("kOtm"), kPanelEnum.type,
-                           EnumValueOf(kPanelEnum, optionsPanel))) &&
-      put(d->PutString(out, Key("Stnm"), siteName)) &&
-      put(d->PutString(out, Key("Ptgf"), photographer)) &&
-      put(d->PutString(out, Key("Date"), date)) &&
-      put(d->PutEnumerated(out, Key("BnFt"), kFontEnum.type, EnumValueOf(kFontEnum, bannerFont))) &&
-      put(d->PutEnumerated(out, Key("BnFs"), kFontSizeEnum.type,
-                           EnumValueOf(kFontSizeEnum, bannerFontSize))) &&
+  put(PutDescriptorText(out, kLmKeyStyleName, styleName)) &&
+      put(PutDescriptorEnumerated(out, kLmKeyOptionsPanel, kPanelEnum.type,
+                                  EnumValueOf(kPanelEnum, optionsPanel))) &&
+      put(PutDescriptorText(out, kLmKeySiteName, siteName)) &&
+      put(PutDescriptorText(out, kLmKeyPhotographer, photographer)) &&
+      put(PutDescriptorText(out, kLmKeyDate, date)) &&
+      put(PutDescriptorEnumerated(out, kLmKeyBannerFont, kFontEnum.type,
+                                  EnumValueOf(kFontEnum, bannerFont))) &&
+      put(PutDescriptorEnumerated(out, kLmKeyBannerFontSize, kFontSizeEnum.type,
+                                  EnumValueOf(kFontSizeEnum, bannerFontSize))) &&
       // Every run that reaches the writer has a source; without one the key is left out.
-      (!hasSource || put(d->PutPath(out, Key("InpD"), source))) &&
-      put(d->PutBoolean(out, Key("InSd"), includeSubfolders)) &&
-      (!hasDestination || put(d->PutPath(out, Key("OutD"), destination))) &&
-      put(d->PutInteger(out, Key("ImBr"), imageBorder)) &&
-      put(d->PutBoolean(out, Key("RsIm"), resizeImages)) &&
+      (!hasSource || put(PutDescriptorPath(out, kLmKeySourceFolder, source))) &&
+      put(PutDescriptorBoolean(out, kLmKeyIncludeSubfolders, includeSubfolders)) &&
+      (!hasDestination || put(PutDescriptorPath(out, kLmKeyDestinationFolder, destination))) &&
+      put(PutDescriptorInteger(out, kLmKeyImageBorder, imageBorder)) &&
+      put(PutDescriptorBoolean(out, kLmKeyResizeImages, resizeImages)) &&
       // Percent mode travels as the percentage, which the reader takes before "ImDm".
-      (!resizeByPercent || put(d->PutInteger(out, Key("Spct"), resizePercent))) &&
-      put(d->PutInteger(out, Key("ImDm"), resizeDimension)) &&
-      put(d->PutInteger(out, Key("QEdt"), jpegQuality)) &&
-      put(d->PutBoolean(out, Key("IndN"), filenameCaption)) &&
-      put(d->PutBoolean(out, Key("InCp"), fileInfoCaption)) &&
-      put(d->PutEnumerated(out, Key("CnFt"), kFontEnum.type,
-                           EnumValueOf(kFontEnum, captionFont))) &&
-      put(d->PutEnumerated(out, Key("CnFs"), kFontSizeEnum.type,
-                           EnumValueOf(kFontSizeEnum, captionFontSize))) &&
-      put(d->PutEnumerated(out, Key("ThSz"), kThumbnailSizeEnum.type,
-                           EnumValueOf(kThumbnailSizeEnum, thumbnailSizeChoice))) &&
-      put(d->PutInteger(out, Key("ThDm"), thumbnailDimension)) &&
-      put(d->PutInteger(out, Key("NmCl"), columns)) && put(d->PutInteger(out, Key("NmRw"), rows)) &&
-      put(d->PutInteger(out, Key("TbBr"), thumbnailBorder));
+      (!resizeByPercent || put(PutDescriptorInteger(out, kLmKeyImagePercent, resizePercent))) &&
+      put(PutDescriptorInteger(out, kLmKeyImageSize, resizeDimension)) &&
+      put(PutDescriptorInteger(out, kLmKeyImageQuality, jpegQuality)) &&
+      put(PutDescriptorBoolean(out, kLmKeyFilenameCaption, filenameCaption)) &&
+      put(PutDescriptorBoolean(out, kLmKeyFileInfoCaption, fileInfoCaption)) &&
+      put(PutDescriptorEnumerated(out, kLmKeyCaptionFont, kFontEnum.type,
+                                  EnumValueOf(kFontEnum, captionFont))) &&
+      put(PutDescriptorEnumerated(out, kLmKeyCaptionFontSize, kFontSizeEnum.type,
+                                  EnumValueOf(kFontSizeEnum, captionFontSize))) &&
+      put(PutDescriptorEnumerated(out, kLmKeyThumbnailSize, kThumbnailSizeEnum.type,
+                                  EnumValueOf(kThumbnailSizeEnum, thumbnailSizeChoice))) &&
+      put(PutDescriptorInteger(out, kLmKeyThumbnailPixels, thumbnailDimension)) &&
+      put(PutDescriptorInteger(out, kLmKeyColumns, columns)) &&
+      put(PutDescriptorInteger(out, kLmKeyRows, rows)) &&
+      put(PutDescriptorInteger(out, kLmKeyThumbnailBorder, thumbnailBorder));
   for (const ColorKey& c : kColorKeys) {
     char text[kTextSize];
     FormatColor(colors[c.index], text);
-    if (!put(d->PutString(out, LM_FOURCC(c.key[0], c.key[1], c.key[2], c.key[3]), text))) break;
+    if (!put(PutDescriptorText(out, c.key, text))) break;
   }
 
   if (result != kLmNoError) {
-    d->Free(*place);
+    FreeDescriptor(*place);
     *place = nullptr;
   }
   return static_cast<int16_t>(result);
@@ -226,14 +221,12 @@ int16_t GallerySettings::WriteToDescriptor(LmDescriptor* place) const {
 
 int16_t GallerySettings::ReadFromDescriptor(LmDescriptor descriptor) {
   if (descriptor == nullptr) return kLmErrParam;
-  const LmDescriptorSuite* d = Suites().descriptors;
-  if (d == nullptr) return kLmErrSuiteMissing;
   sourceKind = 0;
-  Reader read(d, descriptor);
+  Reader read(descriptor);
   LmErr result = kLmNoError;
 
   char style[kTextSize] = {};
-  if (read.Text("Stln", style, kTextSize) == kLmNoError) {
+  if (read.Text(kLmKeyStyleName, style, kTextSize) == kLmNoError) {
     for (int32_t i = 0; i < styleCount; ++i) {
       if (styleNames != nullptr && styleNames[i] != nullptr &&
           platform::CompareText(styleNames[i], style) == 0) {
@@ -243,44 +236,48 @@ int16_t GallerySettings::ReadFromDescriptor(LmDescriptor descriptor) {
       }
     }
   }
-  read.Enumerated("kOtm", kPanelEnum, &optionsPanel);
-  if ((result = read.Text("Stnm", siteName, kTextSize)) != kLmNoError) return result;
-  if ((result = read.Text("Ptgf", photographer, kTextSize)) != kLmNoError) return result;
-  if ((result = read.Text("Date", date, kTextSize)) != kLmNoError) return result;
-  read.Enumerated("BnFt", kFontEnum, &bannerFont);
-  read.Enumerated("BnFs", kFontSizeEnum, &bannerFontSize);
-  if ((result = read.Folder("InpD", sourceFolder, &hasSource)) != kLmNoError) return result;
+  read.Enumerated(kLmKeyOptionsPanel, kPanelEnum, &optionsPanel);
+  if ((result = read.Text(kLmKeySiteName, siteName, kTextSize)) != kLmNoError) return result;
+  if ((result = read.Text(kLmKeyPhotographer, photographer, kTextSize)) != kLmNoError)
+    return result;
+  if ((result = read.Text(kLmKeyDate, date, kTextSize)) != kLmNoError) return result;
+  read.Enumerated(kLmKeyBannerFont, kFontEnum, &bannerFont);
+  read.Enumerated(kLmKeyBannerFontSize, kFontSizeEnum, &bannerFontSize);
+  if ((result = read.Folder(kLmKeySourceFolder, sourceFolder, &hasSource)) != kLmNoError)
+    return result;
   // Actions recorded without the subfolder choice still play.
-  result = read.Boolean("InSd", &includeSubfolders);
+  result = read.Boolean(kLmKeyIncludeSubfolders, &includeSubfolders);
   if (result != kLmNoError && result != kLmErrKeyMissing) return result;
-  if ((result = read.Folder("OutD", destinationFolder, &hasDestination)) != kLmNoError) {
+  if ((result = read.Folder(kLmKeyDestinationFolder, destinationFolder, &hasDestination)) !=
+      kLmNoError) {
     return result;
   }
-  read.Integer("ImBr", &imageBorder);
-  if ((result = read.Boolean("RsIm", &resizeImages)) != kLmNoError) return result;
-  if (read.Integer("Spct", &resizePercent) == kLmNoError) {
+  read.Integer(kLmKeyImageBorder, &imageBorder);
+  if ((result = read.Boolean(kLmKeyResizeImages, &resizeImages)) != kLmNoError) return result;
+  if (read.Integer(kLmKeyImagePercent, &resizePercent) == kLmNoError) {
     resizeByPercent = 1;
-  } else if ((result = read.Integer("ImDm", &resizeDimension)) != kLmNoError) {
+  } else if ((result = read.Integer(kLmKeyImageSize, &resizeDimension)) != kLmNoError) {
     return result;
   }
-  if ((result = read.Integer("QEdt", &jpegQuality)) != kLmNoError) return result;
-  if ((result = read.Boolean("IndN", &filenameCaption)) != kLmNoError) return result;
-  read.Boolean("InCp", &fileInfoCaption);
-  read.Enumerated("CnFt", kFontEnum, &captionFont);
-  read.Enumerated("CnFs", kFontSizeEnum, &captionFontSize);
-  if ((result = read.Enumerated("ThSz", kThumbnailSizeEnum, &thumbnailSizeChoice)) != kLmNoError) {
+  if ((result = read.Integer(kLmKeyImageQuality, &jpegQuality)) != kLmNoError) return result;
+  if ((result = read.Boolean(kLmKeyFilenameCaption, &filenameCaption)) != kLmNoError) return result;
+  read.Boolean(kLmKeyFileInfoCaption, &fileInfoCaption);
+  read.Enumerated(kLmKeyCaptionFont, kFontEnum, &captionFont);
+  read.Enumerated(kLmKeyCaptionFontSize, kFontSizeEnum, &captionFontSize);
+  if ((result = read.Enumerated(kLmKeyThumbnailSize, kThumbnailSizeEnum, &thumbnailSizeChoice)) !=
+      kLmNoError) {
     return result;
   }
   // A preset plays as its own size; only a custom size carries its pixels.
   if (thumbnailSizeChoice >= 0 && thumbnailSizeChoice < 3) {
     thumbnailDimension = kThumbnailPresetPixels[thumbnailSizeChoice];
   } else if (thumbnailSizeChoice == 3 &&
-             (result = read.Integer("ThDm", &thumbnailDimension)) != kLmNoError) {
+             (result = read.Integer(kLmKeyThumbnailPixels, &thumbnailDimension)) != kLmNoError) {
     return result;
   }
-  read.Integer("NmCl", &columns);
-  read.Integer("NmRw", &rows);
-  read.Integer("TbBr", &thumbnailBorder);
+  read.Integer(kLmKeyColumns, &columns);
+  read.Integer(kLmKeyRows, &rows);
+  read.Integer(kLmKeyThumbnailBorder, &thumbnailBorder);
   for (const ColorKey& c : kColorKeys) {
     char text[kTextSize] = {};
     if (read.Text(c.key, text, kTextSize) == kLmNoError) ParseColor(text, &colors[c.index]);
