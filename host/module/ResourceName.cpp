@@ -36,7 +36,7 @@ bool ResourceName::Matches(const ResourceName& other) const {
 }
 
 std::string ResourceName::ToString() const {
-  if (isNumber()) return "#" + std::to_string(number_);
+  if (isNumber()) return std::string("#").append(std::to_string(number_));
   return resource::Utf16ToUtf8(text_);
 }
 

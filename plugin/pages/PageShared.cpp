@@ -23,7 +23,7 @@ std::string PageString(StringRef ref) {
 
 std::string IndexPageFileName(int32_t pageNumber) {
   std::string name = PageString(strings::kIndexStem);
-  if (pageNumber != 1) name += "_" + std::to_string(pageNumber);
+  if (pageNumber != 1) name.append("_").append(std::to_string(pageNumber));
   return name + PageString(strings::kPageExtension);
 }
 

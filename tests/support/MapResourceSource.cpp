@@ -8,7 +8,7 @@ namespace testing_support {
 namespace {
 
 std::string TypeKey(const host::ResourceType& type) {
-  if (type.id) return "#" + std::to_string(*type.id);
+  if (type.id) return std::string("#").append(std::to_string(*type.id));
   std::string key;
   for (char c : type.name) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return key;

@@ -97,7 +97,8 @@ TEST_F(OutputTruthTest, EachCase) {
   const fs::path many = temp.Path() / "many";
   fs::create_directories(many);
   for (int i = 0; i < 20; ++i) {
-    fixtures::WriteJpeg((many / ("p" + std::to_string(100 + i) + ".jpg")).string(), 1000, 750);
+    const std::string name = std::string("p").append(std::to_string(100 + i)).append(".jpg");
+    fixtures::WriteJpeg((many / name).string(), 1000, 750);
   }
   // The write times of the gallery images; safe while a build renames files into place.
   const auto imageTimes = [&] {

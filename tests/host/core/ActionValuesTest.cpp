@@ -305,7 +305,7 @@ TEST_F(ActionValuesTest, StringsAreCutAtCharacterBoundaries) {
                          {chinese, 2, ""},
                          {"abc", 3, "ab"},
                          {"abc", 1, ""},
-                         {"a" + chinese, 4, "a" + chinese.substr(0, 2)}};
+                         {"a" + chinese, 4, std::string("a").append(chinese, 0, 2)}};
   LmDescriptor desc = NewDescriptor();
   for (const Case& c : kCases) {
     d.PutString(desc, K("TEXT"), c.stored.c_str());

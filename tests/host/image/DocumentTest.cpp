@@ -427,7 +427,8 @@ TEST_F(DocumentTest, CaptionComesFromIptcThenXmpThenExif) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    std::string path = fixtures::WriteJpeg(File("c" + std::to_string(n++) + ".jpg"), 16, 16);
+    std::string path = fixtures::WriteJpeg(
+        File(std::string("c").append(std::to_string(n++)).append(".jpg")), 16, 16);
     for (const auto& [field, text] : c.fields) fixtures::EmbedCaption(path, field, text);
     auto document = OpenOk(path);
     EXPECT_EQ(c.want, document->Caption()) << path;
@@ -479,7 +480,7 @@ TEST_F(DocumentTest, HigherQualityNeverGivesASmallerFile) {
   auto document = OpenOk(path);
   uintmax_t previous = 0, lowest = 0;
   for (int quality = kLowestJpegQuality; quality <= kHighestJpegQuality; ++quality) {
-    std::string out = File("q" + std::to_string(quality) + ".jpg");
+    std::string out = File(std::string("q").append(std::to_string(quality)).append(".jpg"));
     ASSERT_TRUE(document->SaveJpeg(out, quality).IsOk());
     uintmax_t size = fs::file_size(out);
     EXPECT_GE(size, previous) << "quality " << quality;

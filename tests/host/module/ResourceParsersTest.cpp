@@ -106,7 +106,9 @@ std::optional<std::string> DescribeDialog(std::span<const uint8_t> bytes) {
   host::DialogTemplate d;
   if (!host::ParseDialogTemplate(bytes, "cut", &d).IsOk()) return std::nullopt;
   std::string out = d.titleUtf8 + "|" + d.typeface;
-  for (const auto& c : d.controls) out += "|" + std::to_string(c.id) + c.className + c.textUtf8;
+  for (const auto& c : d.controls) {
+    out.append("|").append(std::to_string(c.id)).append(c.className).append(c.textUtf8);
+  }
   return out;
 }
 
@@ -133,8 +135,10 @@ std::optional<std::string> DescribeMenu(std::span<const uint8_t> bytes) {
   host::MenuResource m;
   if (!host::ParseMenu(bytes, "cut", &m).IsOk()) return std::nullopt;
   std::string out;
-  for (const auto& item : m.Entries())
-    out += "|" + std::to_string(item.id) + item.textUtf8 + (item.isSeparator ? "-" : "");
+  for (const auto& item : m.Entries()) {
+    out.append("|").append(std::to_string(item.id)).append(item.textUtf8);
+    if (item.isSeparator) out += "-";
+  }
   return out;
 }
 

@@ -39,7 +39,9 @@ std::string RunProbe(const std::string& arguments) {
   return out;
 }
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) {
+  return std::string("'").append(path.string()).append("'");
+}
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;

@@ -57,7 +57,7 @@ class TemplateTest : public PagesTest {
   // Names "i0", "i1", ... .
   static std::vector<std::string> Names(int count) {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back("i" + std::to_string(i));
+    for (int i = 0; i < count; ++i) names.push_back(std::string("i").append(std::to_string(i)));
     return names;
   }
 
