@@ -27,108 +27,93 @@ std::string EncodeAction(const Action& action) {
   return json.dump(2) + "\n";
 }
 
-bool DecodeAction(const std::string& text, Action* out, std::string* error) {
+host::Status DecodeAction(const std::string& text, Action* out) {
   nlohmann::json json;
-  if (host::Status parsed = host::ParseJson(text, &json); !parsed.IsOk()) {
-    *error = parsed.Message();
-    return false;
-  }
+  if (host::Status parsed = host::ParseJson(text, &json); !parsed.IsOk()) return parsed;
   if (!json.is_object() || !json.contains("format") || json["format"] != kFormat) {
-    *error = "not a vitrine action (it has no \"format\": \"vitrine action\")";
-    return false;
+    return host::Status::InvalidArgument(
+        "not a vitrine action (it has no \"format\": \"vitrine action\")");
   }
   if (!json.contains("version") || !json["version"].is_number_integer()) {
-    *error = "the action has no \"version\" number";
-    return false;
+    return host::Status::InvalidArgument("the action has no \"version\" number");
   }
   if (json["version"].is_number_unsigned() && json["version"].get<uint64_t>() > kVersion) {
-    *error = "the action has version " + json["version"].dump() +
-             ", newer than this vitrine reads (" + std::to_string(kVersion) + ")";
-    return false;
+    return host::Status::InvalidArgument("the action has version " + json["version"].dump() +
+                                         ", newer than this vitrine reads (" +
+                                         std::to_string(kVersion) + ")");
   }
   Action action;
   if (json.contains("playOption")) {
     const nlohmann::json& play = json["playOption"];
     if (!play.is_number_integer() || play.get<int64_t>() < 0 || play.get<int64_t>() > 3) {
-      *error = "\"playOption\" must be 0, 1, 2 or 3, not " + play.dump();
-      return false;
+      return host::Status::InvalidArgument("\"playOption\" must be 0, 1, 2 or 3, not " +
+                                           play.dump());
     }
     action.playOption = play.get<int32_t>();
   }
   if (!json.contains("descriptor")) {
-    *error = "the action has no \"descriptor\"";
-    return false;
+    return host::Status::InvalidArgument("the action has no \"descriptor\"");
   }
-  bool isDescriptor = false;
-  std::string reason;
+  host::Status decoded;
   try {
-    host::Status status = host::DescriptorFromJson(json["descriptor"], &action.descriptor);
-    isDescriptor = status.IsOk();
-    reason = status.Message();
+    decoded = host::DescriptorFromJson(json["descriptor"], &action.descriptor);
   } catch (const std::exception& e) {
     // Whatever the decoder did not foresee is still a damaged file, not a crash.
-    reason = e.what();
+    decoded = host::Status::InvalidArgument(e.what());
   }
-  if (!isDescriptor) {
-    *error = "bad \"descriptor\": " + reason;
-    return false;
+  if (!decoded.IsOk()) {
+    return host::Status::Error(decoded.Code(), "bad \"descriptor\": " + decoded.Message());
   }
   *out = std::move(action);
-  return true;
+  return host::Status::Ok();
 }
 
-bool WriteActionFile(const std::filesystem::path& path, const Action& action, std::string* error) {
+host::Status WriteActionFile(const std::filesystem::path& path, const Action& action) {
   host::Status status = host::WriteFileAtomically(path, EncodeAction(action));
-  if (!status.IsOk()) {
-    *error = "could not write the action " + path.string() + ": " + status.Message();
-    return false;
-  }
-  return true;
+  if (status.IsOk()) return status;
+  return host::Status::Error(
+      status.Code(), "could not write the action " + path.string() + ": " + status.Message());
 }
 
-bool CheckActionTarget(const std::filesystem::path& path, std::string* error) {
+host::Status CheckActionTarget(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (!fs::exists(status)) {
-    if (fs::is_directory(path.parent_path(), ec)) return true;
-    *error = "the folder " + path.parent_path().string() + " does not exist";
-    return false;
+    if (fs::is_directory(path.parent_path(), ec)) return host::Status::Ok();
+    return host::Status::Error(kLmErrFileNotFound,
+                               "the folder " + path.parent_path().string() + " does not exist");
   }
   if (fs::is_directory(status)) {
-    *error = path.string() + " is a folder; name the action file to write, such as " +
-             (path / "action.json").string();
-    return false;
+    return host::Status::InvalidArgument(path.string() +
+                                         " is a folder; name the action file to write, such as " +
+                                         (path / "action.json").string());
   }
   std::string text;
   nlohmann::json json;
   if (host::ReadWholeFile(path, &text, host::kMaxDescriptorFileBytes).IsOk()) {
-    if (text.empty()) return true;
+    if (text.empty()) return host::Status::Ok();
     if (host::ParseJson(text, &json).IsOk() && json.is_object() && json.contains("format") &&
         json["format"] == kFormat)
-      return true;
+      return host::Status::Ok();
   }
-  *error = path.string() + " exists and is not a vitrine action; it is left as it is. Name " +
-           "another file, or remove this one first";
-  return false;
+  return host::Status::InvalidArgument(path.string() +
+                                       " exists and is not a vitrine action; it is left as it is. "
+                                       "Name another file, or remove this one first");
 }
 
-bool ReadActionFile(const std::filesystem::path& path, Action* out, std::string* error) {
+host::Status ReadActionFile(const std::filesystem::path& path, Action* out) {
   std::string text;
   host::Status status = host::ReadWholeFile(path, &text, host::kMaxDescriptorFileBytes);
   if (!status.IsOk()) {
-    *error = "could not read the action: " + status.Message();
-    return false;
+    return host::Status::Error(status.Code(), "could not read the action: " + status.Message());
   }
-  std::string reason;
-  if (!DecodeAction(text, out, &reason)) {
-    *error = path.string() + ": " + reason;
-    return false;
-  }
-  return true;
+  status = DecodeAction(text, out);
+  if (status.IsOk()) return status;
+  return host::Status::Error(status.Code(), path.string() + ": " + status.Message());
 }
 
-bool CheckActionDescriptor(const host::Descriptor& d, std::string* error) {
+host::Status CheckActionDescriptor(const host::Descriptor& d) {
   struct Need {
     LmCode key;
     host::ValueType type;
@@ -162,16 +147,16 @@ bool CheckActionDescriptor(const host::Descriptor& d, std::string* error) {
     const host::Value* value = d.Find(need.key);
     const std::string key = host::CodeText(need.key);
     if (value == nullptr) {
-      *error = "the action has no \"" + key + "\" (" + need.what + ")";
-      return false;
+      return host::Status::Error(kLmErrKeyMissing,
+                                 "the action has no \"" + key + "\" (" + need.what + ")");
     }
     if (value->Type() != need.type) {
-      *error = "the action's \"" + key + "\" (" + need.what + ") is " +
-               host::TypeNameOf(value->Type()) + ", not " + host::TypeNameOf(need.type);
-      return false;
+      return host::Status::Error(kLmErrWrongType, "the action's \"" + key + "\" (" + need.what +
+                                                      ") is " + host::TypeNameOf(value->Type()) +
+                                                      ", not " + host::TypeNameOf(need.type));
     }
   }
-  return true;
+  return host::Status::Ok();
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Status.h"
 #include "core/Value.h"
 
 namespace app {
@@ -26,29 +27,29 @@ struct Action {
 // The action as JSON text with a final line feed.
 std::string EncodeAction(const Action& action);
 
-// Reads an action from JSON text. Gives false and a message saying what is wrong (not JSON, not
-// an action, a newer version, a bad value with its key) for anything else; *out is untouched.
-bool DecodeAction(const std::string& text, Action* out, std::string* error);
+// Reads an action from JSON text. For anything else, a status saying what is wrong (not JSON,
+// not an action, a newer version, a bad value with its key); *out is then untouched.
+host::Status DecodeAction(const std::string& text, Action* out);
 
 // Writes the file atomically: an existing file is replaced whole or not at all. The folder must
-// exist. False and a message naming the file on failure.
-bool WriteActionFile(const std::filesystem::path& path, const Action& action, std::string* error);
+// exist. On failure, a status naming the file.
+host::Status WriteActionFile(const std::filesystem::path& path, const Action& action);
 
 // Whether an action may be written at path: a new file in an existing folder, an empty file,
-// or an earlier action. False and a message for anything else (a folder, a photo, any file that
+// or an earlier action. A status saying why for anything else (a folder, a photo, any file that
 // is not an action), which recording would destroy.
-bool CheckActionTarget(const std::filesystem::path& path, std::string* error);
+host::Status CheckActionTarget(const std::filesystem::path& path);
 
-// Reads a file written by WriteActionFile. False and a message naming the file on failure.
-bool ReadActionFile(const std::filesystem::path& path, Action* out, std::string* error);
+// Reads a file written by WriteActionFile. On failure, a status naming the file.
+host::Status ReadActionFile(const std::filesystem::path& path, Action* out);
 
 // Checks that a descriptor holds what a silent run needs: the keys the module requires, each
 // with its type (the texts "Stnm", "Ptgf", "Date"; the paths "InpD" and "OutD"; "RsIm",
 // "IndN" and "InSd" true or false; "ImDm" unless "Spct" is given, and "QEdt" integers; the
 // enumeration "ThSz", and "ThDm" with the custom size). Without them the module would fall
-// back on its dialog. False and a message naming the first key that is missing or of another
-// type.
-bool CheckActionDescriptor(const host::Descriptor& descriptor, std::string* error);
+// back on its dialog. Otherwise a status naming the first key that is missing (kLmErrKeyMissing)
+// or of another type (kLmErrWrongType).
+host::Status CheckActionDescriptor(const host::Descriptor& descriptor);
 
 }  // namespace app
 

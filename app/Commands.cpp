@@ -61,10 +61,9 @@ int UsageError(const std::string& command, const std::string& message) {
 bool HasDisplay() { return host::ui::HasDisplay(); }
 
 bool StartSession(HostSession& session, const HostFlags& flags, bool useDisplay = false) {
-  std::string error;
-  if (session.Start(ToHostOptions(flags, useDisplay), &error)) return true;
-  Error(error);
-  return false;
+  host::Status started = session.Start(ToHostOptions(flags, useDisplay));
+  if (!started.IsOk()) Error(started.Message());
+  return started.IsOk();
 }
 
 // ---- Outcome of a run ----------------------------------------------------------------------
@@ -139,9 +138,8 @@ int Record(const std::string& actionPath, const RunOutcome& outcome, int32_t pla
   Action action;
   action.playOption = playOption;
   action.descriptor = *outcome.handedBack;
-  std::string error;
-  if (!WriteActionFile(AbsoluteFolder(actionPath), action, &error)) {
-    Error(error);
+  if (host::Status written = WriteActionFile(AbsoluteFolder(actionPath), action); !written.IsOk()) {
+    Error(written.Message());
     return kExitFailed;
   }
   return status;
@@ -151,9 +149,9 @@ int Record(const std::string& actionPath, const RunOutcome& outcome, int32_t pla
 // caught before the run rather than after it.
 bool CheckRecordPath(const std::string& actionPath, const std::string& command, int* status) {
   if (actionPath.empty()) return true;
-  std::string error;
-  if (CheckActionTarget(AbsoluteFolder(actionPath), &error)) return true;
-  *status = UsageError(command, "--record: " + error);
+  host::Status target = CheckActionTarget(AbsoluteFolder(actionPath));
+  if (target.IsOk()) return true;
+  *status = UsageError(command, "--record: " + target.Message());
   return false;
 }
 
@@ -255,20 +253,17 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const std::string& recordPath = request.record;
   const fs::path source = AbsoluteFolder(request.source);
   const fs::path destination = AbsoluteFolder(request.destination);
-  std::string error;
-  if (!CheckBuildFolders(source, destination, &error) ||
-      !CheckDestinationWritable(destination, &error)) {
-    return UsageError(command, error);
-  }
-  if (!CheckSettingsFile(destination, &error)) {
-    Error(error);
+  host::Status checked = CheckBuildFolders(source, destination);
+  if (checked.IsOk()) checked = CheckDestinationWritable(destination);
+  if (!checked.IsOk()) return UsageError(command, checked.Message());
+  if (host::Status settings = CheckSettingsFile(destination); !settings.IsOk()) {
+    Error(settings.Message());
     return kExitFailed;
   }
   std::string ansiSource, ansiDestination;
-  if (!FolderForModule(source, "source", &ansiSource, &error) ||
-      !FolderForModule(destination, "destination", &ansiDestination, &error)) {
-    return UsageError(command, error);
-  }
+  checked = FolderForModule(source, "source", &ansiSource);
+  if (checked.IsOk()) checked = FolderForModule(destination, "destination", &ansiDestination);
+  if (!checked.IsOk()) return UsageError(command, checked.Message());
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, command, &status)) return status;
 
@@ -300,8 +295,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   context.defaultSiteName = session.ModuleString(kSiteNameString).value_or("");
   if (remembered && !request.useDefaults) context.remembered = &*remembered;
   host::Descriptor descriptor;
-  if (!MakeActionDescriptor(gallery, context, &descriptor, &error)) {
-    return UsageError(command, error);
+  if (host::Status made = MakeActionDescriptor(gallery, context, &descriptor); !made.IsOk()) {
+    return UsageError(command, made.Message());
   }
 
   // Asked last, once the command line is known to be good.
@@ -323,8 +318,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
   // the empty output folders it made in a destination that was there before.
   CreatedFolders created;
-  if (!created.Create(destination, &error)) {
-    Error(error);
+  if (host::Status made = created.Create(destination); !made.IsOk()) {
+    Error(made.Message());
     return kExitFailed;
   }
   ExpectOutputFolders(destination, created);
@@ -342,10 +337,11 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   created.RemoveThoseWithoutFiles();
   const bool succeeded = IsSuccess(outcome);
   const ManifestUpdate update = UpdateManifest(destination, before, succeeded, request.keepRemoved);
-  if (!update.error.empty()) Error(update.error);
-  if (succeeded && outcome.handedBack &&
-      !memory.Remember(destination, *outcome.handedBack, &error)) {
-    Error(error);
+  if (!update.failure.IsOk()) Error(update.failure.Message());
+  if (succeeded && outcome.handedBack) {
+    if (host::Status kept = memory.Remember(destination, *outcome.handedBack); !kept.IsOk()) {
+      Error(kept.Message());
+    }
   }
   std::string summary;
   if (update.removed > 0) {
@@ -364,10 +360,9 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
 int RunDemo(const std::string& folderArg, const HostFlags& flags) {
   const fs::path folder = AbsoluteFolder(folderArg.empty() ? "vitrine-demo" : folderArg);
   const fs::path photos = folder / "photos";
-  std::string error;
   if (!flags.quiet) std::fprintf(stderr, "Making sample photos in %s\n", photos.c_str());
-  if (!MakeDemoPhotos(photos, &error)) {
-    Error(error);
+  if (host::Status made = MakeDemoPhotos(photos); !made.IsOk()) {
+    Error(made.Message());
     return kExitFailed;
   }
   BuildRequest demo;
@@ -402,13 +397,13 @@ std::vector<std::string> MissingFolders(const host::Descriptor& descriptor) {
 int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& flags,
                const std::string& recordPath) {
   Action action;
-  std::string error;
   // Links are left for the reader to follow, so that its messages name the file as given.
-  if (!ReadActionFile(fs::absolute(actionPath), &action, &error)) {
-    Error(error);
+  if (host::Status read = ReadActionFile(fs::absolute(actionPath), &action); !read.IsOk()) {
+    Error(read.Message());
     return kExitFailed;
   }
-  if (!CheckActionDescriptor(action.descriptor, &error)) {
+  if (host::Status complete = CheckActionDescriptor(action.descriptor); !complete.IsOk()) {
+    const std::string& error = complete.Message();
     // The plug-in shows its dialog for an action it cannot read; without one the user learns
     // here what the action lacks.
     if (!showDialog || !HasDisplay()) {
@@ -420,10 +415,12 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
                    actionPath.c_str(), error.c_str());
     }
   }
-  if (std::optional<std::string> ansi = action.descriptor.GetPath(LmFourCC("OutD"));
-      ansi && !CheckSettingsFile(AbsoluteFolder(host::AnsiToNative(*ansi)), &error)) {
-    Error(error);
-    return kExitFailed;
+  if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
+    host::Status settings = CheckSettingsFile(AbsoluteFolder(host::AnsiToNative(*ansi)));
+    if (!settings.IsOk()) {
+      Error(settings.Message());
+      return kExitFailed;
+    }
   }
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, "play", &status)) return status;

@@ -200,13 +200,10 @@ const std::vector<DemoPhoto>& DemoPhotoList() {
   return photos;
 }
 
-bool MakeDemoPhotos(const fs::path& folder, std::string* error) {
+host::Status MakeDemoPhotos(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) {
-    *error = "could not create the folder " + folder.string() + ": " + ec.message();
-    return false;
-  }
+  if (ec) return host::Status::IoError("create the folder", folder.string(), ec.value());
   for (const Recipe& recipe : Recipes()) {
     const fs::path file = folder / recipe.photo.fileName;
     if (fs::exists(file, ec)) continue;
@@ -217,11 +214,11 @@ bool MakeDemoPhotos(const fs::path& folder, std::string* error) {
       fs::rename(partial, file);
     } catch (const std::exception& e) {
       fs::remove(partial, ec);
-      *error = "could not make the sample photo " + file.string() + ": " + e.what();
-      return false;
+      return host::Status::EngineError("could not make the sample photo " + file.string() + ": " +
+                                       e.what());
     }
   }
-  return true;
+  return host::Status::Ok();
 }
 
 }  // namespace app

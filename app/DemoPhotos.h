@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Status.h"
+
 namespace app {
 
 struct DemoPhoto {
@@ -23,9 +25,9 @@ struct DemoPhoto {
 const std::vector<DemoPhoto>& DemoPhotoList();
 
 // Writes every photo of DemoPhotoList into folder (made with its parents when missing). A photo
-// already there is kept, so a second demo finds its gallery up to date. False and a message
-// naming the photo on failure. REQUIRES: the image library is started (VIPS_INIT).
-bool MakeDemoPhotos(const std::filesystem::path& folder, std::string* error);
+// already there is kept, so a second demo finds its gallery up to date. On failure, a status
+// naming the folder or the photo. REQUIRES: the image library is started (VIPS_INIT).
+host::Status MakeDemoPhotos(const std::filesystem::path& folder);
 
 }  // namespace app
 

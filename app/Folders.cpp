@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "GalleryManifest.h"
@@ -56,50 +55,49 @@ fs::path AbsoluteFolder(const fs::path& path) {
   return fs::path(text);
 }
 
-bool FolderForModule(const fs::path& folder, const char* role, std::string* ansi,
-                     std::string* error) {
+host::Status FolderForModule(const fs::path& folder, const char* role, std::string* ansi) {
   std::optional<std::string> converted = host::NativeToAnsi(folder);
   if (!converted) {
-    *error = std::string("the ") + role + " folder " + folder.string() +
-             " has characters that the host's code page cannot hold; rename it or choose "
-             "another folder";
-    return false;
+    return host::Status::InvalidArgument(
+        std::string("the ") + role + " folder " + folder.string() +
+        " has characters that the host's code page cannot hold; rename it or choose another "
+        "folder");
   }
   std::string text = host::WithTrailingSeparator(*converted);
   if (text.size() > kMaxFolderBytes) {
-    *error = std::string("the ") + role + " folder " + folder.string() + " is " +
-             std::to_string(text.size()) + " bytes long in the host's code page; at most " +
-             std::to_string(kMaxFolderBytes) + " fit, so choose a shorter path";
-    return false;
+    return host::Status::Error(
+        kLmErrPathTooLong, std::string("the ") + role + " folder " + folder.string() + " is " +
+                               std::to_string(text.size()) +
+                               " bytes long in the host's code page; at most " +
+                               std::to_string(kMaxFolderBytes) + " fit, so choose a shorter path");
   }
   *ansi = std::move(text);
-  return true;
+  return host::Status::Ok();
 }
 
-bool CheckBuildFolders(const fs::path& source, const fs::path& destination, std::string* error) {
+host::Status CheckBuildFolders(const fs::path& source, const fs::path& destination) {
   std::error_code ec;
   if (!fs::exists(source, ec)) {
-    *error = "the source folder " + source.string() + " does not exist";
-    return false;
+    return host::Status::Error(kLmErrFileNotFound,
+                               "the source folder " + source.string() + " does not exist");
   }
   if (!fs::is_directory(source, ec)) {
-    *error = "the source " + source.string() + " is not a folder";
-    return false;
+    return host::Status::InvalidArgument("the source " + source.string() + " is not a folder");
   }
   if (fs::exists(destination, ec) && !fs::is_directory(destination, ec)) {
-    *error = "the destination " + destination.string() + " exists and is not a folder";
-    return false;
+    return host::Status::InvalidArgument("the destination " + destination.string() +
+                                         " exists and is not a folder");
   }
   const std::string s = WithSeparator(source);
   const std::string d = WithSeparator(destination);
   if (s == d) {
-    *error = "the source and the destination are the same folder; choose different folders";
-    return false;
+    return host::Status::InvalidArgument(
+        "the source and the destination are the same folder; choose different folders");
   }
   if (d.compare(0, s.size(), s) == 0) {
-    *error = "the destination " + destination.string() + " lies inside the source " +
-             source.string() + "; choose a destination outside the source folder";
-    return false;
+    return host::Status::InvalidArgument("the destination " + destination.string() +
+                                         " lies inside the source " + source.string() +
+                                         "; choose a destination outside the source folder");
   }
   for (const char* name : {"images", "pages", "thumbnails"}) {
     // The build writes and deletes only inside the destination: a gallery folder that is a
@@ -107,48 +105,48 @@ bool CheckBuildFolders(const fs::path& source, const fs::path& destination, std:
     std::error_code linkError;
     if (fs::is_symlink(destination / name, linkError)) {
       const fs::path target = fs::read_symlink(destination / name, linkError);
-      *error = "the gallery folder " + (destination / name).string() + " is a symbolic link (to " +
-               target.string() +
-               "); the build writes only into real folders inside the destination. Remove the "
-               "link, or choose another destination";
-      return false;
+      return host::Status::InvalidArgument(
+          "the gallery folder " + (destination / name).string() + " is a symbolic link (to " +
+          target.string() +
+          "); the build writes only into real folders inside the destination. Remove the link, "
+          "or choose another destination");
     }
     if (EqualIgnoringAsciiCase(s, d + name + "/")) {
-      *error = "the source " + source.string() + " is the gallery's own \"" + name +
-               "\" folder; choose different folders for source and destination";
-      return false;
+      return host::Status::InvalidArgument(
+          "the source " + source.string() + " is the gallery's own \"" + name +
+          "\" folder; choose different folders for source and destination");
     }
   }
-  return true;
+  return host::Status::Ok();
 }
 
-bool CheckDestinationWritable(const fs::path& destination, std::string* error) {
+host::Status CheckDestinationWritable(const fs::path& destination) {
   for (const char* name : {"", "images", "pages", "thumbnails"}) {
     const fs::path folder = *name ? destination / name : destination;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) continue;
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-      *error = "cannot write into the folder " + folder.string() + " (" + std::strerror(errno) +
-               "); choose another destination or make the folder writable";
-      return false;
+      return host::Status::Error(kLmErrIO, "cannot write into the folder " + folder.string() +
+                                               " (" + host::Status::Reason(errno) +
+                                               "); choose another destination or make the "
+                                               "folder writable");
     }
   }
-  return true;
+  return host::Status::Ok();
 }
 
-bool CheckSettingsFile(const fs::path& destination, std::string* error) {
+host::Status CheckSettingsFile(const fs::path& destination) {
   const fs::path file = destination / "UserSelections.txt";
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status) || fs::is_regular_file(status)) return true;
+  if (!fs::exists(status) || fs::is_regular_file(status)) return host::Status::Ok();
   const char* kind = fs::is_directory(status) ? "a folder"
                      : fs::is_fifo(status)    ? "a FIFO"
                      : fs::is_socket(status)  ? "a socket"
                                               : "a device";
-  *error = file.string() + " is " + kind +
-           ", not a regular file; the gallery keeps the settings of its images there. Remove it, "
-           "then build again";
-  return false;
+  return host::Status::Error(kLmErrIO, file.string() + " is " + kind +
+                                           ", not a regular file; the gallery keeps the settings "
+                                           "of its images there. Remove it, then build again");
 }
 
 std::vector<std::string> FilesInTheWay(const fs::path& destination) {
@@ -185,7 +183,7 @@ std::vector<std::string> FilesInTheWay(const fs::path& destination) {
   return found;
 }
 
-bool CreatedFolders::Create(const fs::path& folder, std::string* error) {
+host::Status CreatedFolders::Create(const fs::path& folder) {
   std::vector<fs::path> missing;
   std::error_code ec;
   for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
@@ -194,17 +192,15 @@ bool CreatedFolders::Create(const fs::path& folder, std::string* error) {
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (!fs::create_directory(*it, ec) && ec) {
-      *error = "could not create the folder " + it->string() + ": " + ec.message();
       RemoveThoseWithoutFiles();
-      return false;
+      return host::Status::IoError("create the folder", it->string(), ec.value());
     }
     made_.push_back(*it);
   }
   if (!fs::is_directory(folder, ec)) {
-    *error = folder.string() + " is not a folder";
-    return false;
+    return host::Status::InvalidArgument(folder.string() + " is not a folder");
   }
-  return true;
+  return host::Status::Ok();
 }
 
 void CreatedFolders::Expect(const fs::path& folder) {

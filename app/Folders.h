@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Status.h"
+
 namespace app {
 
 // The longest folder path (ANSI bytes, separator included) that the module's folder records
@@ -18,30 +20,31 @@ inline constexpr size_t kMaxFolderBytes = 254;
 // where the path exists, and without a trailing separator.
 std::filesystem::path AbsoluteFolder(const std::filesystem::path& path);
 
-// The folder in the ANSI code page, ending with the separator. False and a message naming the
-// role ("source", "destination") when a character cannot be held in the code page or the path
-// is longer than kMaxFolderBytes.
-bool FolderForModule(const std::filesystem::path& folder, const char* role, std::string* ansi,
-                     std::string* error);
+// The folder in the ANSI code page, ending with the separator. A status naming the role
+// ("source", "destination") when a character cannot be held in the code page or the path is
+// longer than kMaxFolderBytes (kLmErrPathTooLong).
+host::Status FolderForModule(const std::filesystem::path& folder, const char* role,
+                             std::string* ansi);
 
 // The checks the settings dialog makes on OK, which a silent run would skip: the source is an
 // existing folder, the destination differs from it, does not lie inside it, and the source is
 // not one of the gallery's own folders (images, pages, thumbnails; in any letter case), and none
 // of these folders is a symbolic link, which could lead the build's writes out of the
-// destination. Both paths are AbsoluteFolder results; the destination need not exist.
-bool CheckBuildFolders(const std::filesystem::path& source,
-                       const std::filesystem::path& destination, std::string* error);
+// destination. Both paths are AbsoluteFolder results; the destination need not exist. A status
+// saying which check failed and what to do.
+host::Status CheckBuildFolders(const std::filesystem::path& source,
+                               const std::filesystem::path& destination);
 
 // The destination, and those of its gallery folders (images, pages, thumbnails) that exist
 // already, can be written into. Without this check the plug-in's first failing write ends the
-// build with a bare result code. False and a message naming the folder and the reason.
-bool CheckDestinationWritable(const std::filesystem::path& destination, std::string* error);
+// build with a bare result code. Otherwise a status naming the folder and the reason.
+host::Status CheckDestinationWritable(const std::filesystem::path& destination);
 
 // The gallery's settings file ("UserSelections.txt"), where there is one, is a regular file,
 // also through a link: the plug-in reads and rewrites it on every build, and a FIFO, a device or
-// a folder in its place would keep it waiting or failing. False and a message naming the file
-// and saying what to do otherwise.
-bool CheckSettingsFile(const std::filesystem::path& destination, std::string* error);
+// a folder in its place would keep it waiting or failing. Otherwise a status naming the file and
+// saying what to do.
+host::Status CheckSettingsFile(const std::filesystem::path& destination);
 
 // What a build would write over in a destination that is no gallery of an earlier build (it
 // has no "UserSelections.txt"): the index pages and frame set there ("index.htm",
@@ -56,9 +59,9 @@ std::vector<std::string> FilesInTheWay(const std::filesystem::path& destination)
 // writes nothing leaves nothing behind.
 class CreatedFolders {
  public:
-  // False and a message when a folder cannot be made or a file is in the way; the folders made
+  // A status naming the folder when one cannot be made or a file is in the way; the folders made
   // before the failure are removed again.
-  bool Create(const std::filesystem::path& folder, std::string* error);
+  host::Status Create(const std::filesystem::path& folder);
 
   // Notes a folder that the run may make inside one that exists (the gallery's images and
   // thumbnails folders): when it does not exist yet, it is treated like the folders Create made.

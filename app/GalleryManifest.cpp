@@ -69,12 +69,12 @@ FileStamps WrittenSince(const FileStamps& before, const FileStamps& after) {
   return written;
 }
 
-bool Write(const fs::path& gallery, const FileStamps& files, std::string* error) {
+host::Status Write(const fs::path& gallery, const FileStamps& files) {
   host::Status s = host::WriteFileAtomically(gallery / kManifestName, EncodeManifest(files));
-  if (s.IsOk()) return true;
-  *error = "could not record the gallery's files in " + (gallery / kManifestName).string() + ": " +
-           s.ToString();
-  return false;
+  if (s.IsOk()) return s;
+  return host::Status::Error(s.Code(), "could not record the gallery's files in " +
+                                           (gallery / kManifestName).string() + ": " +
+                                           s.ToString());
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
     }
     for (const auto& [path, stamp] : written) kept[path] = stamp;
     // A run that wrote nothing into a folder that had no record leaves none either.
-    if (EncodeManifest(kept) != EncodeManifest(recorded)) Write(gallery, kept, &update.error);
+    if (EncodeManifest(kept) != EncodeManifest(recorded)) update.failure = Write(gallery, kept);
     return update;
   }
 
@@ -195,13 +195,13 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
     if (!fs::remove(gallery / path, ec) && ec) {
       kept[path] = now->second;
       --update.removed;
-      if (update.error.empty()) {
-        update.error = "could not remove " + (gallery / path).string() + ": " + ec.message();
+      if (update.failure.IsOk()) {
+        update.failure = host::Status::IoError("remove", (gallery / path).string(), ec.value());
       }
     }
   }
-  std::string error;
-  if (!Write(gallery, kept, &error) && update.error.empty()) update.error = error;
+  host::Status recordWritten = Write(gallery, kept);
+  if (update.failure.IsOk()) update.failure = recordWritten;
   return update;
 }
 

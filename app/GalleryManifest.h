@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Status.h"
+
 namespace app {
 
 inline constexpr const char* kManifestName = "GalleryFiles.txt";
@@ -48,8 +50,8 @@ bool IsRecorded(const FileStamps& ours, const std::filesystem::path& gallery,
 struct ManifestUpdate {
   // How many files were (or, with keepRemoved, would have been) removed.
   int removed = 0;
-  // A message when the record or a removal failed; empty otherwise.
-  std::string error;
+  // The first failure of a removal or of writing the record; OK otherwise.
+  host::Status failure;
 };
 
 // Brings the record up to date after a run; before is the snapshot taken just before it.

@@ -51,29 +51,27 @@ std::optional<host::Descriptor> GalleryMemory::Recall(const fs::path& destinatio
   std::error_code ec;
   if (!fs::exists(file, ec)) return std::nullopt;
   Action action;
-  std::string error;
-  if (!ReadActionFile(file, &action, &error)) {
+  if (host::Status read = ReadActionFile(file, &action); !read.IsOk()) {
     *warning = "the settings of the last build into " + destination.string() + " cannot be read (" +
-               error + "); the plug-in's defaults are used";
+               read.Message() + "); the plug-in's defaults are used";
     return std::nullopt;
   }
   if (FolderOf(action.descriptor, kDestinationKey) != destination) return std::nullopt;
   return action.descriptor;
 }
 
-bool GalleryMemory::Remember(const fs::path& destination, const host::Descriptor& settings,
-                             std::string* error) const {
+host::Status GalleryMemory::Remember(const fs::path& destination,
+                                     const host::Descriptor& settings) const {
   const fs::path file = FileFor(destination);
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) {
-    *error = "could not make " + file.parent_path().string() +
-             " to keep the gallery's settings: " + ec.message();
-    return false;
+    return host::Status::IoError(
+        "make", file.parent_path().string() + " to keep the gallery's settings", ec.value());
   }
   Action action;
   action.descriptor = settings;
-  return WriteActionFile(file, action, error);
+  return WriteActionFile(file, action);
 }
 
 std::optional<fs::path> SourceOf(const host::Descriptor& settings) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Status.h"
 #include "core/Value.h"
 
 namespace app {
@@ -24,10 +25,10 @@ class GalleryMemory {
   std::optional<host::Descriptor> Recall(const std::filesystem::path& destination,
                                          std::string* warning) const;
 
-  // Keeps settings for destination, replacing what was kept, atomically. False and a message
-  // naming the file when it cannot be written.
-  bool Remember(const std::filesystem::path& destination, const host::Descriptor& settings,
-                std::string* error) const;
+  // Keeps settings for destination, replacing what was kept, atomically. A status naming the
+  // file when it cannot be written.
+  host::Status Remember(const std::filesystem::path& destination,
+                        const host::Descriptor& settings) const;
 
   // The file that holds destination's settings.
   std::filesystem::path FileFor(const std::filesystem::path& destination) const;

@@ -42,12 +42,12 @@ constexpr LmCode kFontCodes[] = {kLmEnumFontArial, kLmEnumFontCourierNew, kLmEnu
 constexpr struct {
   std::optional<std::string> GalleryOptions::*field;
   LmCode key;
-} kColorKeys[] = {{&GalleryOptions::background, LmFourCC("BgCl")},
-                  {&GalleryOptions::bannerColor, LmFourCC("BnCl")},
-                  {&GalleryOptions::textColor, LmFourCC("TxCl")},
-                  {&GalleryOptions::activeLinkColor, LmFourCC("ALCl")},
-                  {&GalleryOptions::linkColor, LmFourCC("LkCl")},
-                  {&GalleryOptions::visitedLinkColor, LmFourCC("VLCl")}};
+} kColorKeys[] = {{&GalleryOptions::background, kLmKeyBackgroundColor},
+                  {&GalleryOptions::bannerColor, kLmKeyBannerColor},
+                  {&GalleryOptions::textColor, kLmKeyTextColor},
+                  {&GalleryOptions::activeLinkColor, kLmKeyActiveLinkColor},
+                  {&GalleryOptions::linkColor, kLmKeyLinkColor},
+                  {&GalleryOptions::visitedLinkColor, kLmKeyVisitedLinkColor}};
 
 std::string ThumbSizeCheck(const std::string& text) {
   return ThumbnailPixels(text) ? std::string()
@@ -238,8 +238,13 @@ const char* FlagOf(std::optional<std::string> GalleryOptions::*field) {
 // The module's text fields are 256 bytes with the NUL.
 constexpr size_t kMaxTextBytes = 255;
 
-// "FtsN" for HTML size N: the enumeration's first value, "Fts7", is choice 0 of the record.
-LmCode FontSizeCode(int htmlSize) { return LmFourCC("Fts0") + static_cast<LmCode>(htmlSize); }
+// The enumeration value of an HTML font size (kFontSizeRange).
+LmCode FontSizeCode(int htmlSize) {
+  constexpr LmCode kCodes[] = {kLmEnumFontSize1, kLmEnumFontSize2, kLmEnumFontSize3,
+                               kLmEnumFontSize4, kLmEnumFontSize5, kLmEnumFontSize6,
+                               kLmEnumFontSize7};
+  return kCodes[htmlSize - kFontSizeRange.minimum];
+}
 
 bool IsValidUtf8(const std::string& text) {
   size_t i = 0;
@@ -293,27 +298,26 @@ std::optional<std::string> NormalizeColor(const std::string& text) {
   return out;
 }
 
-bool ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
-                std::string* ansi, std::string* error) {
+host::Status ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
+                        std::string* ansi) {
   if (!IsValidUtf8(utf8)) {
-    *error = option + ": the text is not valid UTF-8";
-    return false;
+    return host::Status::InvalidArgument(option + ": the text is not valid UTF-8");
   }
   bool lossless = true;
   std::string converted = platform::Utf8ToAnsi(utf8, &lossless);
   if (!lossless) {
-    *error = option + ": \"" + utf8 + "\" has characters that code page " +
-             std::to_string(platform::AnsiCodePage()) + " cannot hold";
-    return false;
+    return host::Status::InvalidArgument(option + ": \"" + utf8 +
+                                         "\" has characters that code page " +
+                                         std::to_string(platform::AnsiCodePage()) + " cannot hold");
   }
   if (converted.size() > maxBytes) {
-    *error = option + ": the text takes " + std::to_string(converted.size()) +
-             " bytes in code page " + std::to_string(platform::AnsiCodePage()) + "; at most " +
-             std::to_string(maxBytes) + " fit";
-    return false;
+    return host::Status::InvalidArgument(option + ": the text takes " +
+                                         std::to_string(converted.size()) + " bytes in code page " +
+                                         std::to_string(platform::AnsiCodePage()) + "; at most " +
+                                         std::to_string(maxBytes) + " fit");
   }
   *ansi = std::move(converted);
-  return true;
+  return host::Status::Ok();
 }
 
 namespace {
@@ -323,34 +327,34 @@ host::Descriptor LaidOver(const host::Descriptor& remembered, const host::Descri
                           const GalleryOptions& o) {
   const bool sizeGiven = o.imageSize || o.imagePercent;
   const std::pair<LmCode, bool> given[] = {
-      {LmFourCC("Stln"), o.style.has_value()},
-      {LmFourCC("Stnm"), o.siteName.has_value()},
-      {LmFourCC("Ptgf"), o.photographer.has_value()},
-      {LmFourCC("Date"), o.date.has_value()},
-      {LmFourCC("BnFt"), o.bannerFont.has_value()},
-      {LmFourCC("BnFs"), o.bannerFontSize.has_value()},
-      {LmFourCC("InpD"), true},
-      {LmFourCC("OutD"), true},
-      {LmFourCC("InSd"), o.noSubfolders},
-      {LmFourCC("ImBr"), o.imageBorder.has_value()},
+      {kLmKeyStyleName, o.style.has_value()},
+      {kLmKeySiteName, o.siteName.has_value()},
+      {kLmKeyPhotographer, o.photographer.has_value()},
+      {kLmKeyDate, o.date.has_value()},
+      {kLmKeyBannerFont, o.bannerFont.has_value()},
+      {kLmKeyBannerFontSize, o.bannerFontSize.has_value()},
+      {kLmKeySourceFolder, true},
+      {kLmKeyDestinationFolder, true},
+      {kLmKeyIncludeSubfolders, o.noSubfolders},
+      {kLmKeyImageBorder, o.imageBorder.has_value()},
       // Asking for a size or a quality asks for resized images.
-      {LmFourCC("RsIm"), o.noResize || sizeGiven || o.quality.has_value()},
-      {LmFourCC("Spct"), o.imagePercent.has_value()},
-      {LmFourCC("ImDm"), o.imageSize.has_value()},
-      {LmFourCC("QEdt"), o.quality.has_value()},
-      {LmFourCC("IndN"), o.noFilenameCaption},
-      {LmFourCC("InCp"), o.infoCaption},
-      {LmFourCC("CnFt"), o.captionFont.has_value()},
-      {LmFourCC("CnFs"), o.captionFontSize.has_value()},
-      {LmFourCC("ThSz"), o.thumbSize.has_value()},
-      {LmFourCC("ThDm"), o.thumbSize.has_value()},
-      {LmFourCC("NmCl"), o.columns.has_value()},
-      {LmFourCC("NmRw"), o.rows.has_value()},
-      {LmFourCC("TbBr"), o.thumbBorder.has_value()},
+      {kLmKeyResizeImages, o.noResize || sizeGiven || o.quality.has_value()},
+      {kLmKeyImagePercent, o.imagePercent.has_value()},
+      {kLmKeyImageSize, o.imageSize.has_value()},
+      {kLmKeyImageQuality, o.quality.has_value()},
+      {kLmKeyFilenameCaption, o.noFilenameCaption},
+      {kLmKeyFileInfoCaption, o.infoCaption},
+      {kLmKeyCaptionFont, o.captionFont.has_value()},
+      {kLmKeyCaptionFontSize, o.captionFontSize.has_value()},
+      {kLmKeyThumbnailSize, o.thumbSize.has_value()},
+      {kLmKeyThumbnailPixels, o.thumbSize.has_value()},
+      {kLmKeyColumns, o.columns.has_value()},
+      {kLmKeyRows, o.rows.has_value()},
+      {kLmKeyThumbnailBorder, o.thumbBorder.has_value()},
   };
   host::Descriptor laid = remembered;
   // The module reads "Spct" before "ImDm": a size in pixels ends the remembered percent mode.
-  if (o.imageSize) laid.Erase(LmFourCC("Spct"));
+  if (o.imageSize) laid.Erase(kLmKeyImagePercent);
   for (const host::DescriptorEntry& entry : made.Entries()) {
     bool isGiven = false;
     for (const auto& [key, flag] : given) {
@@ -366,17 +370,15 @@ host::Descriptor LaidOver(const host::Descriptor& remembered, const host::Descri
 
 }  // namespace
 
-bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
-                          host::Descriptor* out, std::string* error) {
+host::Status MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
+                                  host::Descriptor* out) {
   if (std::optional<std::string> outOfRange = OutOfRange(GalleryOptionTable(), options)) {
-    *error = *outOfRange;
-    return false;
+    return host::Status::InvalidArgument(*outOfRange);
   }
   if (options.imageSize && options.imagePercent) {
-    *error = std::string(RowOf(GalleryOptionTable(), &GalleryOptions::imageSize).flag) + " and " +
-             RowOf(GalleryOptionTable(), &GalleryOptions::imagePercent).flag +
-             " exclude each other";
-    return false;
+    return host::Status::InvalidArgument(
+        std::string(RowOf(GalleryOptionTable(), &GalleryOptions::imageSize).flag) + " and " +
+        RowOf(GalleryOptionTable(), &GalleryOptions::imagePercent).flag + " exclude each other");
   }
 
   struct Text {
@@ -389,8 +391,10 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
                   {FlagOf(&GalleryOptions::photographer), options.photographer, {}},
                   {FlagOf(&GalleryOptions::date), options.date, {}}};
   for (Text& text : texts) {
-    if (text.value && !ToAnsiText(text.option, *text.value, kMaxTextBytes, &text.ansi, error)) {
-      return false;
+    if (!text.value) continue;
+    if (host::Status s = ToAnsiText(text.option, *text.value, kMaxTextBytes, &text.ansi);
+        !s.IsOk()) {
+      return s;
     }
   }
 
@@ -398,11 +402,11 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
   if (options.thumbSize) {
     thumbPixels = ThumbnailPixels(*options.thumbSize);
     if (!thumbPixels) {
-      *error = std::string(FlagOf(&GalleryOptions::thumbSize)) + ": \"" + *options.thumbSize +
-               "\" is neither small, medium, large nor a number of pixels from " +
-               std::to_string(kThumbSizeRange.minimum) + " to " +
-               std::to_string(kThumbSizeRange.maximum);
-      return false;
+      return host::Status::InvalidArgument(
+          std::string(FlagOf(&GalleryOptions::thumbSize)) + ": \"" + *options.thumbSize +
+          "\" is neither small, medium, large nor a number of pixels from " +
+          std::to_string(kThumbSizeRange.minimum) + " to " +
+          std::to_string(kThumbSizeRange.maximum));
     }
   }
 
@@ -412,9 +416,8 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
     if (!given) continue;
     std::optional<std::string> color = NormalizeColor(*given);
     if (!color) {
-      *error = std::string(FlagOf(kColorKeys[i].field)) + ": \"" + *given +
-               "\" is not a colour of the form #RRGGBB";
-      return false;
+      return host::Status::InvalidArgument(std::string(FlagOf(kColorKeys[i].field)) + ": \"" +
+                                           *given + "\" is not a colour of the form #RRGGBB");
     }
     colors[i] = *color;
   }
@@ -426,27 +429,27 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
   d.PutText(kLmKeyPhotographer, texts[2].ansi);
   d.PutText(kLmKeyDate, texts[3].ansi);
   if (options.bannerFont) {
-    d.PutEnumerated(LmFourCC("BnFt"), kLmEnumFont, kFontCodes[*options.bannerFont]);
+    d.PutEnumerated(kLmKeyBannerFont, kLmEnumFont, kFontCodes[*options.bannerFont]);
   }
   if (options.bannerFontSize) {
-    d.PutEnumerated(LmFourCC("BnFs"), kLmEnumFontSize, FontSizeCode(*options.bannerFontSize));
+    d.PutEnumerated(kLmKeyBannerFontSize, kLmEnumFontSize, FontSizeCode(*options.bannerFontSize));
   }
   d.PutPath(kLmKeySourceFolder, context.sourceFolder);
   d.PutBoolean(kLmKeyIncludeSubfolders, options.noSubfolders ? false : kDefaultIncludeSubfolders);
   d.PutPath(kLmKeyDestinationFolder, context.destinationFolder);
-  if (options.imageBorder) d.PutInteger(LmFourCC("ImBr"), *options.imageBorder);
+  if (options.imageBorder) d.PutInteger(kLmKeyImageBorder, *options.imageBorder);
   d.PutBoolean(kLmKeyResizeImages, options.noResize ? false : kDefaultResize);
   // The module takes "Spct" before "ImDm" and then skips "ImDm".
   if (options.imagePercent) d.PutInteger(kLmKeyImagePercent, *options.imagePercent);
   d.PutInteger(kLmKeyImageSize, options.imageSize.value_or(kDefaultImageSize));
   d.PutInteger(kLmKeyImageQuality, options.quality.value_or(kDefaultQuality));
   d.PutBoolean(kLmKeyFilenameCaption, options.noFilenameCaption ? false : kDefaultFilenameCaption);
-  if (options.infoCaption) d.PutBoolean(LmFourCC("InCp"), true);
+  if (options.infoCaption) d.PutBoolean(kLmKeyFileInfoCaption, true);
   if (options.captionFont) {
-    d.PutEnumerated(LmFourCC("CnFt"), kLmEnumFont, kFontCodes[*options.captionFont]);
+    d.PutEnumerated(kLmKeyCaptionFont, kLmEnumFont, kFontCodes[*options.captionFont]);
   }
   if (options.captionFontSize) {
-    d.PutEnumerated(LmFourCC("CnFs"), kLmEnumFontSize, FontSizeCode(*options.captionFontSize));
+    d.PutEnumerated(kLmKeyCaptionFontSize, kLmEnumFontSize, FontSizeCode(*options.captionFontSize));
   }
   // A played preset keeps the record's thumbnail size, so every size travels as the custom
   // size with its pixels; without the option the record's medium preset stays.
@@ -457,13 +460,13 @@ bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& co
     d.PutEnumerated(kLmKeyThumbnailSize, kLmEnumThumbnailSize, kLmEnumThumbnailMedium);
   }
   if (options.columns) d.PutInteger(kLmKeyColumns, *options.columns);
-  if (options.rows) d.PutInteger(LmFourCC("NmRw"), *options.rows);
-  if (options.thumbBorder) d.PutInteger(LmFourCC("TbBr"), *options.thumbBorder);
+  if (options.rows) d.PutInteger(kLmKeyRows, *options.rows);
+  if (options.thumbBorder) d.PutInteger(kLmKeyThumbnailBorder, *options.thumbBorder);
   for (size_t i = 0; i < std::size(kColorKeys); ++i) {
     if (options.*kColorKeys[i].field) d.PutText(kColorKeys[i].key, colors[i]);
   }
   *out = context.remembered ? LaidOver(*context.remembered, d, options) : std::move(d);
-  return true;
+  return host::Status::Ok();
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "OptionTable.h"
+#include "base/Status.h"
 #include "core/Value.h"
 
 namespace app {
@@ -65,11 +66,11 @@ std::optional<int> ThumbnailPixels(const std::string& text);
 // number sign and exactly six hexadecimal digits.
 std::optional<std::string> NormalizeColor(const std::string& text);
 
-// A UTF-8 text option as ANSI bytes. Gives false and a message naming the option when the
-// text is not valid UTF-8, has a character the code page cannot hold, or needs more than
-// maxBytes bytes there (the module's text fields hold 255).
-bool ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
-                std::string* ansi, std::string* error);
+// A UTF-8 text option as ANSI bytes. A status naming the option when the text is not valid
+// UTF-8, has a character the code page cannot hold, or needs more than maxBytes bytes there (the
+// module's text fields hold 255).
+host::Status ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
+                        std::string* ansi);
 
 // What the descriptor needs besides the options: the folders as the module sees them (ANSI,
 // absolute, ending with the separator), the site name the settings record starts with (the
@@ -83,10 +84,10 @@ struct ActionContext {
   const host::Descriptor* remembered = nullptr;
 };
 
-// Builds the action descriptor. Gives false and a message naming the bad option when a value
-// is out of range or cannot be given to the module; *out is then untouched.
-bool MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
-                          host::Descriptor* out, std::string* error);
+// Builds the action descriptor. A status naming the bad option when a value is out of range or
+// cannot be given to the module; *out is then untouched.
+host::Status MakeActionDescriptor(const GalleryOptions& options, const ActionContext& context,
+                                  host::Descriptor* out);
 
 }  // namespace app
 

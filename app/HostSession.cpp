@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "Interrupt.h"
 #include "core/AnsiText.h"
@@ -58,9 +57,9 @@ void OpenWithDesktop(const std::string& utf8Address) {
   int error = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    const std::string reason = error == ENOENT ? "xdg-open (of xdg-utils) was not found"
-                                               : "xdg-open could not be started (" +
-                                                     std::string(std::strerror(error)) + ")";
+    const std::string reason =
+        error == ENOENT ? "xdg-open (of xdg-utils) was not found"
+                        : "xdg-open could not be started (" + host::Status::Reason(error) + ")";
     std::fprintf(stderr, "vitrine: %s, so the gallery was not opened; open %s in a browser\n",
                  reason.c_str(), utf8Address.c_str());
     return;
@@ -101,7 +100,7 @@ HostSession::HostSession() : alerts_(stdin, stderr), progress_(stderr, false) {}
 
 HostSession::~HostSession() = default;
 
-bool HostSession::Start(const HostOptions& options, std::string* error) {
+host::Status HostSession::Start(const HostOptions& options) {
   options_ = options;
   progress_ = ProgressBar(stderr, !options.isQuiet && isatty(STDERR_FILENO));
   alerts_.SetAnswer(options.answer);
@@ -111,22 +110,21 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
   const host::Module* module = nullptr;
   host::ModuleStatus loaded = host::Module::Load(options.modulePath.string(), &module);
   if (!loaded.IsOk()) {
-    *error = "could not load the plug-in module: " + loaded.Message();
-    return false;
+    return host::Status::Error(loaded.Code(),
+                               "could not load the plug-in module: " + loaded.Message());
   }
   module_ = module;
 
   std::error_code ec;
   if (!fs::is_directory(options.styleRoot, ec)) {
-    *error = "the style folder " + options.styleRoot.string() +
-             " does not exist; name the folder of styles with --styles DIR";
-    return false;
+    return host::Status::Error(kLmErrFileNotFound,
+                               "the style folder " + options.styleRoot.string() +
+                                   " does not exist; name the folder of styles with --styles DIR");
   }
   std::optional<std::string> ansiStyleRoot = host::NativeToAnsi(options.styleRoot);
   if (!ansiStyleRoot) {
-    *error = "the style folder " + options.styleRoot.string() +
-             " has characters that the host's code page cannot hold";
-    return false;
+    return host::Status::InvalidArgument("the style folder " + options.styleRoot.string() +
+                                         " has characters that the host's code page cannot hold");
   }
 
   host_ = std::make_unique<host::Host>();
@@ -179,7 +177,7 @@ bool HostSession::Start(const HostOptions& options, std::string* error) {
   plugin.name = "Vitrine";
   plugin.modulePath = module->path();
   plugin.resources = &engine_->resourceSource;
-  return true;
+  return host::Status::Ok();
 }
 
 std::vector<std::string> HostSession::StyleNames() const {

@@ -65,8 +65,8 @@ class HostSession {
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
-  // Sets the host up and loads the module. False and a message saying what is missing.
-  bool Start(const HostOptions& options, std::string* error);
+  // Sets the host up and loads the module; otherwise a status saying what is missing.
+  host::Status Start(const HostOptions& options);
 
   // The style names the host offers (UTF-8, in the host's order); empty when the style root
   // has none.

@@ -23,10 +23,9 @@ host::Descriptor BuiltDescriptor() {
   options.imagePercent = 40;
   options.linkColor = "#00ff00";
   host::Descriptor d;
-  std::string error;
-  EXPECT_TRUE(app::MakeActionDescriptor(
-      options, {platform::Utf8ToAnsi("/照片/"), "/gallery/", "Site"}, &d, &error))
-      << error;
+  const host::Status made =
+      app::MakeActionDescriptor(options, {platform::Utf8ToAnsi("/照片/"), "/gallery/", "Site"}, &d);
+  EXPECT_TRUE(made.IsOk()) << made.Message();
   return d;
 }
 
@@ -41,8 +40,8 @@ TEST(ActionFileTest, RoundTripKeepsEveryValueAndReadsAsJson) {
   EXPECT_NE(std::string::npos, text.find("\"format\": \"vitrine action\"")) << text;
 
   Action back;
-  std::string error;
-  ASSERT_TRUE(app::DecodeAction(text, &back, &error)) << error;
+  const host::Status decoded = app::DecodeAction(text, &back);
+  ASSERT_TRUE(decoded.IsOk()) << decoded.Message();
   EXPECT_EQ(3, back.playOption);
   EXPECT_EQ(action.descriptor, back.descriptor);
   EXPECT_EQ(action.descriptor.Keys(), back.descriptor.Keys());
@@ -80,9 +79,10 @@ TEST(ActionFileTest, DamagedOrForeignTextIsRefusedWithAReason) {
   for (const Case& c : cases) {
     Action out;
     out.playOption = 1;
-    std::string error;
-    EXPECT_FALSE(app::DecodeAction(c.text, &out, &error)) << c.text;
-    EXPECT_NE(std::string::npos, error.find(c.reason)) << c.text << "\n -> " << error;
+    const host::Status decoded = app::DecodeAction(c.text, &out);
+    EXPECT_FALSE(decoded.IsOk()) << c.text;
+    EXPECT_NE(std::string::npos, decoded.Message().find(c.reason))
+        << c.text << "\n -> " << decoded.Message();
     EXPECT_EQ(1, out.playOption) << "the action was touched: " << c.text;
     EXPECT_TRUE(out.descriptor.IsEmpty()) << c.text;
   }
@@ -92,28 +92,31 @@ TEST(ActionFileTest, FilesAreWrittenWholeAndReadBack) {
   testing_support::TempFolder temp;
   const std::filesystem::path path = temp.Path() / "动作.json";
   Action action{2, BuiltDescriptor()};
-  std::string error;
-  ASSERT_TRUE(app::WriteActionFile(path, action, &error)) << error;
+  host::Status s = app::WriteActionFile(path, action);
+  ASSERT_TRUE(s.IsOk()) << s.Message();
   action.playOption = 3;
-  ASSERT_TRUE(app::WriteActionFile(path, action, &error)) << error;
+  s = app::WriteActionFile(path, action);
+  ASSERT_TRUE(s.IsOk()) << s.Message();
   // Replaced in place: no temporary file left beside it.
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(temp.Path()),
                              std::filesystem::directory_iterator()));
   Action back;
-  ASSERT_TRUE(app::ReadActionFile(path, &back, &error)) << error;
+  s = app::ReadActionFile(path, &back);
+  ASSERT_TRUE(s.IsOk()) << s.Message();
   EXPECT_EQ(3, back.playOption);
   EXPECT_EQ(action.descriptor, back.descriptor);
 
-  EXPECT_FALSE(app::ReadActionFile(temp.Path() / "missing.json", &back, &error));
-  EXPECT_NE(std::string::npos, error.find("missing.json")) << error;
-  EXPECT_FALSE(app::WriteActionFile(temp.Path() / "no" / "folder.json", action, &error));
-  EXPECT_NE(std::string::npos, error.find("folder.json")) << error;
+  s = app::ReadActionFile(temp.Path() / "missing.json", &back);
+  EXPECT_EQ(kLmErrFileNotFound, s.Code()) << s.Message();
+  EXPECT_NE(std::string::npos, s.Message().find("missing.json")) << s.Message();
+  s = app::WriteActionFile(temp.Path() / "no" / "folder.json", action);
+  EXPECT_FALSE(s.IsOk());
+  EXPECT_NE(std::string::npos, s.Message().find("folder.json")) << s.Message();
 }
 
 TEST(ActionFileTest, RecordingReplacesOnlyActions) {
   testing_support::TempFolder temp;
-  std::string error;
-  ASSERT_TRUE(app::WriteActionFile(temp.Path() / "old.json", {2, BuiltDescriptor()}, &error));
+  ASSERT_TRUE(app::WriteActionFile(temp.Path() / "old.json", {2, BuiltDescriptor()}).IsOk());
   temp.Write("empty.json");
   temp.Write("photo.jpg", "\xFF\xD8\xFF\xE0 pixels");
   temp.Write("other.json", R"({"format": "something else"})");
@@ -134,51 +137,59 @@ TEST(ActionFileTest, RecordingReplacesOnlyActions) {
       {"missing/new.json", "does not exist"},
   };
   for (const Case& c : cases) {
-    error.clear();
-    EXPECT_EQ(c.refusal == nullptr, app::CheckActionTarget(temp.Path() / c.name, &error))
-        << c.name << ": " << error;
+    const host::Status target = app::CheckActionTarget(temp.Path() / c.name);
+    EXPECT_EQ(c.refusal == nullptr, target.IsOk()) << c.name << ": " << target.Message();
     if (c.refusal) {
-      EXPECT_NE(std::string::npos, error.find(c.refusal)) << c.name << ": " << error;
+      EXPECT_NE(std::string::npos, target.Message().find(c.refusal))
+          << c.name << ": " << target.Message();
     }
   }
 }
 
 TEST(ActionFileTest, CheckFindsWhatASilentRunWouldMiss) {
-  std::string error;
   const host::Descriptor built = BuiltDescriptor();
-  EXPECT_TRUE(app::CheckActionDescriptor(built, &error)) << error;
+  const host::Status complete = app::CheckActionDescriptor(built);
+  EXPECT_TRUE(complete.IsOk()) << complete.Message();
 
   struct Case {
     const char* change;
     std::function<void(host::Descriptor&)> apply;
     const char* key;  // named in the message; nullptr: still fine
+    LmErr code;
   };
   const Case cases[] = {
-      {"no destination", [](host::Descriptor& d) { d.Erase(kLmKeyDestinationFolder); }, "OutD"},
-      {"source as text", [](host::Descriptor& d) { d.PutText(kLmKeySourceFolder, "/p/"); }, "InpD"},
-      {"no site name", [](host::Descriptor& d) { d.Erase(kLmKeySiteName); }, "Stnm"},
+      {"no destination", [](host::Descriptor& d) { d.Erase(kLmKeyDestinationFolder); }, "OutD",
+       kLmErrKeyMissing},
+      {"source as text", [](host::Descriptor& d) { d.PutText(kLmKeySourceFolder, "/p/"); }, "InpD",
+       kLmErrWrongType},
+      {"no site name", [](host::Descriptor& d) { d.Erase(kLmKeySiteName); }, "Stnm",
+       kLmErrKeyMissing},
       {"custom size without pixels", [](host::Descriptor& d) { d.Erase(kLmKeyThumbnailPixels); },
-       "ThDm"},
-      {"quality as text", [](host::Descriptor& d) { d.PutText(kLmKeyImageQuality, "5"); }, "QEdt"},
+       "ThDm", kLmErrKeyMissing},
+      {"quality as text", [](host::Descriptor& d) { d.PutText(kLmKeyImageQuality, "5"); }, "QEdt",
+       kLmErrWrongType},
       {"subfolders as integer",
-       [](host::Descriptor& d) { d.PutInteger(kLmKeyIncludeSubfolders, 1); }, "InSd"},
+       [](host::Descriptor& d) { d.PutInteger(kLmKeyIncludeSubfolders, 1); }, "InSd",
+       kLmErrWrongType},
       {"no image size but a percentage", [](host::Descriptor& d) { d.Erase(kLmKeyImageSize); },
-       nullptr},
-      {"no subfolder flag", [](host::Descriptor& d) { d.Erase(kLmKeyIncludeSubfolders); }, nullptr},
+       nullptr, kLmNoError},
+      {"no subfolder flag", [](host::Descriptor& d) { d.Erase(kLmKeyIncludeSubfolders); }, nullptr,
+       kLmNoError},
       {"a preset thumbnail without pixels",
        [](host::Descriptor& d) {
          d.PutEnumerated(kLmKeyThumbnailSize, kLmEnumThumbnailSize, kLmEnumThumbnailLarge);
          d.Erase(kLmKeyThumbnailPixels);
        },
-       nullptr},
+       nullptr, kLmNoError},
   };
   for (const Case& c : cases) {
     host::Descriptor d = built;
     c.apply(d);
-    error.clear();
-    EXPECT_EQ(c.key == nullptr, app::CheckActionDescriptor(d, &error)) << c.change;
+    const host::Status checked = app::CheckActionDescriptor(d);
+    EXPECT_EQ(c.code, checked.Code()) << c.change << ": " << checked.Message();
     if (c.key) {
-      EXPECT_NE(std::string::npos, error.find(c.key)) << c.change << ": " << error;
+      EXPECT_NE(std::string::npos, checked.Message().find(c.key))
+          << c.change << ": " << checked.Message();
     }
   }
 }

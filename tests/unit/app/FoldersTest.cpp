@@ -45,27 +45,28 @@ TEST_F(FoldersTest, BuildFoldersAreCheckedAsTheDialogWould) {
   };
   temp.MakeFolder("gallery/IMAGES");
   for (const Case& c : cases) {
-    std::string error;
-    const bool accepted = app::CheckBuildFolders(At(c.source), At(c.destination), &error);
-    EXPECT_EQ(c.refusal == nullptr, accepted) << c.source << " -> " << c.destination;
+    const host::Status checked = app::CheckBuildFolders(At(c.source), At(c.destination));
+    EXPECT_EQ(c.refusal == nullptr, checked.IsOk()) << c.source << " -> " << c.destination;
     if (c.refusal) {
-      EXPECT_NE(std::string::npos, error.find(c.refusal))
-          << c.source << " -> " << c.destination << ": " << error;
+      EXPECT_NE(std::string::npos, checked.Message().find(c.refusal))
+          << c.source << " -> " << c.destination << ": " << checked.Message();
     }
   }
 }
 
 TEST_F(FoldersTest, TheModuleGetsFoldersThatFitItsRecords) {
-  std::string ansi, error;
-  ASSERT_TRUE(app::FolderForModule(At("相册"), "source", &ansi, &error)) << error;
+  std::string ansi;
+  host::Status s = app::FolderForModule(At("相册"), "source", &ansi);
+  ASSERT_TRUE(s.IsOk()) << s.Message();
   EXPECT_EQ('/', ansi.back());
   EXPECT_EQ(0u, ansi.find('/'));
 
   const fs::path longest = temp.Path() / std::string(app::kMaxFolderBytes, 'a');
   ASSERT_GT(longest.string().size() + 1, app::kMaxFolderBytes);
-  EXPECT_FALSE(app::FolderForModule(longest, "destination", &ansi, &error));
-  EXPECT_NE(std::string::npos, error.find("destination")) << error;
-  EXPECT_NE(std::string::npos, error.find("254")) << error;
+  s = app::FolderForModule(longest, "destination", &ansi);
+  EXPECT_EQ(kLmErrPathTooLong, s.Code()) << s.Message();
+  EXPECT_NE(std::string::npos, s.Message().find("destination")) << s.Message();
+  EXPECT_NE(std::string::npos, s.Message().find("254")) << s.Message();
 }
 
 TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
@@ -74,8 +75,7 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
     // A refused run: the destination with the empty folders the run made goes, the parent
     // that existed before stays.
     app::CreatedFolders created;
-    std::string error;
-    ASSERT_TRUE(created.Create(At("kept/a/b"), &error)) << error;
+    ASSERT_TRUE(created.Create(At("kept/a/b")).IsOk());
     EXPECT_EQ(2u, created.Made().size());
     temp.MakeFolder("kept/a/b/images");
     temp.MakeFolder("kept/a/b/thumbnails");
@@ -86,8 +86,7 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
   {
     // A gallery was written: everything stays.
     app::CreatedFolders created;
-    std::string error;
-    ASSERT_TRUE(created.Create(At("kept/c/d"), &error)) << error;
+    ASSERT_TRUE(created.Create(At("kept/c/d")).IsOk());
     temp.Write("kept/c/d/pages/1.htm", "<html>");
     created.RemoveThoseWithoutFiles();
     EXPECT_TRUE(fs::exists(temp.Path() / "kept/c/d/pages/1.htm"));
@@ -97,8 +96,7 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
     // and a folder that was there before stay.
     temp.MakeFolder("kept/g/thumbnails");
     app::CreatedFolders created;
-    std::string error;
-    ASSERT_TRUE(created.Create(At("kept/g"), &error)) << error;
+    ASSERT_TRUE(created.Create(At("kept/g")).IsOk());
     EXPECT_TRUE(created.Made().empty());
     for (const char* name : {"images", "thumbnails"}) created.Expect(At("kept/g") / name);
     temp.MakeFolder("kept/g/images/deeper");
@@ -110,9 +108,9 @@ TEST_F(FoldersTest, CreatedFoldersGoAgainOnlyWhenTheyHoldNoFiles) {
     // A file in the way: refused, and nothing made is left.
     temp.Write("kept/file", "x");
     app::CreatedFolders created;
-    std::string error;
-    EXPECT_FALSE(created.Create(At("kept/e/../file/f"), &error));
-    EXPECT_FALSE(error.empty());
+    const host::Status made = created.Create(At("kept/e/../file/f"));
+    EXPECT_FALSE(made.IsOk());
+    EXPECT_NE(std::string::npos, made.Message().find("file")) << made.Message();
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / "kept/file"));
   }
 }
@@ -182,12 +180,12 @@ TEST_F(FoldersTest, AFolderTheBuildCannotWriteIntoIsNamed) {
       {"inner", "inner/thumbnails"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(c.named == nullptr, app::CheckDestinationWritable(At(c.destination), &error))
-        << c.destination << ": " << error;
+    const host::Status writable = app::CheckDestinationWritable(At(c.destination));
+    EXPECT_EQ(c.named == nullptr, writable.IsOk()) << c.destination << ": " << writable.Message();
     if (c.named) {
-      EXPECT_NE(std::string::npos, error.find(c.named)) << error;
-      EXPECT_NE(std::string::npos, error.find("Permission denied")) << error;
+      EXPECT_NE(std::string::npos, writable.Message().find(c.named)) << writable.Message();
+      EXPECT_NE(std::string::npos, writable.Message().find("Permission denied"))
+          << writable.Message();
     }
   }
   // The temporary folder must be removable again.

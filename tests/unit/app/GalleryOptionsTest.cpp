@@ -9,6 +9,7 @@
 #include "GalleryOptions.h"
 #include "core/HostObjects.h"
 #include "platform/Platform.h"
+#include "sdk/LmCodes.h"
 #include "settings/GallerySettings.h"
 #include "support/PluginFixture.h"
 #include "support/ScopedCodePage.h"
@@ -58,8 +59,8 @@ class GalleryOptionsTest : public testing_support::PluginTest {
   // The options as the module reads them into record; the reader's result.
   int16_t Read(const GalleryOptions& options) {
     host::Descriptor descriptor;
-    std::string error;
-    EXPECT_TRUE(app::MakeActionDescriptor(options, context, &descriptor, &error)) << error;
+    const host::Status made = app::MakeActionDescriptor(options, context, &descriptor);
+    EXPECT_TRUE(made.IsOk()) << made.Message();
     host::DescriptorHandleOwner handle(host::MakeDescriptorHandle(descriptor));
     return record.ReadFromDescriptor(handle.get());
   }
@@ -238,8 +239,7 @@ TEST_F(GalleryOptionsTest, OptionsGivenReplaceOnlyTheirOwnRememberedSettings) {
   first.columns = 6;
   first.background = "#102030";
   host::Descriptor remembered;
-  std::string error;
-  ASSERT_TRUE(app::MakeActionDescriptor(first, context, &remembered, &error)) << error;
+  ASSERT_TRUE(app::MakeActionDescriptor(first, context, &remembered).IsOk());
   context.remembered = &remembered;
 
   GalleryOptions later;
@@ -255,8 +255,8 @@ TEST_F(GalleryOptionsTest, OptionsGivenReplaceOnlyTheirOwnRememberedSettings) {
   app::ActionContext moved = context;
   moved.sourceFolder = "/other/";
   host::Descriptor laid;
-  ASSERT_TRUE(app::MakeActionDescriptor(later, moved, &laid, &error)) << error;
-  EXPECT_EQ("/other/", laid.GetPath(LmFourCC("InpD")).value_or("")) << "the run's folders";
+  ASSERT_TRUE(app::MakeActionDescriptor(later, moved, &laid).IsOk());
+  EXPECT_EQ("/other/", laid.GetPath(kLmKeySourceFolder).value_or("")) << "the run's folders";
 
   // Without options the remembered settings come back whole.
   Reset();
@@ -267,7 +267,7 @@ TEST_F(GalleryOptionsTest, OptionsGivenReplaceOnlyTheirOwnRememberedSettings) {
   // A quality asks for resized images again after a build without resizing.
   GalleryOptions unresized;
   unresized.noResize = true;
-  ASSERT_TRUE(app::MakeActionDescriptor(unresized, context, &remembered, &error)) << error;
+  ASSERT_TRUE(app::MakeActionDescriptor(unresized, context, &remembered).IsOk());
   GalleryOptions quality;
   quality.quality = 9;
   Reset();
@@ -317,9 +317,10 @@ TEST(GalleryOptionsRefusalTest, BadValuesAreRefusedNamingTheOption) {
     c.set(options);
     host::Descriptor out;
     out.PutInteger(LmFourCC("mark"), 1);
-    std::string error;
-    EXPECT_FALSE(app::MakeActionDescriptor(options, context, &out, &error)) << c.option;
-    EXPECT_NE(std::string::npos, error.find(c.option)) << c.option << ": " << error;
+    const host::Status made = app::MakeActionDescriptor(options, context, &out);
+    EXPECT_EQ(kLmErrParam, made.Code()) << c.option;
+    EXPECT_NE(std::string::npos, made.Message().find(c.option))
+        << c.option << ": " << made.Message();
     EXPECT_EQ(1u, out.Count()) << c.option << ": the descriptor was touched";
   }
 }
@@ -329,10 +330,9 @@ TEST(GalleryOptionsRefusalTest, TextTheCodePageCannotHoldIsRefused) {
   GalleryOptions options;
   options.siteName = "Café 画廊";
   host::Descriptor out;
-  std::string error;
-  const bool made = app::MakeActionDescriptor(options, {"/p/", "/g/", "Site"}, &out, &error);
-  EXPECT_FALSE(made);
-  EXPECT_NE(std::string::npos, error.find("1252")) << error;
+  const host::Status made = app::MakeActionDescriptor(options, {"/p/", "/g/", "Site"}, &out);
+  EXPECT_FALSE(made.IsOk());
+  EXPECT_NE(std::string::npos, made.Message().find("1252")) << made.Message();
 }
 
 TEST(GalleryOptionsTextTest, ThumbnailSizesAndColours) {
