@@ -1,3 +1,4 @@
+// Whole-file writes on a POSIX file system.
 #include "platform/AtomicWriter.h"
 
 #include <fcntl.h>
@@ -14,8 +15,6 @@
 
 namespace platform {
 namespace {
-
-constexpr size_t kRandomLength = 6;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind(kSeparator);
@@ -60,42 +59,7 @@ bool FlushFolder(const std::string& folder) {
   return flushed;
 }
 
-// The first failed write since the last TakeWriteFailure.
-std::mutex failureMutex;
-bool hasFailure = false;
-WriteFailure firstFailure;
-
 }  // namespace
-
-void internal::RecordWriteFailure(const std::string& systemPath, const char* operation, int error) {
-  // A name the file system cannot hold fails that one file, which the build then counts as a
-  // photo it could not export; the rest of the gallery is whole.
-  if (error == ENAMETOOLONG) return;
-  std::lock_guard<std::mutex> lock(failureMutex);
-  if (hasFailure) return;
-  hasFailure = true;
-  firstFailure = WriteFailure{systemPath, operation, error};
-}
-
-bool TakeWriteFailure(WriteFailure* failure) {
-  std::lock_guard<std::mutex> lock(failureMutex);
-  if (!hasFailure) return false;
-  if (failure != nullptr) *failure = std::move(firstFailure);
-  hasFailure = false;
-  firstFailure = WriteFailure();
-  return true;
-}
-
-bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryPrefix.size() + kRandomLength) return false;
-  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
-  for (const char c : name.substr(kTemporaryPrefix.size())) {
-    const bool isAlphanumeric =
-        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!isAlphanumeric) return false;
-  }
-  return true;
-}
 
 AtomicWriter::~AtomicWriter() { Abandon(); }
 
@@ -104,7 +68,7 @@ bool AtomicWriter::Open(const std::string& path, int mode) {
   path_ = path;
   const std::string folder = FolderOf(path);
   temporary_ = (folder == "/" ? folder : folder + kSeparator) + std::string(kTemporaryPrefix) +
-               std::string(kRandomLength, 'X');
+               std::string(internal::kTemporaryRandomLength, 'X');
   fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     temporary_.clear();
@@ -198,15 +162,6 @@ bool AtomicWriter::Fail(const char* step) {
   internal::RecordWriteFailure(path_, step, errno);
   Abandon();
   return false;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view data, const char** failedStep,
-                         int mode) {
-  AtomicWriter writer;
-  const bool written =
-      writer.Open(path, mode) && writer.Write(data.data(), data.size()) && writer.Commit();
-  if (!written && failedStep != nullptr) *failedStep = writer.FailedStep();
-  return written;
 }
 
 }  // namespace platform

@@ -269,6 +269,15 @@ std::FILE* OpenFile(const char* path, const char* mode) {
   return nullptr;
 }
 
+// The stream's own close commits a file opened for writing (StreamClose).
+int CloseFile(std::FILE* file) {
+  if (file == nullptr) {
+    errno = EINVAL;
+    return EOF;
+  }
+  return std::fclose(file);
+}
+
 std::time_t OpenFileModificationTime(std::FILE* file) {
   if (file == nullptr) return -1;
   struct stat info;

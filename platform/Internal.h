@@ -24,6 +24,10 @@ void AppendUtf8(char32_t codePoint, std::string* out);
 // exactly fails with EILSEQ, so that a garbled name never reaches (or replaces) another file.
 bool ToSystemPath(const char* ansiPath, std::string* systemPath);
 
+// The random characters after kTemporaryPrefix in the names of the atomic writer's temporary
+// files.
+inline constexpr size_t kTemporaryRandomLength = 6;
+
 // Keeps a failed write for TakeWriteFailure, unless an earlier one is kept already.
 void RecordWriteFailure(const std::string& systemPath, const char* operation, int error);
 

@@ -105,11 +105,17 @@ VITRINE_PLATFORM_API bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDa
 // Opens a file with an fopen mode; null on failure with errno set. Text mode ("t" or no "b")
 // means the same as binary on this platform: a line feed is one byte. A file opened for writing
 // ("w", "w+") is written whole or not at all: its content goes to a temporary file that replaces
-// the file when the stream is closed (platform/AtomicWriter.h), so a link at path is replaced,
-// never written through. Appending and updating in place ("a", "r+") are refused with EINVAL.
-// Only a regular file opens for reading: a folder fails with EISDIR, a FIFO, a socket or a device
-// with EINVAL, at once.
+// the file when the stream is closed with CloseFile (platform/AtomicWriter.h), so a link at path
+// is replaced, never written through. Appending and updating in place ("a", "r+") are refused
+// with EINVAL. Only a regular file opens for reading: a folder fails with EISDIR, a FIFO, a
+// socket or a device with EINVAL, at once.
 VITRINE_PLATFORM_API std::FILE* OpenFile(const char* path, const char* mode);
+
+// Closes a file of OpenFile; a file opened for writing replaces its target here. 0, or EOF with
+// errno set when a write, the flush or the replacement failed (the target is then the old file;
+// the failure is recorded for TakeWriteFailure). Every file of OpenFile is closed with this, not
+// with fclose: on Windows only this puts a written file in place.
+VITRINE_PLATFORM_API int CloseFile(std::FILE* file);
 
 // Modification time of an open file, or -1.
 VITRINE_PLATFORM_API std::time_t OpenFileModificationTime(std::FILE* file);

@@ -195,9 +195,25 @@ std::wstring AnsiToWide(std::string_view ansi, bool* lossless) {
 }
 
 std::string WideToAnsi(std::wstring_view wide, bool* lossless) {
+  return Utf8ToAnsi(WideToUtf8(wide), lossless);
+}
+
+bool Utf8ToWidePath(std::string_view utf8Path, std::wstring* widePath) {
+  widePath->clear();
+  if (utf8Path.empty()) return true;
+  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(),
+                                        static_cast<int>(utf8Path.size()), nullptr, 0);
+  if (count <= 0) return Fail(EILSEQ);
+  widePath->resize(static_cast<size_t>(count));
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(),
+                      static_cast<int>(utf8Path.size()), widePath->data(), count);
+  return true;
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
   std::string utf8;
   for (char32_t c : DecodeUtf16(wide)) AppendUtf8(c, &utf8);
-  return Utf8ToAnsi(utf8, lossless);
+  return utf8;
 }
 
 bool ToWidePath(const char* ansiPath, std::wstring* widePath) {

@@ -2,14 +2,20 @@
 // border, so a name means the same file whatever the process's own code page. Failures leave the
 // reason in errno.
 
+#include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/windows/WindowsInternal.h"
@@ -52,6 +58,86 @@ bool AttributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA* data) {
   return true;
 }
 
+// Files opened for writing, each with the writer whose temporary file its stream fills. The
+// runtime's streams have no hook at their close, so CloseFile finds the writer here and commits.
+std::mutex openWritesMutex;
+std::map<std::FILE*, std::unique_ptr<AtomicWriter>> openWrites;
+
+// Opens a regular file for reading; null with errno set otherwise (EISDIR for a folder, EINVAL
+// for a device or a pipe, which is refused before anything is read from it).
+std::FILE* OpenForReading(const std::wstring& path, bool text) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0 &&
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    FailWithLastError();
+    return nullptr;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | (text ? _O_TEXT : _O_BINARY));
+  if (fd < 0) {
+    CloseHandle(file);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* stream = _wfdopen(fd, text ? L"rt" : L"rb");
+  if (stream == nullptr) {
+    const int error = errno;
+    _close(fd);
+    errno = error;
+  }
+  return stream;
+}
+
+// The stream writes into a second descriptor of the writer's temporary file (both share one
+// position), in the text or binary mode asked for; CloseFile commits.
+std::FILE* OpenForWriting(const std::wstring& path, bool canRead, bool text) {
+  const std::string systemPath = internal::WideToUtf8(path);
+  // Refused as an opening in place would refuse it, before any temporary file is made.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0) {
+    int error = 0;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      error = EISDIR;
+    } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      error = EACCES;
+    }
+    if (error != 0) {
+      internal::RecordWriteFailure(systemPath, "open", error);
+      errno = error;
+      return nullptr;
+    }
+  }
+  auto writer = std::make_unique<AtomicWriter>();
+  if (!writer->Open(systemPath)) return nullptr;
+  const int fd = _dup(writer->Descriptor());
+  std::FILE* stream = nullptr;
+  if (fd >= 0) {
+    _setmode(fd, text ? _O_TEXT : _O_BINARY);
+    stream = _wfdopen(fd, canRead ? (text ? L"w+t" : L"w+b") : (text ? L"wt" : L"wb"));
+  }
+  if (stream == nullptr) {
+    const int error = errno;
+    if (fd >= 0) _close(fd);
+    internal::RecordWriteFailure(systemPath, "open", error);
+    errno = error;
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(openWritesMutex);
+  openWrites.emplace(stream, std::move(writer));
+  return stream;
+}
+
 }  // namespace
 
 bool ReadFileAttributes(const char* path, FileAttributes* attributes) {
@@ -83,26 +169,43 @@ bool CopyFileReplacing(const char* from, const char* to) {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(EISDIR);
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return Fail(EACCES);
   }
-  // Copy beside the target and move over it, so that the target is either the old file or the
-  // whole copy, never a part. The system's short temporary names fit any folder that the target
-  // fits.
-  const size_t separator = target.find_last_of(L"\\/");
-  const std::wstring folder =
-      separator == std::wstring::npos ? std::wstring(L".") : target.substr(0, separator + 1);
-  wchar_t temporary[MAX_PATH + 16];
-  if (folder.size() > MAX_PATH - 14 ||
-      GetTempFileNameW(folder.c_str(), L"vit", 0, temporary) == 0) {
-    return FailWithLastError();
+  HANDLE in = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return FailWithLastError();
+  // Written beside the target and moved over it, so that the target is either the old file or
+  // the whole copy, never a part.
+  AtomicWriter out;
+  bool copied = out.Open(internal::WideToUtf8(target));
+  int error = errno;
+  char buffer[1 << 16];
+  while (copied) {
+    DWORD count = 0;
+    if (ReadFile(in, buffer, sizeof buffer, &count, nullptr) == 0) {
+      FailWithLastError();
+      error = errno;
+      out.Abandon();
+      copied = false;
+    } else if (count == 0) {
+      break;
+    } else if (!out.Write(buffer, count)) {
+      error = errno;
+      copied = false;
+    }
   }
-  // The copy keeps the source's attributes and last-write time, as a copy on this system does.
-  if (CopyFileW(source.c_str(), temporary, FALSE) == 0 ||
-      MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary);
-    SetLastError(error);
-    return FailWithLastError();
+  // Like a copy on this system: the same last-write time as the source.
+  FILETIME lastWrite;
+  if (copied && (GetFileTime(in, nullptr, nullptr, &lastWrite) == 0 ||
+                 SetFileTime(reinterpret_cast<HANDLE>(_get_osfhandle(out.Descriptor())), nullptr,
+                             nullptr, &lastWrite) == 0)) {
+    FailWithLastError();
+    error = errno;
+    internal::RecordWriteFailure(out.Path(), "set the times of", error);
+    out.Abandon();
+    copied = false;
   }
-  return true;
+  CloseHandle(in);
+  if (!copied) return Fail(error);
+  return out.Commit();
 }
 
 bool RemoveFile(const char* path) {
@@ -149,8 +252,50 @@ std::FILE* OpenFile(const char* path, const char* mode) {
     return nullptr;
   }
   // Text mode is the runtime's: a line feed is stored as CR LF, and CR LF is read as one.
-  std::wstring wideMode(mode, mode + std::strlen(mode));
-  return _wfopen(widePath.c_str(), wideMode.c_str());
+  std::string systemMode;
+  bool text = true;
+  for (const char* m = mode; *m != '\0'; ++m) {
+    if (*m == 'b') text = false;
+    if (*m != 't' && *m != 'b') systemMode.push_back(*m);
+  }
+  if (systemMode == "r") return OpenForReading(widePath, text);
+  if (systemMode == "w" || systemMode == "w+") {
+    return OpenForWriting(widePath, systemMode == "w+", text);
+  }
+  errno = EINVAL;
+  return nullptr;
+}
+
+int CloseFile(std::FILE* file) {
+  if (file == nullptr) {
+    errno = EINVAL;
+    return EOF;
+  }
+  std::unique_ptr<AtomicWriter> writer;
+  {
+    std::lock_guard<std::mutex> lock(openWritesMutex);
+    const auto found = openWrites.find(file);
+    if (found != openWrites.end()) {
+      writer = std::move(found->second);
+      openWrites.erase(found);
+    }
+  }
+  if (writer == nullptr) return std::fclose(file);
+  // The stream's buffer drains into the temporary file, which then replaces the target.
+  bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+  int error = written ? 0 : errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    if (error == 0) error = EIO;
+    internal::RecordWriteFailure(writer->Path(), "write", error);
+    writer->Abandon();
+    errno = error;
+    return EOF;
+  }
+  return writer->Commit() ? 0 : EOF;
 }
 
 std::time_t OpenFileModificationTime(std::FILE* file) {
@@ -164,9 +309,11 @@ ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes) {
   bytes->clear();
   std::wstring widePath;
   if (!ToWidePath(path, &widePath)) return ReadResult::kCannotOpen;
+  // Devices have no attributes: what they are shows once they are opened.
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!AttributesOf(widePath, &data)) return ReadResult::kCannotOpen;
-  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ReadResult::kNotRegularFile;
+  if (AttributesOf(widePath, &data) && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return ReadResult::kNotRegularFile;
+  }
   HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

@@ -18,6 +18,11 @@ std::string WideToAnsi(std::wstring_view wide, bool* lossless);
 // with EINVAL; a path that does not convert exactly fails with EILSEQ.
 bool ToWidePath(const char* ansiPath, std::wstring* widePath);
 
+// The system (UTF-8) paths of the atomic writer and of failure records, to and from the wide
+// calls' form. A path that is no valid UTF-8 fails with EILSEQ.
+bool Utf8ToWidePath(std::string_view utf8Path, std::wstring* widePath);
+std::string WideToUtf8(std::wstring_view wide);
+
 // Ends a failed system call: leaves the errno of GetLastError's code and gives false.
 bool FailWithLastError();
 

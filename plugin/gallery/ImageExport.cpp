@@ -209,7 +209,7 @@ int16_t SaveJpegCopy(const char* path, int32_t quality) {
   // The host writes into an existing file only: create it, or empty an old one.
   // (The empty file takes its place when the stream is closed.)
   std::FILE* file = platform::OpenFile(path, "w+");
-  const bool emptied = file != nullptr && std::fclose(file) == 0;
+  const bool emptied = file != nullptr && platform::CloseFile(file) == 0;
   // The photo's name makes an output name longer than the file system holds.
   if (!emptied && errno == ENAMETOOLONG) return kLmErrPathTooLong;
 

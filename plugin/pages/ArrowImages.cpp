@@ -90,6 +90,6 @@ int16_t WriteArrowImage(const char* fileName, int which, const char* folder) {
   size_t size = 0;
   const unsigned char* bytes = ArrowImageBytes(which, &size);
   const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-  const bool closed = std::fclose(file) == 0;
+  const bool closed = platform::CloseFile(file) == 0;
   return written && closed ? 0 : -1;
 }

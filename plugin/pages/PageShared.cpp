@@ -11,7 +11,7 @@
 PageFile::PageFile(const std::string& path) : file_(platform::OpenFile(path.c_str(), "w")) {}
 
 PageFile::~PageFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) platform::CloseFile(file_);
 }
 
 std::string PageString(StringRef ref) {

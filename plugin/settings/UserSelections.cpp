@@ -27,7 +27,7 @@ bool IsEmptyFile(const char* path) {
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return false;
   const bool empty = std::fgetc(file) == EOF;
-  std::fclose(file);
+  platform::CloseFile(file);
   return empty;
 }
 
@@ -57,7 +57,7 @@ void WriteUserSelections() {
   std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
   if (file == nullptr) return;
   std::fputs(SelectionsText().c_str(), file);
-  std::fclose(file);
+  platform::CloseFile(file);
 }
 
 RecordedSelections ParseSelections(const char* text, size_t size) {
@@ -112,7 +112,7 @@ void InvalidateUserSelections(const RecordedSelections& recorded) {
   // Emptied rather than removed: the gallery stays a gallery, and an empty record matches no
   // output, for this build's reader and for older ones alike.
   std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
-  if (file != nullptr) std::fclose(file);
+  if (file != nullptr) platform::CloseFile(file);
 }
 
 bool OutputIsStale(const RecordedSelections& recorded, const char* sourcePath, const char* folder,
@@ -154,6 +154,6 @@ std::time_t FileTime(const char* path) {
   std::FILE* file = platform::OpenFile(path, "r");
   if (file == nullptr) return -1;
   const std::time_t modified = platform::OpenFileModificationTime(file);
-  std::fclose(file);
+  platform::CloseFile(file);
   return modified;
 }

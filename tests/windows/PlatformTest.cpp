@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/AtomicWriter.h"
 #include "platform/Platform.h"
 #include "support/ScopedCodePage.h"
 
@@ -242,12 +245,12 @@ TEST_F(WindowsFilesTest, NamesOfBothCodePagesReachTheSameFiles) {
     std::FILE* file = platform::OpenFile(page.c_str(), "w");
     ASSERT_NE(nullptr, file) << codePage;
     std::fputs("<P>\n</P>\n", file);
-    std::fclose(file);
+    platform::CloseFile(file);
     file = platform::OpenFile(page.c_str(), "rb");
     ASSERT_NE(nullptr, file);
     char bytes[32] = {};
     const size_t count = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    platform::CloseFile(file);
     EXPECT_EQ("<P>\r\n</P>\r\n", std::string(bytes, count)) << "text mode stores CR LF";
     platform::FoundFile found;
     ASSERT_TRUE(platform::FindFile(page.c_str(), &found));
@@ -267,7 +270,7 @@ TEST_F(WindowsFilesTest, AReadOnlyFileIsNotReplaced) {
   const std::string source = Path("a.txt"), target = Path("b.txt");
   std::FILE* file = platform::OpenFile(source.c_str(), "wb");
   ASSERT_NE(nullptr, file);
-  std::fclose(file);
+  platform::CloseFile(file);
   ASSERT_TRUE(platform::CopyFileReplacing(source.c_str(), target.c_str()));
   const std::wstring wideTarget = folder_ + L"\\b.txt";
   SetFileAttributesW(wideTarget.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -277,6 +280,153 @@ TEST_F(WindowsFilesTest, AReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(platform::CopyFileReplacing(source.c_str(), target.c_str()));
   EXPECT_FALSE(platform::ReadFileAttributes((source + "\\").c_str(), &attributes))
       << "a file named with a trailing separator is no folder";
+}
+
+class WindowsWritesTest : public WindowsFilesTest {
+ protected:
+  void SetUp() override {
+    WindowsFilesTest::SetUp();
+    platform::TakeWriteFailure(nullptr);
+  }
+  // The system (UTF-8) path that the writer takes.
+  std::string SystemPath(const char* utf8Name) { return AnsiToUtf8(Path(utf8Name)); }
+  static std::string Read(const std::string& ansiPath) {
+    std::string bytes;
+    EXPECT_EQ(platform::ReadResult::kRead,
+              platform::ReadRegularFile(ansiPath.c_str(), 1 << 20, &bytes))
+        << ansiPath;
+    return bytes;
+  }
+  static void Write(const std::string& ansiPath, const char* bytes) {
+    std::FILE* file = platform::OpenFile(ansiPath.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << ansiPath;
+    std::fputs(bytes, file);
+    ASSERT_EQ(0, platform::CloseFile(file));
+  }
+  // The names in the test folder, sorted as the system lists them.
+  std::vector<std::string> List() {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..")
+        names.push_back(AnsiToUtf8(std::string(name.begin(), name.end())));  // ASCII names only
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(WindowsWritesTest, APageIsReplacedWholeWhenItIsClosed) {
+  Write(Path("index.htm"), "the previous, longer page");
+  std::FILE* page = platform::OpenFile(Path("index.htm").c_str(), "w");
+  ASSERT_NE(nullptr, page);
+  std::fputs("<P>new</P>\n", page);
+  std::fflush(page);
+  EXPECT_EQ("the previous, longer page", Read(Path("index.htm"))) << "untouched until closed";
+  EXPECT_EQ(0, platform::CloseFile(page));
+  EXPECT_EQ("<P>new</P>\r\n", Read(Path("index.htm")));
+  // A stream opened for update reads back what it wrote.
+  std::FILE* image = platform::OpenFile(Path("image.jpg").c_str(), "w+b");
+  ASSERT_NE(nullptr, image);
+  std::fputs("jpeg\n", image);
+  std::rewind(image);
+  char back[6] = {};
+  EXPECT_EQ(5u, std::fread(back, 1, 5, image));
+  EXPECT_STREQ("jpeg\n", back);
+  EXPECT_EQ(0, platform::CloseFile(image));
+  EXPECT_EQ("jpeg\n", Read(Path("image.jpg")));
+  EXPECT_TRUE(platform::WriteFileAtomically(SystemPath("image.jpg"), "png"));
+  EXPECT_EQ("png", Read(Path("image.jpg")));
+  EXPECT_EQ((std::vector<std::string>{"image.jpg", "index.htm"}), List()) << "no temporary file";
+  platform::WriteFailure failure;
+  EXPECT_FALSE(platform::TakeWriteFailure(&failure)) << failure.operation << " " << failure.path;
+  // Appending and updating in place are not offered.
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("image.jpg").c_str(), "a"));
+  EXPECT_EQ(EINVAL, errno);
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("image.jpg").c_str(), "r+"));
+}
+
+TEST_F(WindowsWritesTest, AFailedWriteLeavesTheOldFileAndRecordsTheFirstFailure) {
+  Write(Path("locked.htm"), "old page");
+  Write(Path("image.jpg"), "old image");
+  ASSERT_TRUE(platform::CreateFolder(Path("taken.htm").c_str()));
+  {
+    // The move over a folder fails after the content was written.
+    platform::AtomicWriter writer;
+    ASSERT_TRUE(writer.Open(SystemPath("taken.htm")));
+    ASSERT_TRUE(writer.Write("new page", 8));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(EACCES, errno);
+    EXPECT_STREQ("replace", writer.FailedStep());
+  }
+  {
+    // Dropped before the commit, as by a failure elsewhere.
+    platform::AtomicWriter writer;
+    ASSERT_TRUE(writer.Open(SystemPath("image.jpg")));
+    ASSERT_TRUE(writer.Write("new", 3));
+  }
+  const char* step = "";
+  EXPECT_FALSE(platform::WriteFileAtomically(SystemPath("missing\\image.jpg"), "x", &step));
+  EXPECT_EQ(ENOENT, errno);
+  EXPECT_STREQ("create a temporary file for", step);
+  // A read-only page is refused before anything is written.
+  ASSERT_TRUE(SetFileAttributesW((folder_ + L"\\locked.htm").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("locked.htm").c_str(), "w"));
+  EXPECT_EQ(EACCES, errno);
+  SetFileAttributesW((folder_ + L"\\locked.htm").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ("old page", Read(Path("locked.htm")));
+  EXPECT_EQ("old image", Read(Path("image.jpg")));
+  EXPECT_EQ((std::vector<std::string>{"image.jpg", "locked.htm", "taken.htm"}), List())
+      << "no temporary file";
+
+  platform::WriteFailure failure;
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_EQ(SystemPath("taken.htm"), failure.path);
+  EXPECT_EQ("replace", failure.operation);
+  EXPECT_EQ(EACCES, failure.error);
+  EXPECT_FALSE(platform::TakeWriteFailure(&failure)) << "taken once, and only the first kept";
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("pages\\a.htm").c_str(), "w"));
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_EQ(SystemPath("pages\\a.htm"), failure.path);
+}
+
+TEST_F(WindowsWritesTest, OnlyARegularFileWithinTheLimitIsRead) {
+  ScopedCodePage scoped(936);
+  const std::string folder = Path("誠") + "\\";
+  ASSERT_TRUE(platform::CreateFolder(folder.c_str()));
+  Write(folder + "ten.txt", "0123456789");
+  std::string bytes = "stale";
+  EXPECT_EQ(platform::ReadResult::kRead,
+            platform::ReadRegularFile((folder + "ten.txt").c_str(), 10, &bytes));
+  EXPECT_EQ("0123456789", bytes);
+  EXPECT_EQ(platform::ReadResult::kTooLarge,
+            platform::ReadRegularFile((folder + "ten.txt").c_str(), 9, &bytes));
+  EXPECT_EQ("", bytes);
+  const struct {
+    std::string path;
+    platform::ReadResult result;
+  } kCases[] = {
+      {folder, platform::ReadResult::kNotRegularFile},
+      {Path("誠"), platform::ReadResult::kNotRegularFile},
+      {"NUL", platform::ReadResult::kNotRegularFile},
+      {folder + "missing.txt", platform::ReadResult::kCannotOpen},
+  };
+  for (const auto& c : kCases) {
+    bytes = "stale";
+    EXPECT_EQ(c.result, platform::ReadRegularFile(c.path.c_str(), 1 << 20, &bytes))
+        << AnsiToUtf8(c.path);
+    EXPECT_EQ("", bytes) << AnsiToUtf8(c.path);
+  }
+  // Opening for reading refuses the same at once.
+  EXPECT_EQ(nullptr, platform::OpenFile("NUL", "rb"));
+  EXPECT_EQ(EINVAL, errno);
+  EXPECT_EQ(nullptr, platform::OpenFile(folder.c_str(), "r"));
+  EXPECT_EQ(EISDIR, errno);
+  EXPECT_TRUE(platform::RemoveFile((folder + "ten.txt").c_str()));
 }
 
 }  // namespace

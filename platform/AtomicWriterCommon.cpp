@@ -1,0 +1,59 @@
+// The parts of the atomic writer that are the same on every system: the names of its temporary
+// files, the one-call write, and the record of the first failed write of a run.
+#include <cerrno>
+#include <mutex>
+
+#include "platform/AtomicWriter.h"
+#include "platform/Internal.h"
+
+namespace platform {
+namespace {
+
+// The first failed write since the last TakeWriteFailure.
+std::mutex failureMutex;
+bool hasFailure = false;
+WriteFailure firstFailure;
+
+}  // namespace
+
+void internal::RecordWriteFailure(const std::string& systemPath, const char* operation, int error) {
+  // A name the file system cannot hold fails that one file, which the build then counts as a
+  // photo it could not export; the rest of the gallery is whole.
+  if (error == ENAMETOOLONG) return;
+  std::lock_guard<std::mutex> lock(failureMutex);
+  if (hasFailure) return;
+  hasFailure = true;
+  firstFailure = WriteFailure{systemPath, operation, error};
+}
+
+bool TakeWriteFailure(WriteFailure* failure) {
+  std::lock_guard<std::mutex> lock(failureMutex);
+  if (!hasFailure) return false;
+  if (failure != nullptr) *failure = std::move(firstFailure);
+  hasFailure = false;
+  firstFailure = WriteFailure();
+  return true;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  constexpr size_t kLength = kTemporaryPrefix.size() + internal::kTemporaryRandomLength;
+  if (name.size() != kLength) return false;
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
+  for (const char c : name.substr(kTemporaryPrefix.size())) {
+    const bool isAlphanumeric =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!isAlphanumeric) return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, const char** failedStep,
+                         int mode) {
+  AtomicWriter writer;
+  const bool written =
+      writer.Open(path, mode) && writer.Write(data.data(), data.size()) && writer.Commit();
+  if (!written && failedStep != nullptr) *failedStep = writer.FailedStep();
+  return written;
+}
+
+}  // namespace platform
