@@ -4,6 +4,9 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Doubles computed in SSE2 registers, as on x86-64: the x87 unit's wider intermediates round
+# some sizes the other way (350 / (320 / 240.) gives 262 pixels there, 263 here and on Linux).
+add_compile_options(-msse2 -mfpmath=sse)
 
 find_package(Threads REQUIRED)
 
@@ -32,8 +35,10 @@ add_subdirectory(platform)
 add_subdirectory(host/base)
 add_subdirectory(host/core)
 add_subdirectory(host/files)
+add_subdirectory(host/image/windows)
 add_subdirectory(host/module)
 add_subdirectory(host/registry)
 add_subdirectory(host/support)
+add_subdirectory(host/ui)
 add_subdirectory(plugin)
 add_subdirectory(tests/windows)

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "base/Utf8Path.h"
 #include "core/AnsiText.h"
 #include "platform/Platform.h"
 
@@ -81,7 +82,7 @@ class FolderWalker {
     for (const FolderEntry& e : entries) {
       if (IsClutter(e.name)) continue;
       std::string native = nativeFolder + e.name;
-      std::optional<std::string> ansiName = NativeToAnsi(e.name);
+      std::optional<std::string> ansiName = NativeToAnsi(Utf8Path(e.name));
       if (!ansiName) {
         Warn(native, "the name cannot be given in the ANSI code page " +
                          std::to_string(platform::AnsiCodePage()));
@@ -148,7 +149,7 @@ Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>
   std::vector<std::string> names;
   for (const FolderEntry& e : entries) {
     if (!e.isFolder || e.name.front() == '.') continue;
-    std::optional<std::string> ansi = NativeToAnsi(e.name);
+    std::optional<std::string> ansi = NativeToAnsi(Utf8Path(e.name));
     if (!ansi) {
       Warn(native + e.name, "the style's name cannot be given in the ANSI code page");
       continue;

@@ -30,10 +30,9 @@ const char* const kModuleExtension = ".dll";
 
 bool OpenModule(const std::string& path, const std::string& entryName, void** handle,
                 LmEntryPoint* entry, std::string* reason) {
-  // The module's own folder first, for the libraries it imports beside it.
-  HMODULE opened =
-      LoadLibraryExW(Utf8Path(path).c_str(), nullptr,
-                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  // The module's own folder first for the libraries it imports, then the usual places (the
+  // host's folder, the system's, PATH).
+  HMODULE opened = LoadLibraryExW(Utf8Path(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!opened) {
     *reason = "cannot be loaded: " + SystemMessage(GetLastError());
     return false;
