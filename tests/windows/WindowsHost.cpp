@@ -83,8 +83,10 @@ int wmain(int argc, wchar_t** argv) {
   if (!loaded.IsOk()) return Fail("could not load the plug-in module: " + loaded.Message());
 
   app::Action action;
-  std::string error;
-  if (!app::ReadActionFile(std::filesystem::path(argv[4]), &action, &error)) return Fail(error, 2);
+  if (host::Status read = app::ReadActionFile(std::filesystem::path(argv[4]), &action);
+      !read.IsOk()) {
+    return Fail(read.Message(), 2);
+  }
   action.descriptor.PutPath(kLmKeySourceFolder, *source);
   action.descriptor.PutPath(kLmKeyDestinationFolder, *destination);
 

@@ -1,4 +1,5 @@
 // Whole files on Windows, through the wide calls: a std::filesystem::path holds UTF-16 here.
+// Writes go through the platform's one atomic writer, as on Linux.
 #include "base/FileContents.h"
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "base/Utf8Path.h"
+#include "platform/AtomicWriter.h"
 
 namespace host {
 namespace {
@@ -40,24 +42,10 @@ Status ReadInto(const std::filesystem::path& path, Bytes* contents, size_t limit
 }  // namespace
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-  // Beside the target, flushed to disk, then moved over it in one step.
-  std::filesystem::path temporary = path;
-  temporary += L".vit-tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Status::IoError("create", PathUtf8(path), EACCES);
-  DWORD written = 0;
-  bool ok = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
-                      nullptr) != 0 &&
-            written == contents.size() && FlushFileBuffers(file) != 0;
-  ok = CloseHandle(file) != 0 && ok;
-  ok = ok && MoveFileExW(temporary.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) {
-    DeleteFileW(temporary.c_str());
-    return Status::IoError("write", PathUtf8(path), EIO);
-  }
-  return Status::Ok();
+  const std::string utf8 = PathUtf8(path);
+  const char* failedStep = "";
+  if (platform::WriteFileAtomically(utf8, contents, &failedStep)) return Status::Ok();
+  return Status::IoError(failedStep, utf8, errno);
 }
 
 Status ReadWholeFile(const std::filesystem::path& path, std::string* contents, size_t limit) {
