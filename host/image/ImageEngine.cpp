@@ -5,21 +5,13 @@
 #include <new>
 
 #include "core/AnsiText.h"
+#include "image/EventRequests.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 
 namespace host::image {
 
 namespace {
-
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + string + literal
-// at -O3.
-std::string Quoted(LmCode code) {
-  std::string out(1, '"');
-  out += CodeText(code);
-  out += '"';
-  return out;
-}
 
 std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
 std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
@@ -132,47 +124,32 @@ std::optional<LmCode> UnknownKey(const Descriptor& in, std::initializer_list<LmC
 }  // namespace
 
 LmErr ImageEngine::CheckKeys(const Descriptor& in, std::initializer_list<LmCode> known) {
-  if (auto unknown = UnknownKey(in, known)) {
-    return Refuse(kLmErrNotHandled, "the host does not know the key " + Quoted(*unknown) +
-                                        " of event " + Quoted(event_));
-  }
+  if (Status status = image::CheckKeys(in, known, event_); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
 LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
-  const Value* value = in.Find(kLmKeyNull);
-  const Reference* reference = value ? value->If<Reference>() : nullptr;
-  if (value && !reference) {
-    return Refuse(kLmErrWrongType, "event " + Quoted(event_) + ": \"null\" holds no reference");
+  DocumentChoice choice;
+  if (Status status = ReadDocumentChoice(in, event_, &choice); !status.IsOk()) {
+    return Fail(status);
   }
   Document* document = nullptr;
-  if (!reference || reference->IsEmpty()) {
-    document = documents_.Front();
-  } else {
-    const ReferenceElement& element = reference->Target();
-    if (element.classCode != kLmClassDocument) {
-      return Refuse(kLmErrNotHandled, "event " + Quoted(event_) +
-                                          ": the host has no object of class " +
-                                          Quoted(element.classCode));
-    }
-    if (element.form == kLmFormEnumerated && element.enumType == kLmEnumOrdinal &&
-        (element.enumValue == kLmEnumTarget || element.enumValue == kLmEnumFirst)) {
-      // The document in hand and the first document are both the frontmost.
+  switch (choice.kind) {
+    case DocumentChoice::Kind::kFront:
       document = documents_.Front();
-    } else if (element.form == kLmFormEnumerated && element.enumType == kLmEnumOrdinal &&
-               element.enumValue == LmFourCC("Lst ")) {
+      break;
+    case DocumentChoice::Kind::kBack:
       document = documents_.At(documents_.Count() - 1);
-    } else if (element.form == kLmFormIndex && element.index >= 1) {
-      document = documents_.At(element.index - 1);
-    } else if (element.form == kLmFormName) {
-      document = documents_.BringToFront(Utf8(element.name));
+      break;
+    case DocumentChoice::Kind::kIndex:
+      document = documents_.At(choice.index);
+      break;
+    case DocumentChoice::Kind::kName:
+      document = documents_.BringToFront(Utf8(choice.ansiName));
       if (!document) {
-        return Refuse(kLmErrNoDocument, "no open document is named " + Utf8(element.name));
+        return Refuse(kLmErrNoDocument, "no open document is named " + Utf8(choice.ansiName));
       }
-    } else {
-      return Refuse(kLmErrNotHandled,
-                    "event " + Quoted(event_) + ": the host cannot find a document that way");
-    }
+      break;
   }
   if (!document)
     return Refuse(kLmErrNoDocument, "event " + Quoted(event_) + ": no document is open");
@@ -235,17 +212,7 @@ LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
 // "Cls ": closes the frontmost document. Only closing without saving is offered: the engine
 // never writes over a source file.
 LmErr ImageEngine::CloseEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeySaving})) return err;
-  if (const Value* saving = in.Find(kLmKeySaving)) {
-    const EnumeratedValue* answer = saving->If<EnumeratedValue>();
-    if (!answer || answer->type != kLmEnumYesNo) {
-      return Refuse(kLmErrWrongType, "close: \"Svng\" is no yes/no answer");
-    }
-    if (answer->value != kLmEnumNo) {
-      return Refuse(kLmErrNotHandled,
-                    "close: the host does not save over the original file; save a copy first");
-    }
-  }
+  if (Status status = CheckCloseWithoutSaving(in); !status.IsOk()) return Fail(status);
   if (traced_ != nullptr && documents_.Front() == traced_) EndTrace();
   if (!documents_.CloseFront()) return Refuse(kLmErrNoDocument, "close: no document is open");
   return kLmNoError;
@@ -254,42 +221,20 @@ LmErr ImageEngine::CloseEvent(const Descriptor& in) {
 // "CnvM": "Dpth" 8 converts to 8 bits per channel; "T   " converts the mode: class "RGBM" (with
 // "Fltt" to flatten) or "Grys", also as an object of that class (its "Rt  " is accepted).
 LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyDepth, kLmKeyTo, kLmKeyFlatten})) return err;
+  ModeRequest request;
+  if (Status status = ReadModeRequest(in, &request); !status.IsOk()) return Fail(status);
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (const Value* depth = in.Find(kLmKeyDepth)) {
-    const int32_t* bits = depth->If<int32_t>();
-    if (!bits) return Refuse(kLmErrWrongType, "convert: \"Dpth\" is no integer");
-    if (*bits != 8) {
-      return Refuse(
-          kLmErrNotHandled,
-          "convert: the host converts to 8 bits per channel only, not " + std::to_string(*bits));
-    }
+  if (request.toEightBits) {
     if (Status status = document->ConvertToEightBits(); !status.IsOk()) return Fail(status);
   }
-  if (const Value* to = in.Find(kLmKeyTo)) {
-    LmCode mode = 0;
-    if (const ClassValue* asClass = to->If<ClassValue>()) {
-      mode = asClass->classCode;
-    } else if (const ObjectValue* asObject = to->If<ObjectValue>()) {
-      mode = asObject->classCode;
-      if (auto unknown = UnknownKey(asObject->descriptor, {kLmKeyRatio})) {
-        return Refuse(kLmErrNotHandled, "convert: the host does not know the key " +
-                                            Quoted(*unknown) + " of mode " + Quoted(mode));
-      }
-    } else {
-      return Refuse(kLmErrWrongType, "convert: \"T   \" is no colour mode");
-    }
-    const bool flatten = in.GetBoolean(kLmKeyFlatten).value_or(false);
+  if (request.mode) {
     Status status;
-    if (mode == kLmClassRgbMode) {
-      status = document->ConvertToRGB(flatten);
-    } else if (mode == kLmClassGrayscaleMode) {
-      status = document->ConvertToGrayscale();
-      if (status.IsOk() && flatten) status = document->Flatten();
+    if (*request.mode == kLmClassRgbMode) {
+      status = document->ConvertToRGB(request.flatten);
     } else {
-      return Refuse(kLmErrNotHandled,
-                    "convert: the host converts to RGB or grayscale only, not " + Quoted(mode));
+      status = document->ConvertToGrayscale();
+      if (status.IsOk() && request.flatten) status = document->Flatten();
     }
     if (!status.IsOk()) return Fail(status);
   }
@@ -309,74 +254,25 @@ LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
 // (72 gives pixels), "#Prc" percent. A missing side keeps the proportions when "CnsP" is 1, the
 // current size otherwise. "Intr" must be bicubic, the engine's only kernel.
 LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyWidth, kLmKeyHeight, kLmKeyConstrainProportions,
-                                 kLmKeyResolution, kLmKeyInterpolation}))
-    return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (const Value* kernel = in.Find(kLmKeyInterpolation)) {
-    const EnumeratedValue* value = kernel->If<EnumeratedValue>();
-    if (!value || value->value != kLmEnumBicubic) {
-      return Refuse(kLmErrNotHandled, "resize: the host resamples with the bicubic kernel only");
-    }
+  double width = 0, height = 0;
+  if (Status status = ReadResizeRequest(in, document->width(), document->height(), &width, &height);
+      !status.IsOk()) {
+    return Fail(status);
   }
-  const Value* resolutionValue = in.Find(kLmKeyResolution);
-  double resolution = 72;
-  if (resolutionValue) {
-    if (const int32_t* asInteger = resolutionValue->If<int32_t>()) {
-      resolution = *asInteger;
-    } else if (const UnitFloatValue* asUnit = resolutionValue->If<UnitFloatValue>()) {
-      resolution = asUnit->value;
-    } else if (const double* asFloat = resolutionValue->If<double>()) {
-      resolution = *asFloat;
-    } else {
-      return Refuse(kLmErrWrongType, "resize: \"Rslt\" is no number");
-    }
-    if (!(resolution > 0)) return Refuse(kLmErrParam, "resize: the resolution is not positive");
-  }
-  // A side in pixels; nullopt when the key is missing.
-  auto side = [&](LmCode key, int current, std::optional<double>* pixels) -> LmErr {
-    const Value* value = in.Find(key);
-    if (!value) return kLmNoError;
-    const UnitFloatValue* length = value->If<UnitFloatValue>();
-    if (!length) return Refuse(kLmErrWrongType, "resize: " + Quoted(key) + " is no unit float");
-    if (length->unit == LmFourCC("#Pxl")) {
-      *pixels = length->value;
-    } else if (length->unit == kLmUnitDistance) {
-      *pixels = length->value * resolution / 72;
-    } else if (length->unit == LmFourCC("#Prc")) {
-      *pixels = length->value * current / 100;
-    } else {
-      return Refuse(kLmErrNotHandled, "resize: the host does not know the unit " +
-                                          Quoted(length->unit) + " of " + Quoted(key));
-    }
-    return kLmNoError;
-  };
-  std::optional<double> width, height;
-  if (LmErr err = side(kLmKeyWidth, document->width(), &width)) return err;
-  if (LmErr err = side(kLmKeyHeight, document->height(), &height)) return err;
-  if (!width && !height) return Refuse(kLmErrParam, "resize: neither width nor height is given");
-  const bool keepProportions = in.GetInteger(kLmKeyConstrainProportions).value_or(0) != 0 ||
-                               in.GetBoolean(kLmKeyConstrainProportions).value_or(false);
-  const double aspect = double(document->width()) / document->height();
-  if (!width) width = keepProportions ? *height * aspect : document->width();
-  if (!height) height = keepProportions ? *width / aspect : document->height();
-  if (document == traced_) trace_->OnResize(*width, *height);
-  if (Status status = document->Resize(*width, *height); !status.IsOk()) return Fail(status);
+  if (document == traced_) trace_->OnResize(width, height);
+  if (Status status = document->Resize(width, height); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
 // "Rtte": "Angl" in degrees ("#Ang"), clockwise.
 LmErr ImageEngine::RotateEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyAngle})) return err;
+  double degrees = 0;
+  if (Status status = ReadRotateRequest(in, &degrees); !status.IsOk()) return Fail(status);
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  std::optional<UnitFloatValue> angle = in.GetUnitFloat(kLmKeyAngle);
-  if (!angle) return Refuse(kLmErrParam, "rotate: \"Angl\" holds no angle");
-  if (angle->unit != kLmUnitAngle) {
-    return Refuse(kLmErrNotHandled, "rotate: the angle's unit is not degrees");
-  }
-  if (Status status = document->Rotate(angle->value); !status.IsOk()) return Fail(status);
+  if (Status status = document->Rotate(degrees); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 

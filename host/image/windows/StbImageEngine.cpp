@@ -5,31 +5,18 @@
 
 #include "base/Utf8Path.h"
 #include "core/AnsiText.h"
+#include "image/EventRequests.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 
 namespace host::image {
 namespace {
 
-std::string Quoted(LmCode code) {
-  std::string out(1, '"');
-  out += CodeText(code);
-  out += '"';
-  return out;
-}
-
 std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
 std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
 
 std::string Normal(const std::string& utf8Path) {
   return PathUtf8(Utf8Path(utf8Path).lexically_normal());
-}
-
-std::optional<LmCode> UnknownKey(const Descriptor& in, std::initializer_list<LmCode> known) {
-  for (LmCode key : in.Keys()) {
-    if (std::find(known.begin(), known.end(), key) == known.end()) return key;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -92,10 +79,7 @@ LmErr StbImageEngine::Fail(const Status& status, const std::string& path) {
 }
 
 LmErr StbImageEngine::CheckKeys(const Descriptor& in, std::initializer_list<LmCode> known) {
-  if (auto unknown = UnknownKey(in, known)) {
-    return Refuse(kLmErrNotHandled, "the host does not know the key " + Quoted(*unknown) +
-                                        " of event " + Quoted(event_));
-  }
+  if (Status status = image::CheckKeys(in, known, event_); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
@@ -104,34 +88,26 @@ StbDocument* StbImageEngine::Front() const {
 }
 
 LmErr StbImageEngine::Target(const Descriptor& in, StbDocument** out) {
-  const Value* value = in.Find(kLmKeyNull);
-  const Reference* reference = value ? value->If<Reference>() : nullptr;
-  if (value && !reference) {
-    return Refuse(kLmErrWrongType, "event " + Quoted(event_) + ": \"null\" holds no reference");
+  DocumentChoice choice;
+  if (Status status = ReadDocumentChoice(in, event_, &choice); !status.IsOk()) {
+    return Fail(status);
   }
   StbDocument* document = nullptr;
-  if (!reference || reference->IsEmpty()) {
-    document = Front();
-  } else {
-    const ReferenceElement& element = reference->Target();
-    const bool isOrdinal = element.form == kLmFormEnumerated && element.enumType == kLmEnumOrdinal;
-    if (element.classCode != kLmClassDocument) {
-      return Refuse(kLmErrNotHandled, "event " + Quoted(event_) +
-                                          ": the host has no object of class " +
-                                          Quoted(element.classCode));
-    }
-    if (isOrdinal && (element.enumValue == kLmEnumTarget || element.enumValue == kLmEnumFirst)) {
+  switch (choice.kind) {
+    case DocumentChoice::Kind::kFront:
       document = Front();
-    } else if (isOrdinal && element.enumValue == LmFourCC("Lst ")) {
+      break;
+    case DocumentChoice::Kind::kBack:
       document = documents_.empty() ? nullptr : documents_.front().document.get();
-    } else if (element.form == kLmFormIndex && element.index >= 1) {
-      const size_t index = size_t(element.index);
-      if (index <= documents_.size()) {
-        document = documents_[documents_.size() - index].document.get();
+      break;
+    case DocumentChoice::Kind::kIndex:
+      if (choice.index < documents_.size()) {
+        document = documents_[documents_.size() - 1 - choice.index].document.get();
       }
-    } else if (element.form == kLmFormName) {
+      break;
+    case DocumentChoice::Kind::kName: {
       // A document opened from that file, else the frontmost with that title.
-      const std::string name = Utf8(element.name);
+      const std::string name = Utf8(choice.ansiName);
       const std::string path = Normal(name);
       auto found = std::find_if(documents_.rbegin(), documents_.rend(), [&](const Entry& e) {
         return !e.fromFile.empty() && e.fromFile == path;
@@ -147,9 +123,7 @@ LmErr StbImageEngine::Target(const Descriptor& in, StbDocument** out) {
       documents_.erase(std::prev(found.base()));
       documents_.push_back(std::move(entry));
       document = Front();
-    } else {
-      return Refuse(kLmErrNotHandled,
-                    "event " + Quoted(event_) + ": the host cannot find a document that way");
+      break;
     }
   }
   if (!document) {
@@ -194,17 +168,7 @@ LmErr StbImageEngine::Duplicate(const Descriptor& in) {
 
 // "Cls ": closes the frontmost document without saving; saving over a source is refused.
 LmErr StbImageEngine::Close(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeySaving})) return err;
-  if (const Value* saving = in.Find(kLmKeySaving)) {
-    const EnumeratedValue* answer = saving->If<EnumeratedValue>();
-    if (!answer || answer->type != kLmEnumYesNo) {
-      return Refuse(kLmErrWrongType, "close: \"Svng\" is no yes/no answer");
-    }
-    if (answer->value != kLmEnumNo) {
-      return Refuse(kLmErrNotHandled,
-                    "close: the host does not save over the original file; save a copy first");
-    }
-  }
+  if (Status status = CheckCloseWithoutSaving(in); !status.IsOk()) return Fail(status);
   if (documents_.empty()) return Refuse(kLmErrNoDocument, "close: no document is open");
   documents_.pop_back();
   return kLmNoError;
@@ -212,42 +176,16 @@ LmErr StbImageEngine::Close(const Descriptor& in) {
 
 // "CnvM": "Dpth" 8, and "T   " the class "RGBM" (with "Fltt") or "Grys", also as an object.
 LmErr StbImageEngine::ConvertMode(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyDepth, kLmKeyTo, kLmKeyFlatten})) return err;
+  ModeRequest request;
+  if (Status status = ReadModeRequest(in, &request); !status.IsOk()) return Fail(status);
   StbDocument* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (const Value* depth = in.Find(kLmKeyDepth)) {
-    const int32_t* bits = depth->If<int32_t>();
-    if (!bits) return Refuse(kLmErrWrongType, "convert: \"Dpth\" is no integer");
-    if (*bits != 8) {
-      return Refuse(
-          kLmErrNotHandled,
-          "convert: the host converts to 8 bits per channel only, not " + std::to_string(*bits));
-    }
-    document->ConvertToEightBits();
-  }
-  if (const Value* to = in.Find(kLmKeyTo)) {
-    LmCode mode = 0;
-    if (const ClassValue* asClass = to->If<ClassValue>()) {
-      mode = asClass->classCode;
-    } else if (const ObjectValue* asObject = to->If<ObjectValue>()) {
-      mode = asObject->classCode;
-      if (auto unknown = UnknownKey(asObject->descriptor, {kLmKeyRatio})) {
-        return Refuse(kLmErrNotHandled, "convert: the host does not know the key " +
-                                            Quoted(*unknown) + " of mode " + Quoted(mode));
-      }
-    } else {
-      return Refuse(kLmErrWrongType, "convert: \"T   \" is no colour mode");
-    }
-    const bool flatten = in.GetBoolean(kLmKeyFlatten).value_or(false);
-    if (mode == kLmClassRgbMode) {
-      document->ConvertToRGB(flatten);
-    } else if (mode == kLmClassGrayscaleMode) {
-      document->ConvertToGrayscale();
-      if (flatten) document->Flatten();
-    } else {
-      return Refuse(kLmErrNotHandled,
-                    "convert: the host converts to RGB or grayscale only, not " + Quoted(mode));
-    }
+  if (request.toEightBits) document->ConvertToEightBits();
+  if (request.mode == kLmClassRgbMode) {
+    document->ConvertToRGB(request.flatten);
+  } else if (request.mode == kLmClassGrayscaleMode) {
+    document->ConvertToGrayscale();
+    if (request.flatten) document->Flatten();
   }
   return kLmNoError;
 }
@@ -255,71 +193,24 @@ LmErr StbImageEngine::ConvertMode(const Descriptor& in) {
 // "ImgS": "Wdth"/"Hght" in "#Pxl", "#Rlt" at the resolution "Rslt" (72 gives pixels) or "#Prc";
 // a missing side keeps the proportions when "CnsP" is 1. "Intr" must be bicubic.
 LmErr StbImageEngine::Resize(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyWidth, kLmKeyHeight, kLmKeyConstrainProportions,
-                                 kLmKeyResolution, kLmKeyInterpolation}))
-    return err;
   StbDocument* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (const Value* kernel = in.Find(kLmKeyInterpolation)) {
-    const EnumeratedValue* value = kernel->If<EnumeratedValue>();
-    if (!value || value->value != kLmEnumBicubic) {
-      return Refuse(kLmErrNotHandled, "resize: the host resamples with the bicubic kernel only");
-    }
+  double width = 0, height = 0;
+  if (Status status = ReadResizeRequest(in, document->width(), document->height(), &width, &height);
+      !status.IsOk()) {
+    return Fail(status);
   }
-  double resolution = 72;
-  if (const Value* value = in.Find(kLmKeyResolution)) {
-    if (const int32_t* asInteger = value->If<int32_t>()) {
-      resolution = *asInteger;
-    } else if (const UnitFloatValue* asUnit = value->If<UnitFloatValue>()) {
-      resolution = asUnit->value;
-    } else if (const double* asFloat = value->If<double>()) {
-      resolution = *asFloat;
-    } else {
-      return Refuse(kLmErrWrongType, "resize: \"Rslt\" is no number");
-    }
-    if (!(resolution > 0)) return Refuse(kLmErrParam, "resize: the resolution is not positive");
-  }
-  auto side = [&](LmCode key, int current, std::optional<double>* pixels) -> LmErr {
-    const Value* value = in.Find(key);
-    if (!value) return kLmNoError;
-    const UnitFloatValue* length = value->If<UnitFloatValue>();
-    if (!length) return Refuse(kLmErrWrongType, "resize: " + Quoted(key) + " is no unit float");
-    if (length->unit == LmFourCC("#Pxl")) {
-      *pixels = length->value;
-    } else if (length->unit == kLmUnitDistance) {
-      *pixels = length->value * resolution / 72;
-    } else if (length->unit == LmFourCC("#Prc")) {
-      *pixels = length->value * current / 100;
-    } else {
-      return Refuse(kLmErrNotHandled, "resize: the host does not know the unit " +
-                                          Quoted(length->unit) + " of " + Quoted(key));
-    }
-    return kLmNoError;
-  };
-  std::optional<double> width, height;
-  if (LmErr err = side(kLmKeyWidth, document->width(), &width)) return err;
-  if (LmErr err = side(kLmKeyHeight, document->height(), &height)) return err;
-  if (!width && !height) return Refuse(kLmErrParam, "resize: neither width nor height is given");
-  const bool keepProportions = in.GetInteger(kLmKeyConstrainProportions).value_or(0) != 0 ||
-                               in.GetBoolean(kLmKeyConstrainProportions).value_or(false);
-  const double aspect = double(document->width()) / document->height();
-  if (!width) width = keepProportions ? *height * aspect : document->width();
-  if (!height) height = keepProportions ? *width / aspect : document->height();
-  if (Status status = document->Resize(*width, *height); !status.IsOk()) return Fail(status);
+  if (Status status = document->Resize(width, height); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
 // "Rtte": "Angl" in degrees, clockwise.
 LmErr StbImageEngine::Rotate(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyAngle})) return err;
+  double degrees = 0;
+  if (Status status = ReadRotateRequest(in, &degrees); !status.IsOk()) return Fail(status);
   StbDocument* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  std::optional<UnitFloatValue> angle = in.GetUnitFloat(kLmKeyAngle);
-  if (!angle) return Refuse(kLmErrParam, "rotate: \"Angl\" holds no angle");
-  if (angle->unit != kLmUnitAngle) {
-    return Refuse(kLmErrNotHandled, "rotate: the angle's unit is not degrees");
-  }
-  if (Status status = document->Rotate(angle->value); !status.IsOk()) return Fail(status);
+  if (Status status = document->Rotate(degrees); !status.IsOk()) return Fail(status);
   return kLmNoError;
 }
 
@@ -338,9 +229,9 @@ LmErr StbImageEngine::Save(const Descriptor& in) {
     return Refuse(kLmErrNotHandled,
                   "save: the host writes JPEG files only, not " + Quoted(as->classCode));
   }
-  if (auto unknown = UnknownKey(as->descriptor, {kLmKeyJpegQuality})) {
-    return Refuse(kLmErrNotHandled,
-                  "save: the host does not know the JPEG option " + Quoted(*unknown));
+  if (Status status = image::CheckKeys(as->descriptor, {kLmKeyJpegQuality}, kLmEventSave);
+      !status.IsOk()) {
+    return Fail(status);
   }
   std::optional<std::string> ansiPath = in.GetPath(kLmKeyIn);
   if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
