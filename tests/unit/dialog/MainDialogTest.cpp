@@ -5,6 +5,7 @@
 #include "DialogFixture.h"
 #include "dialog/MainDialog.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace dialog_test {
 namespace {
@@ -52,14 +53,20 @@ TEST_F(MainDialogTest, OkChecksTheFolders) {
   }
 }
 
+// In 936 a name that ends in 誠 ends in the byte 0x5C, which closes nothing.
 TEST_F(MainDialogTest, ChosenFolderEndsWithTheSeparator) {
+  testing_support::ScopedCodePage chinese(936);
   const std::string base = testHost.Temp().Ansi();
+  const std::string sincere = base + platform::Utf8ToAnsi("相册誠");
   struct Case {
     std::string answer;
     std::string stored;
   };
-  const Case cases[] = {
-      {base + "photos", base + "photos/"}, {base + "photos/", base + "photos/"}, {"/", "/"}};
+  const Case cases[] = {{base + "photos", base + "photos/"},
+                        {base + "photos/", base + "photos/"},
+                        {"/", "/"},
+                        {sincere, sincere + "/"},
+                        {sincere + "/", sincere + "/"}};
   for (const Case& c : cases) {
     SetFolders("", "");
     driver.folderAnswers = {c.answer, c.answer};

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 #include "support/PluginFixture.h"
+#include "support/ScopedCodePage.h"
 
 namespace {
 
@@ -143,10 +144,16 @@ TEST_F(ScriptingParametersTest, FolderThatNoLongerExistsClearsItsFlag) {
 
 // Names are joined onto the folders directly: a folder named without its closing separator
 // would put the gallery's files beside the destination ("galleryindex.htm").
+// A name that ends in 誠 ends in the byte 0x5C in 936, which closes nothing.
 TEST_F(ScriptingParametersTest, FoldersAreTakenWithTheirClosingSeparatorAndOnlyAsFolders) {
+  testing_support::ScopedCodePage chinese(936);
   const std::string file = platform::Utf8ToAnsi(testHost.Temp().Write("notes.txt", "x").string());
   std::string bare = Folder(destination);
   bare.pop_back();
+  std::filesystem::create_directories(testHost.Temp().Path() / "相册誠");
+  std::string sincere = Folder(testHost.Temp().Path() / "相册誠");
+  ASSERT_EQ('\\', sincere[sincere.size() - 2]);
+  const std::string bareSincere = sincere.substr(0, sincere.size() - 1);
   const struct {
     const char* what;
     std::string given;
@@ -156,6 +163,8 @@ TEST_F(ScriptingParametersTest, FoldersAreTakenWithTheirClosingSeparatorAndOnlyA
       {"folder without separator", bare, Folder(destination)},
       {"a file", file, ""},
       {"a file with a separator", file + "/", ""},
+      {"folder ending in a trail byte", bareSincere, sincere},
+      {"closed folder ending in a trail byte", sincere, sincere},
   };
   GallerySettings written;
   FillEveryField(written);
