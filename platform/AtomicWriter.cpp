@@ -61,8 +61,6 @@ bool FlushFolder(const std::string& folder) {
 
 }  // namespace
 
-AtomicWriter::~AtomicWriter() { Abandon(); }
-
 bool AtomicWriter::Open(const std::string& path, int mode) {
   Abandon();
   path_ = path;
@@ -155,13 +153,6 @@ void AtomicWriter::Abandon() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   errno = error;
-}
-
-bool AtomicWriter::Fail(const char* step) {
-  failedStep_ = step;
-  internal::RecordWriteFailure(path_, step, errno);
-  Abandon();
-  return false;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The parts of the atomic writer that are the same on every system: the names of its temporary
-// files, the one-call write, and the record of the first failed write of a run.
+// files, the end of a failed step, the one-call write, and the record of the first failed write
+// of a run.
 #include <cerrno>
 #include <mutex>
 
@@ -45,6 +46,15 @@ bool IsTemporaryName(std::string_view name) {
     if (!isAlphanumeric) return false;
   }
   return true;
+}
+
+AtomicWriter::~AtomicWriter() { Abandon(); }
+
+bool AtomicWriter::Fail(const char* step) {
+  failedStep_ = step;
+  internal::RecordWriteFailure(path_, step, errno);
+  Abandon();
+  return false;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, const char** failedStep,

@@ -62,8 +62,6 @@ void RemoveTemporary(const std::string& temporary) {
 
 }  // namespace
 
-AtomicWriter::~AtomicWriter() { Abandon(); }
-
 bool AtomicWriter::Open(const std::string& path, int /*mode*/) {
   Abandon();
   path_ = path;
@@ -171,13 +169,6 @@ void AtomicWriter::Abandon() {
   if (!temporary_.empty()) RemoveTemporary(temporary_);
   temporary_.clear();
   errno = error;
-}
-
-bool AtomicWriter::Fail(const char* step) {
-  failedStep_ = step;
-  internal::RecordWriteFailure(path_, step, errno);
-  Abandon();
-  return false;
 }
 
 }  // namespace platform
