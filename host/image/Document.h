@@ -112,9 +112,15 @@ class Document {
   // The JPEG file SaveJpeg would write, in memory; the document changes as by SaveJpeg.
   Status EncodeJpeg(int quality, std::string* bytes);
   // Writes bytes that EncodeJpeg gave for a document of the same file and steps key as this
-  // one, as SaveJpeg writes its own, and goes on as after SaveJpeg. Fails as SaveJpeg does
-  // for the folder and the write.
-  Status SaveEncoded(const std::string& path, const std::string& bytes);
+  // one, as SaveJpeg writes its own, and goes on as after SaveJpeg. rendered, when given, is
+  // what that document kept after its EncodeJpeg (kept()): this one then goes on from it, as
+  // from its own save; else the pixels are computed again when a later step needs them. Fails
+  // as SaveJpeg does for the folder and the write.
+  Status SaveEncoded(const std::string& path, const std::string& bytes,
+                     const vips::VImage* rendered = nullptr);
+  // The pixels in memory that the next save starts from (after EncodeJpeg: its result), or an
+  // empty image while the document still starts from its file.
+  vips::VImage kept() const { return startsFromFile_ ? vips::VImage() : preview_; }
 
   // How the last save read the source, for tests and the debug log: the JPEG load-time shrink
   // factor (1 = full size, 0 = the save started from the image kept by an earlier save).

@@ -149,7 +149,7 @@ std::optional<Expectation> ExportTrace::Learn(const std::optional<Expectation>& 
 }
 
 bool PlayExpectation(Document& document, const Expectation& expectation, bool wantImage,
-                     bool wantThumbnail, std::vector<PreparedOutput>* outputs) {
+                     bool wantThumbnail, bool keepRendered, std::vector<PreparedOutput>* outputs) {
   // The module's build steps, as the image engine's events run them.
   const std::string title = document.title();
   if (const double turn = TurnOf(title); turn != 0) (void)document.Rotate(turn);
@@ -183,6 +183,7 @@ bool PlayExpectation(Document& document, const Expectation& expectation, bool wa
   };
   if (wantImage && expectation.image && !prepare(*expectation.image)) return false;
   if (wantThumbnail && expectation.thumbnail && !prepare(*expectation.thumbnail)) return false;
+  if (keepRendered && !outputs->empty()) outputs->back().rendered = document.kept();
   return true;
 }
 

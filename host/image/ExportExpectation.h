@@ -51,6 +51,7 @@ class ExportTrace {
   void OnSize(int width, int height);
   void OnResize(double width, double height);
   void OnSave(const std::string& path, int quality);
+  size_t SaveCount() const { return saves_.size(); }
 
   // The expectation this document shows, or nullopt when its steps fit none of the module's
   // rules. earlier tells a lone thumbnail from a lone image by its folder. saved says which of
@@ -77,13 +78,17 @@ struct PreparedOutput {
   int quality = 0;
   std::string stepsKey;
   std::string bytes;
+  // What the document kept after this encode, when the next steps are not prepared: the
+  // save that takes the bytes goes on from it instead of decoding the photo again.
+  vips::VImage rendered;
 };
 
 // Plays expectation on document (just opened from a photo titled title, its file name) as the
 // module plays its build steps, encoding the outputs that wantImage and wantThumbnail ask for
-// instead of saving them. False when a step fails: the module would meet the same failure.
+// instead of saving them. keepRendered keeps the pixels of the last output with it. False
+// when a step fails: the module would meet the same failure.
 bool PlayExpectation(Document& document, const Expectation& expectation, bool wantImage,
-                     bool wantThumbnail, std::vector<PreparedOutput>* outputs);
+                     bool wantThumbnail, bool keepRendered, std::vector<PreparedOutput>* outputs);
 
 }  // namespace host::image
 

@@ -43,6 +43,15 @@ void ImageEngine::EndTrace() {
   traced_ = nullptr;
 }
 
+void ImageEngine::LearnFromFirstSave() {
+  // The first photo's first output is known before its decode: the workers start on the next
+  // photos now rather than after the whole first photo. The thumbnail comes with the next Learn.
+  std::pair<bool, bool> saved;
+  if (std::optional<Expectation> learned = trace_->Learn(std::nullopt, &saved)) {
+    workAhead_->Learn(*learned, saved.first, saved.second, true);
+  }
+}
+
 LmErr ImageEngine::Play(LmCode event, const Descriptor* descriptor, int32_t dialogOption,
                         std::optional<Descriptor>* result) {
   event_ = event;
@@ -302,9 +311,10 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
   const int quality = as->descriptor.GetInteger(kLmKeyJpegQuality).value_or(8);
   const std::string path = AnsiToNative(*ansiPath).string();
   Status status;
-  std::optional<std::string> prepared;
+  std::optional<PreparedOutput> prepared;
   if (document == traced_) {
     trace_->OnSave(path, quality);
+    if (!expectation_ && trace_->SaveCount() == 1) LearnFromFirstSave();
     // Checked again at use: the photo may have changed since the worker read it.
     if (IdentityOf(document->path()) == document->identity()) {
       prepared = workAhead_->Take(document->path(), document->identity(), document->stepsKey(),
@@ -312,7 +322,7 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
     }
   }
   if (prepared) {
-    status = document->SaveEncoded(path, *prepared);
+    status = document->SaveEncoded(path, prepared->bytes, &prepared->rendered);
     if (status.IsOk()) {
       ++preparedSaves_;
       // Shown with G_MESSAGES_DEBUG=vitrine.

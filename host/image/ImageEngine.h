@@ -102,6 +102,8 @@ class ImageEngine : public EventPlayer {
 
   // The trace of the document opened last, while it is open.
   void EndTrace();
+  // Lets the work ahead start from the traced document's first save, before anything is learned.
+  void LearnFromFirstSave();
 
   EngineSettings settings_;
   std::unique_ptr<WorkAhead> workAhead_;

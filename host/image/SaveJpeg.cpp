@@ -107,11 +107,19 @@ Status Document::SaveJpeg(const std::string& path, int quality) {
   return WriteFileAtomically(path, bytes);
 }
 
-Status Document::SaveEncoded(const std::string& path, const std::string& bytes) {
+Status Document::SaveEncoded(const std::string& path, const std::string& bytes,
+                             const vips::VImage* rendered) {
   Status status = CheckSaveFolder(path);
   if (!status.IsOk()) return status;
   status = WriteFileAtomically(path, bytes);
   if (!status.IsOk()) return status;
+  if (rendered != nullptr && rendered->get_image() != nullptr) {
+    // The same pixels EncodeJpeg would have kept here: the same file through the same steps.
+    preview_ = *rendered;
+    steps_.clear();
+    startsFromFile_ = false;
+    return Status::Ok();
+  }
   // As after a save of its own: the pixels the bytes hold are kept for what follows (the
   // thumbnail's resize), here as a step of the pipeline, so that a later save of its own
   // computes them exactly as EncodeJpeg did.

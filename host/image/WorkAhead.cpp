@@ -61,9 +61,23 @@ void WorkAhead::SetListing(std::vector<std::string> paths) {
   current_ = nextFile_ = 0;
 }
 
-void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail) {
+void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail,
+                      bool isPartial) {
   std::lock_guard<std::mutex> lock(mutex_);
+  const bool wasPartial = isPartial_;
   expectation_ = expectation;
+  isPartial_ = isPartial;
+  if (wasPartial) {
+    // The photos queued while only part of the expectation was known.
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      if (it->second.state == State::kQueued && !SetWants(it->first, &it->second)) {
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), it->first), queue_.end());
+        it = jobs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   const bool wasImageStale = isImageStale_, wasThumbnailStale = isThumbnailStale_;
   isImageStale_ = isImageStale_ || (savedImage && imageLookedFresh_);
   isThumbnailStale_ = isThumbnailStale_ || (savedThumbnail && thumbnailLookedFresh_);
@@ -109,9 +123,10 @@ bool WorkAhead::OnOpen(const std::string& path, const std::optional<FileIdentity
          identity && job->second.identity == *identity;
 }
 
-std::optional<std::string> WorkAhead::Take(const std::string& source, const FileIdentity& identity,
-                                           const std::string& stepsKey, int quality,
-                                           const std::string& outputPath) {
+std::optional<PreparedOutput> WorkAhead::Take(const std::string& source,
+                                              const FileIdentity& identity,
+                                              const std::string& stepsKey, int quality,
+                                              const std::string& outputPath) {
   std::unique_lock<std::mutex> lock(mutex_);
   auto found = indexOf_.find(source);
   if (found == indexOf_.end()) return std::nullopt;
@@ -128,31 +143,34 @@ std::optional<std::string> WorkAhead::Take(const std::string& source, const File
   std::vector<PreparedOutput>& outputs = job->second.outputs;
   for (auto it = outputs.begin(); it != outputs.end(); ++it) {
     if (it->path == outputPath && it->quality == quality && it->stepsKey == stepsKey) {
-      std::string bytes = std::move(it->bytes);
+      PreparedOutput prepared = std::move(*it);
       outputs.erase(it);
-      return bytes;
+      return prepared;
     }
   }
   return std::nullopt;
 }
 
+bool WorkAhead::SetWants(size_t index, Job* job) const {
+  const Expectation& expected = *expectation_;
+  const std::string& path = listing_[index];
+  struct stat source;
+  if (::stat(path.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
+  const std::string name = FileName(path);
+  job->wantImage =
+      expected.image && (isImageStale_ || LooksStale(expected.image->PathFor(name), source));
+  job->wantThumbnail = expected.thumbnail &&
+                       (isThumbnailStale_ || LooksStale(expected.thumbnail->PathFor(name), source));
+  return job->wantImage || job->wantThumbnail;
+}
+
 void WorkAhead::Fill() {
   if (!expectation_ || !hasCurrent_ || isStopping_) return;
-  const Expectation& expected = *expectation_;
   while (nextFile_ < listing_.size() && jobs_.size() < lookAhead_) {
     const size_t index = nextFile_++;
-    const std::string& path = listing_[index];
     if (jobs_.count(index) != 0) continue;
-    struct stat source;
-    if (::stat(path.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) continue;
-    const std::string name = FileName(path);
     Job job;
-    job.wantImage =
-        expected.image && (isImageStale_ || LooksStale(expected.image->PathFor(name), source));
-    job.wantThumbnail =
-        expected.thumbnail &&
-        (isThumbnailStale_ || LooksStale(expected.thumbnail->PathFor(name), source));
-    if (!job.wantImage && !job.wantThumbnail) continue;
+    if (!SetWants(index, &job)) continue;
     jobs_.emplace(index, std::move(job));
     queue_.push_back(index);
   }
@@ -187,7 +205,7 @@ void WorkAhead::Run() {
     size_t index = 0;
     std::string path;
     Expectation expectation;
-    bool wantImage = false, wantThumbnail = false;
+    bool wantImage = false, wantThumbnail = false, keepRendered = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       workReady_.wait(lock, [&] { return isStopping_ || !queue_.empty(); });
@@ -200,6 +218,8 @@ void WorkAhead::Run() {
       expectation = *expectation_;
       wantImage = job.wantImage;
       wantThumbnail = job.wantThumbnail;
+      // The steps after the known ones are the module's to play, from these pixels.
+      keepRendered = isPartial_;
     }
 
     std::optional<FileIdentity> identity = IdentityOf(path);
@@ -220,7 +240,8 @@ void WorkAhead::Run() {
       std::unique_ptr<Document> document;
       if (identity && Document::Open(path, open_, &document).IsOk()) {
         isOpened = true;
-        if (!PlayExpectation(*document, expectation, wantImage, wantThumbnail, &outputs)) {
+        if (!PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
+                             &outputs)) {
           outputs.clear();
         }
       }

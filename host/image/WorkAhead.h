@@ -41,17 +41,20 @@ class WorkAhead {
   // The files the module listed (UTF-8 paths), in the order it takes them.
   void SetListing(std::vector<std::string> paths);
   // What the module did with its last photo, and which of its outputs it saved: from now on the
-  // photos ahead are prepared so.
-  void Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail);
+  // photos ahead are prepared so. isPartial: learned from the first save of the first photo,
+  // before its other outputs are known; the photos prepared by it keep their pixels for the
+  // steps that follow, and the next Learn completes the photos still queued.
+  void Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail,
+             bool isPartial = false);
   // The module opens path: the work for files before it is dropped, the files after it that
   // look stale are queued. Then, when path itself is prepared or under way, waits for it and
   // gives whether a worker opened this very file (identity) whole.
   bool OnOpen(const std::string& path, const std::optional<FileIdentity>& identity);
-  // The bytes prepared for the output at outputPath of the file source (identity) after the
-  // steps stepsKey at quality, taken out of the store; nullopt when there is none.
-  std::optional<std::string> Take(const std::string& source, const FileIdentity& identity,
-                                  const std::string& stepsKey, int quality,
-                                  const std::string& outputPath);
+  // The output prepared at outputPath of the file source (identity) after the steps stepsKey
+  // at quality, taken out of the store; nullopt when there is none.
+  std::optional<PreparedOutput> Take(const std::string& source, const FileIdentity& identity,
+                                     const std::string& stepsKey, int quality,
+                                     const std::string& outputPath);
 
  private:
   enum class State { kQueued, kRunning, kDone };
@@ -67,6 +70,9 @@ class WorkAhead {
   void Run();
   // Queues the files after the current one, up to the look-ahead. REQUIRES: mutex_ held.
   void Fill();
+  // Sets which outputs of the file at index job is to prepare; false when none looks stale.
+  // REQUIRES: mutex_ held, an expectation.
+  bool SetWants(size_t index, Job* job) const;
   // The bytes a decode of path for expectation holds, from its header.
   uint64_t Estimate(const std::string& path, const Expectation& expectation) const;
 
@@ -79,6 +85,7 @@ class WorkAhead {
   std::vector<std::string> listing_;
   std::unordered_map<std::string, size_t> indexOf_;
   std::optional<Expectation> expectation_;
+  bool isPartial_ = false;
   size_t current_ = 0;   // the file the module is at
   size_t nextFile_ = 0;  // the first file not yet looked at
   bool hasCurrent_ = false;

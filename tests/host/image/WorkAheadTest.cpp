@@ -137,8 +137,10 @@ TEST_F(WorkAheadTest, EveryExchangeAndOutputIsThatOfOneThread) {
   const std::string logFour = Build(4, four, &preparedByFour);
   EXPECT_EQ(logOne, logFour);
   EXPECT_EQ(0, preparedByOne);
-  // Every save but those of the first photo, the replaced one and the damaged one.
-  EXPECT_LE(12, preparedByFour);
+  // Every save but those of the first photo, the replaced one and the damaged one, less the
+  // thumbnails of the photos begun before the first photo's thumbnail was known (one per
+  // worker at most): those go on from the pixels kept with the prepared image.
+  EXPECT_LE(12 - 4, preparedByFour);
   for (const char* folder : {"images", "thumbnails"}) {
     for (const std::string& photo : photos) {
       const std::string name = fs::path(photo).stem().string() + ".jpg";
