@@ -110,18 +110,23 @@ Status Document::AddStep(const char* operation, Step step) {
   return Status::Ok();
 }
 
+bool CanShrinkOnLoad(const std::string& loader) {
+  return loader == "jpegload" || loader == "webpload";
+}
+
+int LoadShrinkFor(double factor) {
+  if (factor >= 16) return 8;
+  if (factor >= 8) return 4;
+  if (factor >= 4) return 2;
+  return 1;
+}
+
 int Document::PlanShrink() const {
-  if (!startsFromFile_ || loader_ != "jpegload") return 1;
+  if (!startsFromFile_ || !CanShrinkOnLoad(loader_)) return 1;
   for (const Step& step : steps_) {
     if (!step.isResize) continue;
-    double factor =
-        std::min(double(step.fromWidth) / step.toWidth, double(step.fromHeight) / step.toHeight);
-    // The DCT shrink is a box filter and adds sharpness: stop at twice the target and leave
-    // the last factor of two or more to the bicubic resize.
-    if (factor >= 16) return 8;
-    if (factor >= 8) return 4;
-    if (factor >= 4) return 2;
-    return 1;
+    return LoadShrinkFor(
+        std::min(double(step.fromWidth) / step.toWidth, double(step.fromHeight) / step.toHeight));
   }
   return 1;
 }
@@ -141,7 +146,9 @@ Status Document::Render(vips::VImage* out) {
     vips::VOption* options = vips::VImage::option()
                                  ->set("access", VIPS_ACCESS_SEQUENTIAL)
                                  ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-    if (shrink > 1) options->set("shrink", shrink);
+    // WebP's decoder scales to the rounded size; the resize then makes the exact one.
+    if (shrink > 1 && isJpeg) options->set("shrink", shrink);
+    if (shrink > 1 && !isJpeg) options->set("scale", 1.0 / shrink);
     // Open found the loader: no second search through every loader's sniffing of the file.
     // Other formats are decoded whole, into the one copy that an open without the check keeps.
     image = isJpeg ? vips::VImage::jpegload(path_.c_str(), options)

@@ -43,12 +43,21 @@ struct OpenOptions {
   uint64_t MemoryLimit() const { return pixelLimit * 5; }
 };
 
+// Whether files of loader (libvips' name: "jpegload", ...) decode at a load-time shrink: JPEG
+// by its DCT scaling, WebP by its decoder's scaling.
+bool CanShrinkOnLoad(const std::string& loader);
+// The load-time shrink for a resize that reduces the image by factor (the smaller of the sides'
+// ratios): 1, 2, 4 or 8, leaving the last factor of two or more to the bicubic resize, since
+// the shrink on load is a box filter that adds sharpness.
+int LoadShrinkFor(double factor);
+
 class Document {
  public:
   // Opens the image file at path: reads its header and the EXIF orientation (applied to the
   // reported size), checks that the file is whole and within the pixel limit. No pixels are
-  // decoded for JPEG files; other formats, which have no load-time shrink, are decoded here once
-  // so that damage is found now and not half way through a save.
+  // decoded for JPEG and WebP files (their structure is checked instead: CanShrinkOnLoad);
+  // other formats, which have no load-time shrink, are decoded here once so that damage is found
+  // now and not half way through a save.
   // Fails with kLmErrFileNotFound (nothing at path), kLmErrNotImage (no image, or damaged:
   // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit, or its decode would
   // need more than options.MemoryLimit()).
@@ -144,7 +153,7 @@ class Document {
   Status AddStep(const char* operation, Step step);
   // The document's pixels as a pipeline that a sink can evaluate.
   Status Render(vips::VImage* out);
-  // The load-time shrink for the first resize, when it reduces the image by at least 4x.
+  // The load-time shrink for the first resize (LoadShrinkFor), for a file that has one.
   int PlanShrink() const;
   std::string Describe(const char* operation) const;
   // The folder of path exists (kLmErrFileNotFound otherwise).

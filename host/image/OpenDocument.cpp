@@ -116,11 +116,14 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
     return Status::TooLarge(
         TooLargeMessage(name, header.width(), header.height(), options.pixelLimit));
   }
-  const bool canShrinkOnLoad = loader == "jpegload";
+  const bool canShrinkOnLoad = CanShrinkOnLoad(loader);
   JpegLayout layout;
   std::string damage;
   // A file checked whole a moment ago passed the memory estimate with these options too.
-  if (canShrinkOnLoad && !isCheckedWhole) damage = InspectJpeg(path, &layout);
+  // libvips reads a WebP header by parsing every RIFF chunk and the image's frame header, so
+  // a cut or inconsistent WebP has failed above already; a JPEG's header tells nothing of
+  // its end.
+  if (loader == "jpegload" && !isCheckedWhole) damage = InspectJpeg(path, &layout);
   const uint64_t decodeBytes =
       pixels * uint64_t(header.bands()) * uint64_t(BytesPerSample(header.format())) +
       JpegCoefficientBytes(layout);

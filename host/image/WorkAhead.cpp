@@ -188,12 +188,11 @@ uint64_t WorkAhead::Estimate(const std::string& path, const Expectation& expecta
   const bool keepsSize = !first || first->size.kind == SizeRule::Kind::kNone;
   const std::string loader =
       header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
-  if (loader == "jpegload" && !keepsSize) {
+  if (CanShrinkOnLoad(loader) && !keepsSize) {
     double w = 0, h = 0;
     first->size.Apply(int(width), int(height), &w, &h);
-    const double factor =
-        std::min(double(width) / std::max(1.0, w), double(height) / std::max(1.0, h));
-    const uint64_t shrink = factor >= 16 ? 8 : factor >= 8 ? 4 : factor >= 4 ? 2 : 1;
+    const uint64_t shrink = uint64_t(LoadShrinkFor(
+        std::min(double(width) / std::max(1.0, w), double(height) / std::max(1.0, h))));
     pixels /= shrink * shrink;
   }
   // The decode, and the copy a save keeps of the result (as large when the size is kept).

@@ -45,6 +45,16 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The lines that name a file the build could not use, in order.
+std::string Refusals(const CommandResult& result) {
+  std::string lines;
+  std::istringstream in(result.err);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("could not") != std::string::npos) lines += line + "\n";
+  }
+  return lines;
+}
+
 // The summary line without its seconds.
 std::string Summary(const CommandResult& result) {
   const size_t at = result.err.rfind(" images, ");
@@ -67,6 +77,10 @@ class WorkAheadTest : public CommandTest {
     fixtures::WriteJpeg((mixed / "sub" / "deep.jpg").string(), 1200, 1200);
     fixtures::WriteRgbaPng((mixed / "clear.png").string(), 500, 400, 100);
     fixtures::Quadrants(900, 700).webpsave((mixed / "web.webp").c_str());
+    // Large enough for a shrink on load; and one cut, refused at its open.
+    fixtures::PhotoLike(1800, 1300, 4).webpsave((mixed / "wide.webp").c_str());
+    fixtures::PhotoLike(800, 600, 5).webpsave((mixed / "cut.webp").c_str());
+    fs::resize_file(mixed / "cut.webp", fs::file_size(mixed / "cut.webp") / 2);
     fixtures::WriteGrayJpeg((mixed / "grey.jpg").string(), 700, 500);
     fixtures::WriteTiff16((mixed / "deep16.tif").string(), 640, 800);
     fixtures::WriteCmykJpeg((mixed / "print.jpg").string(), 500, 500, true);
@@ -96,6 +110,8 @@ class WorkAheadTest : public CommandTest {
     ASSERT_EQ(0, one.status) << when << "\n" << one.Describe();
     ASSERT_EQ(0, many.status) << when << "\n" << many.Describe();
     EXPECT_EQ(Summary(one), Summary(many)) << when;
+    EXPECT_EQ(Refusals(one), Refusals(many)) << when;
+    EXPECT_NE(std::string::npos, Refusals(many).find("could not open cut.webp")) << when;
     EXPECT_EQ(0u, Count(one.out + one.err, "prepared ahead")) << when;
     EXPECT_LT(0u, Count(many.out + many.err, "prepared ahead")) << when << "\n" << many.Describe();
     ExpectSameTrees(sequential, ahead, when);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/FileContents.h"
 #include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "support/ImageFixtures.h"
@@ -143,6 +144,19 @@ TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
   fs::resize_file(File("cut.png"), fs::file_size(File("cut.png")) / 2);
   std::unique_ptr<Document> document;
   EXPECT_EQ(kLmErrNotImage, Document::Open(File("cut.png"), {}, &document).Code());
+  // WebP is decoded only at its save: a cut one, and one whose image declares more data than
+  // its chunk holds, are refused at open all the same.
+  const std::string web = File("cut.webp");
+  fixtures::PhotoLike(256, 256, 3).webpsave(web.c_str(), vips::VImage::option()->set("Q", 80));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(web, &bytes).IsOk());
+  fs::resize_file(web, bytes.size() * 2 / 3);
+  EXPECT_EQ(kLmErrNotImage, Document::Open(web, {}, &document).Code());
+  const size_t frame = bytes.find("VP8 ") + 8;
+  ASSERT_LT(frame, bytes.size());
+  bytes[frame] = char(0xFF), bytes[frame + 1] = char(0xFF), bytes[frame + 2] = char(0x7F);
+  ASSERT_TRUE(WriteFileAtomically(web, bytes).IsOk());
+  EXPECT_EQ(kLmErrNotImage, Document::Open(web, {}, &document).Code());
   // The engine goes on working after the failures.
   EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(File("fine.jpg"), 16, 16)));
 }
@@ -252,6 +266,9 @@ TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
 TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
   std::string plain = fixtures::WriteJpeg(File("plain.jpg"), 1600, 1200);
   std::string turned = fixtures::WriteJpeg(File("turned.jpg"), 1600, 1200, {.orientation = 6});
+  // WebP's decoder scales too, to the rounded size: 1601 / 4 is no whole number.
+  const std::string web = File("web.webp");
+  fixtures::Quadrants(1601, 1201).webpsave(web.c_str());
   struct Case {
     std::string path;
     double w, h;
@@ -264,6 +281,7 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
       {plain, 400, 300, 2},  // 4x
       {plain, 401, 301, 1},  // under 4x: a 2x shrink would leave less than 2x
       {plain, 2000, 1500, 1}, {turned, 75, 100, 8},  // the turn is taken into account
+      {web, 100, 75, 8},      {web, 200, 150, 4},   {web, 401, 301, 1},
   };
   for (const Case& c : cases) {
     auto document = OpenOk(c.path);
@@ -277,6 +295,9 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
   auto document = OpenOk(turned);
   ASSERT_TRUE(document->Resize(75, 100).IsOk());
   ExpectQuadrants(SaveAndRead(*document, "t.jpg"), kBlue, kRed, kWhite, kGreen, 40);
+  document = OpenOk(web);
+  ASSERT_TRUE(document->Resize(100, 75).IsOk());
+  ExpectQuadrants(SaveAndRead(*document, "w.jpg"), kRed, kGreen, kBlue, kWhite, 40);
 }
 
 TEST_F(DocumentTest, ThumbnailAfterSaveStartsFromTheSavedImage) {
