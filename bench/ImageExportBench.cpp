@@ -5,15 +5,17 @@
 //     for all photos, one libvips worker;
 //   - `vitrine build` with one job per core, and vipsthumbnail's same recipe run as many at a
 //     time with xargs (seven photos per process, one libvips worker each).
-// Sets: photo-like 12-megapixel JPEGs, 40-megapixel JPEGs and 12-megapixel PNGs. It prints the
-// machine and one table per set: seconds, images per second, vitrine's rate beside
-// vipsthumbnail's on the same cores, and the peak memory of the largest process.
+// Sets of --count photo-like photos (100 by default): 12-megapixel JPEGs, 40-megapixel JPEGs and
+// 12-megapixel PNGs. It prints the machine and one Markdown table per set: seconds, photos per
+// second, vitrine's rate beside vipsthumbnail's on the same cores, and the peak memory of the
+// largest process.
 //
 //   vitrine_image_bench [--count N] [--rounds R] [--cache DIR] [--out DIR] [--vitrine PATH]
 //                       [--sets jpeg12,jpeg40,png12]
 //
-// The photos are generated once into the cache folder (default: bench-images beside the
-// program) and reused. With several rounds each row keeps its best time (a shared machine).
+// The photos are generated once, on every core, into the cache folder (default: bench-images
+// beside the program) and reused. With several rounds each row keeps its best time (a shared
+// machine).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,13 +49,12 @@ struct PhotoSet {
   std::string title;
   int width, height;
   const char* extension;
-  int count;  // photos at --count 100
 };
 
 const PhotoSet kSets[] = {
-    {"jpeg12", "12-megapixel JPEGs (4000 x 3000, quality 90)", 4000, 3000, ".jpg", 100},
-    {"jpeg40", "40-megapixel JPEGs (7300 x 5480, quality 90)", 7300, 5480, ".jpg", 40},
-    {"png12", "12-megapixel PNGs (4000 x 3000)", 4000, 3000, ".png", 40},
+    {"jpeg12", "12-megapixel JPEGs (4000 x 3000, quality 90)", 4000, 3000, ".jpg"},
+    {"jpeg40", "40-megapixel JPEGs (7300 x 5480, quality 90)", 7300, 5480, ".jpg"},
+    {"png12", "12-megapixel PNGs (4000 x 3000)", 4000, 3000, ".png"},
 };
 
 struct Options {
@@ -109,13 +110,13 @@ bool IsCached(const fs::path& path, const PhotoSet& set) {
   }
 }
 
-// The set's photos in a folder of their own, made in a child process: this process stays small,
-// and the programs it runs inherit its memory as the start of their peak.
-void MakePhotos(const PhotoSet& set, int count, const fs::path& folder) {
+// The photos of set numbered part, part + parts, ... below count, in folder. Runs in a child
+// process: this process stays small, and the programs it runs inherit its memory as the start
+// of their peak.
+void MakePhotos(const PhotoSet& set, int count, const fs::path& folder, int part, int parts) {
   fixtures::StartImages();
-  int made = 0;
-  const Clock::time_point start = Clock::now();
-  for (int i = 0; i < count; ++i) {
+  vips_concurrency_set(1);  // one process per core
+  for (int i = part; i < count; i += parts) {
     char name[32];
     std::snprintf(name, sizeof name, "photo-%03d%s", i, set.extension);
     const fs::path path = folder / name;
@@ -126,34 +127,42 @@ void MakePhotos(const PhotoSet& set, int count, const fs::path& folder) {
     } else {
       fixtures::WriteJpeg(path.string(), photo, 90);
     }
-    ++made;
   }
+}
+
+// The set's photos, made once on every core into the cache and reused.
+fs::path PreparePhotos(const PhotoSet& set, int count, const Options& options, int cores) {
+  const fs::path folder = options.cache / set.name;
+  fs::create_directories(folder);
   // Photos beyond count from an earlier run with a larger one are left out of the set.
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string stem = entry.path().stem().string();
     if (stem.size() > 6 && std::atoi(stem.c_str() + 6) >= count) fs::remove(entry.path());
   }
-  if (made > 0) {
-    std::printf("generated %d photos of %d x %d in %.1f s into %s\n", made, set.width, set.height,
-                Seconds(start), folder.c_str());
-  }
-}
-
-fs::path PreparePhotos(const PhotoSet& set, int count, const Options& options) {
-  const fs::path folder = options.cache / set.name;
-  fs::create_directories(folder);
   std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    MakePhotos(set, count, folder);
-    std::fflush(stdout);
-    _exit(0);
+  const Clock::time_point start = Clock::now();
+  std::vector<pid_t> children;
+  for (int part = 0; part < cores; ++part) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      MakePhotos(set, count, folder, part, cores);
+      _exit(0);
+    }
+    children.push_back(pid);
   }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  bool made = true;
+  for (pid_t pid : children) {
+    int status = 0;
+    made = made && pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+  if (!made) {
     std::printf("could not make the photos in %s\n", folder.c_str());
     std::exit(1);
+  }
+  if (Seconds(start) > 1) {
+    std::printf("photos of %d x %d made in %.0f s into %s\n", set.width, set.height, Seconds(start),
+                folder.c_str());
   }
   return folder;
 }
@@ -267,12 +276,13 @@ int main(int argc, char** argv) {
   std::printf("libvips %s; best of %d; peak: the largest process's resident memory\n",
               vips_version_string(), options.rounds);
 
+  const Clock::time_point start = Clock::now();
   for (const PhotoSet& set : kSets) {
     if (std::find(options.sets.begin(), options.sets.end(), set.name) == options.sets.end()) {
       continue;
     }
-    const int count = std::max(1, set.count * options.count / 100);
-    const fs::path source = PreparePhotos(set, count, options);
+    const int count = options.count;
+    const fs::path source = PreparePhotos(set, count, options, cores);
     const fs::path out = options.out / set.name;
     const std::string pin = "taskset -c 0 ";
     std::vector<Row> rows = {
@@ -292,23 +302,25 @@ int main(int argc, char** argv) {
     };
     RunRows(rows, options.rounds);
 
-    std::printf("\n%d %s; each: a %d px image and a %d px thumbnail (load %s)\n", count,
+    // A Markdown table, ready for bench/RESULTS.md.
+    std::printf("\n%d %s; each: a %d px image and a %d px thumbnail (load %s after)\n\n", count,
                 set.title.c_str(), kImageSize, kThumbSize, Load().c_str());
-    std::printf("%-34s %8s %9s %14s %9s\n", "", "seconds", "images/s", "x vipsthumbnail",
-                "peak MiB");
+    std::printf("| %-34s | %8s | %8s | %15s | %8s |\n", "", "seconds", "photos/s",
+                "x vipsthumbnail", "peak MiB");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(9, '-').c_str(), std::string(16, '-').c_str(),
+                std::string(9, '-').c_str());
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& row = rows[i];
-      std::printf("%-34s %8.2f %9.1f", row.name.c_str(), row.best.seconds,
-                  count / row.best.seconds);
       // Each vitrine row beside the vipsthumbnail row on the same cores.
-      if (i % 2 == 0) {
-        std::printf(" %14.2fx", rows[i + 1].best.seconds / row.best.seconds);
-      } else {
-        std::printf(" %15s", "");
-      }
-      std::printf(" %9ld\n", row.best.peakKib / 1024);
+      char ratio[32] = "";
+      if (i % 2 == 0)
+        std::snprintf(ratio, sizeof ratio, "%.2fx", rows[i + 1].best.seconds / row.best.seconds);
+      std::printf("| %-34s | %8.2f | %8.1f | %15s | %8ld |\n", row.name.c_str(), row.best.seconds,
+                  count / row.best.seconds, ratio, row.best.peakKib / 1024);
     }
     std::fflush(stdout);
   }
+  std::printf("\nwhole run: %.0f s\n", Seconds(start));
   return 0;
 }
