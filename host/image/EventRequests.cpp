@@ -53,7 +53,7 @@ Status ReadDocumentChoice(const Descriptor& in, LmCode event, DocumentChoice* ch
     // The document in hand and the first document are both the frontmost.
     return Status::Ok();
   }
-  if (isOrdinal && element.enumValue == LmFourCC("Lst ")) {
+  if (isOrdinal && element.enumValue == kLmEnumLast) {
     choice->kind = DocumentChoice::Kind::kBack;
   } else if (element.form == kLmFormIndex && element.index >= 1) {
     choice->kind = DocumentChoice::Kind::kIndex;
@@ -163,11 +163,11 @@ Status ReadResizeRequest(const Descriptor& in, int width, int height, double* to
     if (!length) {
       return Status::Error(kLmErrWrongType, "resize: " + Quoted(key) + " is no unit float");
     }
-    if (length->unit == LmFourCC("#Pxl")) {
+    if (length->unit == kLmUnitPixels) {
       *pixels = length->value;
     } else if (length->unit == kLmUnitDistance) {
       *pixels = length->value * resolution / 72;
-    } else if (length->unit == LmFourCC("#Prc")) {
+    } else if (length->unit == kLmUnitPercent) {
       *pixels = length->value * current / 100;
     } else {
       return Status::Error(kLmErrNotHandled, "resize: the host does not know the unit " +

@@ -47,25 +47,25 @@ ModuleStatus ParsePluginProperties(std::span<const uint8_t> bytes, const std::st
     resource::ByteReader d(data);
     bool ok = true;
     switch (key) {
-      case LmFourCC("kind"):
+      case kLmPropertyKind:
         p.kind = d.U32();
         ok = d.ok();
         hasKind = ok;
         break;
-      case LmFourCC("name"):
+      case kLmPropertyName:
         ok = PascalText(data, &p.name);
         break;
-      case LmFourCC("znam"):
+      case kLmPropertyLocalizedName:
         ok = PascalText(data, &p.localizedName);
         break;
-      case LmFourCC("vers"):
+      case kLmPropertyVersion:
         p.version = d.U32();
         ok = d.ok();
         break;
-      case LmFourCC("wx86"):
+      case kLmPropertyEntryPoint:
         p.entryPoint = BoundedText(data);
         break;
-      case LmFourCC("hstm"):
+      case kLmPropertyTerminology:
         p.terminologyVersion = d.U32();
         p.terminologyClass = d.U32();
         p.terminologyEvent = d.U32();

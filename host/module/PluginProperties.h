@@ -8,12 +8,9 @@
 #include <string>
 
 #include "module/ModuleStatus.h"
-#include "sdk/LmTypes.h"
+#include "sdk/LmCodes.h"
 
 namespace host {
-
-// The kind of an automation module, the only kind this host runs.
-inline constexpr LmCode kAutomationKind = LmFourCC("8LIZ");
 
 struct PluginProperties {
   LmCode vendor = 0;          // of the first property
@@ -30,7 +27,8 @@ struct PluginProperties {
   uint16_t terminologyId = 0;  // the id of the dictionary resource (type "AETE")
   std::string uniqueId;        // also the key of the module's last used settings
 
-  bool isAutomation() const { return kind == kAutomationKind; }
+  // The kind of module this host runs.
+  bool isAutomation() const { return kind == kLmKindAutomation; }
 };
 
 // Parses the bytes of a property list. Unknown properties are skipped. Fails with Damaged when

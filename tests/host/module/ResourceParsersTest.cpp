@@ -342,7 +342,7 @@ TEST(PluginPropertiesTest, SkipsUnknownPropertiesAndRefusesBrokenLists) {
   ASSERT_TRUE(
       host::ParsePluginProperties(PropertyList({{"abcd", {1, 2}}, kind, entry}), "x", &p).IsOk());
   EXPECT_EQ(p.entryPoint, "Go");
-  EXPECT_EQ(p.kind, host::kAutomationKind);
+  EXPECT_EQ(p.kind, kLmKindAutomation);
 
   Bytes cut = PropertyList({kind, entry});
   cut.resize(cut.size() - 2);
