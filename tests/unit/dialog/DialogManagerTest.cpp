@@ -6,6 +6,7 @@
 
 #include "DialogFixture.h"
 #include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 #include "ui/Events.h"
 #include "ui/NuiSuites.h"
 
@@ -163,10 +164,10 @@ TEST_F(DialogManagerTest, HandlesKeptAfterTheDialogClosedAreRefused) {
 }
 
 TEST_F(DialogManagerTest, TextsAreCopiedOutWholeCharactersOnly) {
-  const int codePageBefore = platform::AnsiCodePage();
+  testing_support::ScopedCodePage restoreCodePage;
   // Two-byte characters in 936, three-byte ones in UTF-8.
   for (int codePage : {platform::kCodePageChinese, platform::kCodePageUtf8}) {
-    platform::SetAnsiCodePage(codePage);
+    ASSERT_TRUE(platform::SetAnsiCodePage(codePage));
     const std::string text = Ansi("中文");
     const uint32_t width = static_cast<uint32_t>(text.size() / 2);
     struct Case {
@@ -188,7 +189,6 @@ TEST_F(DialogManagerTest, TextsAreCopiedOutWholeCharactersOnly) {
       EXPECT_EQ(c.want, buffer) << "code page " << codePage << ", size " << c.size;
     }
   }
-  platform::SetAnsiCodePage(codePageBefore);
 }
 
 }  // namespace
