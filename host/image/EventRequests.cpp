@@ -189,6 +189,32 @@ Status ReadResizeRequest(const Descriptor& in, int width, int height, double* to
   return Status::Ok();
 }
 
+Status ReadSaveRequest(const Descriptor& in, SaveRequest* request) {
+  if (Status s =
+          CheckKeys(in,
+                    {kLmKeyNull, kLmKeyAs, kLmKeyIn, kLmKeyCopy, kLmKeyExtension, kLmKeyLowerCase,
+                     kLmKeyFlatten, kLmKeyAlphaChannels, kLmKeyNonImageData, kLmKeyPreview},
+                    kLmEventSave);
+      !s.IsOk()) {
+    return s;
+  }
+  const ObjectValue* as = in.GetObject(kLmKeyAs);
+  if (!as) return Status::Error(kLmErrParam, "save: \"As  \" names no file format");
+  if (as->classCode != kLmClassJpeg) {
+    return Status::Error(kLmErrNotHandled,
+                         "save: the host writes JPEG files only, not " + Quoted(as->classCode));
+  }
+  if (auto unknown = UnknownKey(as->descriptor, {kLmKeyJpegQuality})) {
+    return Status::Error(kLmErrNotHandled,
+                         "save: the host does not know the JPEG option " + Quoted(*unknown));
+  }
+  std::optional<std::string> ansiPath = in.GetPath(kLmKeyIn);
+  if (!ansiPath) return Status::Error(kLmErrParam, "save: \"In  \" holds no path");
+  request->ansiPath = *ansiPath;
+  request->quality = as->descriptor.GetInteger(kLmKeyJpegQuality).value_or(8);
+  return Status::Ok();
+}
+
 Status ReadRotateRequest(const Descriptor& in, double* degrees) {
   if (Status s = CheckKeys(in, {kLmKeyNull, kLmKeyAngle}, kLmEventRotate); !s.IsOk()) return s;
   std::optional<UnitFloatValue> angle = in.GetUnitFloat(kLmKeyAngle);

@@ -54,6 +54,16 @@ Status ReadModeRequest(const Descriptor& in, ModeRequest* request);
 Status ReadResizeRequest(const Descriptor& in, int width, int height, double* toWidth,
                          double* toHeight);
 
+// "save": "As  " an object of class "JPEG" whose "EQlt" is the quality 0-12 (default 8); "In  "
+// the path. The other keys of a copy's save ("Cpy ", "Extn", "LwCs", "Fltt", "AlpC", "NnIm",
+// "Prvw") are accepted: the engines always write a flattened copy under the name given, without
+// alpha channels, preview or thumbnail.
+struct SaveRequest {
+  std::string ansiPath;
+  int quality = 8;
+};
+Status ReadSaveRequest(const Descriptor& in, SaveRequest* request);
+
 // "Rtte": "Angl" in degrees ("#Ang"), clockwise.
 Status ReadRotateRequest(const Descriptor& in, double* degrees);
 

@@ -118,20 +118,6 @@ void ImageEngine::Report(EngineReport::Kind kind, const std::string& path,
   if (progress_) progress_(EngineReport{kind, path, message, counts_});
 }
 
-namespace {
-
-// The first key of in that is not one of known.
-std::optional<LmCode> UnknownKey(const Descriptor& in, std::initializer_list<LmCode> known) {
-  for (LmCode key : in.Keys()) {
-    bool isKnown = false;
-    for (LmCode k : known) isKnown = isKnown || k == key;
-    if (!isKnown) return key;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 LmErr ImageEngine::CheckKeys(const Descriptor& in, std::initializer_list<LmCode> known) {
   if (Status status = image::CheckKeys(in, known, event_); !status.IsOk()) return Fail(status);
   return kLmNoError;
@@ -285,31 +271,14 @@ LmErr ImageEngine::RotateEvent(const Descriptor& in) {
   return kLmNoError;
 }
 
-// "save": "As  " an object of class "JPEG" whose "EQlt" is the quality 0-12; "In  " the path.
-// The other keys of a copy's save ("Cpy ", "Extn", "LwCs", "Fltt", "AlpC", "NnIm", "Prvw") are
-// accepted: the engine always writes a flattened copy with a lower-case extension as given,
-// without alpha channels, preview or thumbnail.
+// "save": the request of EventRequests.h.
 LmErr ImageEngine::SaveEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(
-          in, {kLmKeyNull, kLmKeyAs, kLmKeyIn, kLmKeyCopy, kLmKeyExtension, kLmKeyLowerCase,
-               kLmKeyFlatten, kLmKeyAlphaChannels, kLmKeyNonImageData, kLmKeyPreview}))
-    return err;
+  SaveRequest request;
+  if (Status status = ReadSaveRequest(in, &request); !status.IsOk()) return Fail(status);
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  const ObjectValue* as = in.GetObject(kLmKeyAs);
-  if (!as) return Refuse(kLmErrParam, "save: \"As  \" names no file format");
-  if (as->classCode != kLmClassJpeg) {
-    return Refuse(kLmErrNotHandled,
-                  "save: the host writes JPEG files only, not " + Quoted(as->classCode));
-  }
-  if (auto unknown = UnknownKey(as->descriptor, {kLmKeyJpegQuality})) {
-    return Refuse(kLmErrNotHandled,
-                  "save: the host does not know the JPEG option " + Quoted(*unknown));
-  }
-  std::optional<std::string> ansiPath = in.GetPath(kLmKeyIn);
-  if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
-  const int quality = as->descriptor.GetInteger(kLmKeyJpegQuality).value_or(8);
-  const std::string path = AnsiToNative(*ansiPath).string();
+  const int quality = request.quality;
+  const std::string path = AnsiToNative(request.ansiPath).string();
   Status status;
   std::optional<PreparedOutput> prepared;
   if (document == traced_) {

@@ -214,29 +214,14 @@ LmErr StbImageEngine::Rotate(const Descriptor& in) {
   return kLmNoError;
 }
 
-// "save": "As  " a "JPEG" object whose "EQlt" is the quality 0-12; "In  " the path. The other
-// keys of a copy's save are accepted: the copy is always flattened, without alpha or preview.
+// "save": the request of EventRequests.h.
 LmErr StbImageEngine::Save(const Descriptor& in) {
-  if (LmErr err = CheckKeys(
-          in, {kLmKeyNull, kLmKeyAs, kLmKeyIn, kLmKeyCopy, kLmKeyExtension, kLmKeyLowerCase,
-               kLmKeyFlatten, kLmKeyAlphaChannels, kLmKeyNonImageData, kLmKeyPreview}))
-    return err;
+  SaveRequest request;
+  if (Status status = ReadSaveRequest(in, &request); !status.IsOk()) return Fail(status);
   StbDocument* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  const ObjectValue* as = in.GetObject(kLmKeyAs);
-  if (!as) return Refuse(kLmErrParam, "save: \"As  \" names no file format");
-  if (as->classCode != kLmClassJpeg) {
-    return Refuse(kLmErrNotHandled,
-                  "save: the host writes JPEG files only, not " + Quoted(as->classCode));
-  }
-  if (Status status = image::CheckKeys(as->descriptor, {kLmKeyJpegQuality}, kLmEventSave);
-      !status.IsOk()) {
-    return Fail(status);
-  }
-  std::optional<std::string> ansiPath = in.GetPath(kLmKeyIn);
-  if (!ansiPath) return Refuse(kLmErrParam, "save: \"In  \" holds no path");
-  const std::string path = Utf8(*ansiPath);
-  const int quality = as->descriptor.GetInteger(kLmKeyJpegQuality).value_or(8);
+  const std::string path = Utf8(request.ansiPath);
+  const int quality = request.quality;
   if (Status status = document->SaveJpeg(path, quality); !status.IsOk()) {
     return Fail(status, path);
   }
