@@ -16,7 +16,8 @@ LmErr GetPathText(const char* path, char* buffer, uint32_t size) {
   return GuardSuiteCall("GetPath.GetPathText", [&]() -> LmErr {
     if (!path || !*path || !buffer || size == 0) return kLmErrParam;
     std::string ansi(path);
-    bool namesFolder = ansi.back() == platform::kSeparator;
+    // A 0x5C that ends a double-byte character is part of a name, not a closing separator.
+    const bool namesFolder = platform::EndsWithSeparator(ansi);
     std::error_code ec;
     fs::path native = AnsiToNative(ansi);
     if (native.is_relative()) {
