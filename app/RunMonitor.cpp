@@ -124,6 +124,10 @@ LmErr RunMonitor::Play(LmCode event, const host::Descriptor* descriptor, int32_t
       ++counts_.failed;
       failedFiles_.insert(current_);
     }
+  } else if (event == kLmEventSkipFile && played == kLmNoError && descriptor != nullptr) {
+    // The module left out a file it had opened: it counts with those the host could not open.
+    const std::string skipped = descriptor->GetPath(kLmKeyNull).value_or(current_);
+    if (failedFiles_.insert(skipped).second) ++counts_.failed;
   } else if (event == kLmEventSave && played == kLmNoError) {
     if (descriptor != nullptr) {
       if (std::optional<std::string> saved = descriptor->GetPath(kLmKeyIn)) {

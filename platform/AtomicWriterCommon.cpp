@@ -18,9 +18,6 @@ WriteFailure firstFailure;
 }  // namespace
 
 void internal::RecordWriteFailure(const std::string& systemPath, const char* operation, int error) {
-  // A name the file system cannot hold fails that one file, which the build then counts as a
-  // photo it could not export; the rest of the gallery is whole.
-  if (error == ENAMETOOLONG) return;
   std::lock_guard<std::mutex> lock(failureMutex);
   if (hasFailure) return;
   hasFailure = true;

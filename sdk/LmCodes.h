@@ -128,6 +128,11 @@
 #define kLmEventRotate LM_FOURCC('R', 't', 't', 'e')
 #define kLmEventSave LM_FOURCC('s', 'a', 'v', 'e')
 #define kLmEventGet LM_FOURCC('g', 'e', 't', 'd')
+/* The module's notice that it leaves the file "null" (a path) out of the gallery because the file
+ * system cannot hold the name of its output "Nm  " (a path, as text). A host that names and
+ * counts the files it could not open does so for this one too; any other refuses it, and the
+ * module does not look at the result. */
+#define kLmEventSkipFile LM_FOURCC('S', 'k', 'p', 'F')
 
 /* A module's property list: the module kinds and the keys of its properties. */
 #define kLmKindAutomation LM_FOURCC('8', 'L', 'I', 'Z')

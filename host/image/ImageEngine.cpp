@@ -1,6 +1,7 @@
 #include "image/ImageEngine.h"
 
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <new>
 
@@ -93,6 +94,8 @@ LmErr ImageEngine::Dispatch(LmCode event, const Descriptor* descriptor,
       return SaveEvent(in);
     case kLmEventGet:
       return GetEvent(in, result);
+    case kLmEventSkipFile:
+      return SkipFileEvent(in);
     default:
       return Refuse(kLmErrNotHandled, "the host does not know the event " + Quoted(event));
   }
@@ -305,6 +308,25 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
     return Fail(status);
   }
   Report(EngineReport::Kind::kSaved, path, "");
+  return kLmNoError;
+}
+
+// "SkpF": the module leaves the file "null" out because the file system cannot hold the name of
+// its output "Nm  ". Reported as a file that failed, naming the photo and what to do.
+LmErr ImageEngine::SkipFileEvent(const Descriptor& in) {
+  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyName})) return err;
+  std::optional<std::string> ansiPath = in.GetPath(kLmKeyNull);
+  std::optional<std::string> ansiOutput = in.GetText(kLmKeyName);
+  if (!ansiPath || !ansiOutput) {
+    return Refuse(kLmErrParam, "skip: \"null\" holds no path of a file, or \"Nm  \" no output");
+  }
+  const std::filesystem::path path = AnsiToNative(*ansiPath);
+  const std::filesystem::path output = AnsiToNative(*ansiOutput);
+  Report(EngineReport::Kind::kFailed, path.string(),
+         "could not export " + path.filename().string() + ": the name of its output in " +
+             output.parent_path().filename().string() + " would be " +
+             std::to_string(output.filename().string().size()) +
+             " bytes, more than the file system holds; give the photo a shorter name");
   return kLmNoError;
 }
 

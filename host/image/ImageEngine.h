@@ -1,7 +1,8 @@
 // The host's image engine as the action control suite sees it: an event player over a stack of
 // documents. It knows the events a gallery build plays — "Opn ", "slct", "Dplc", "Cls ", "CnvM",
-// "FltI", "ImgS", "Rtte", "save" and "getd" — with their keys; anything else is refused with
-// kLmErrNotHandled and a message, never with a crash.
+// "FltI", "ImgS", "Rtte", "save" and "getd" — with their keys, and the module's notice "SkpF" of
+// a file it leaves out; anything else is refused with kLmErrNotHandled and a message, never with
+// a crash.
 //
 // Install it with Host::SetEventPlayer(&engine); the engine must outlive the installation.
 // Texts and paths in descriptors are ANSI (the module's); the engine converts them at its edge.
@@ -43,8 +44,8 @@ struct EngineCounts {
 
 // One report to the front end.
 struct EngineReport {
-  // kFailed: a file could not be opened (the module skips it); kNotSaved: an output could not
-  // be written (the module ends its build there).
+  // kFailed: a file could not be opened, or its outputs named (the module skips it); kNotSaved: an
+  // output could not be written (the module ends its build there).
   enum class Kind { kOpened, kSaved, kFailed, kNotSaved };
   Kind kind = Kind::kOpened;
   std::string path;     // UTF-8: the file opened, written, or that failed
@@ -90,6 +91,7 @@ class ImageEngine : public EventPlayer {
   LmErr RotateEvent(const Descriptor& in);
   LmErr SaveEvent(const Descriptor& in);
   LmErr GetEvent(const Descriptor& in, std::optional<Descriptor>* result);
+  LmErr SkipFileEvent(const Descriptor& in);
 
   // kLmErrNotHandled when in holds a key that is not one of known: a key the engine ignored
   // could change what the caller meant.

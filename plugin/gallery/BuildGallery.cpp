@@ -1,5 +1,6 @@
 #include "gallery/BuildGallery.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,11 @@ bool GridValuesUsable(const GallerySettings& s) {
     return false;
   }
   return true;
+}
+
+// Whether the file system refuses the name of path itself, rather than finding nothing there.
+bool IsNameTooLong(const std::string& path) {
+  return !platform::ReadFileAttributes(path.c_str(), nullptr) && errno == ENAMETOOLONG;
 }
 
 std::string PathForm(const char* path) {
@@ -125,8 +131,8 @@ class CBuildRun {
 
  private:
   int16_t ProcessFile(uint32_t index, FileOutcome* outcome);
-  int16_t ExportDocument(const std::string& name, int32_t rotation, bool imageNeeded,
-                         bool thumbnailNeeded, FileOutcome* outcome);
+  int16_t ExportDocument(LmHandle source, const std::string& name, int32_t rotation,
+                         bool imageNeeded, bool thumbnailNeeded, FileOutcome* outcome);
   int16_t SaveOutput(const std::string& path, int32_t quality, const std::string& name,
                      std::set<std::string>* made);
   void DeleteStaleOutputsOfUnopenedFiles();
@@ -267,11 +273,11 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
     }
   }
   if (!imageNeeded && !thumbnailNeeded) return CloseDocumentWithoutSaving();
-  return ExportDocument(name, rotation, imageNeeded, thumbnailNeeded, outcome);
+  return ExportDocument(alias.handle, name, rotation, imageNeeded, thumbnailNeeded, outcome);
 }
 
-int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation, bool imageNeeded,
-                                  bool thumbnailNeeded, FileOutcome* outcome) {
+int16_t CBuildRun::ExportDocument(LmHandle source, const std::string& pathName, int32_t rotation,
+                                  bool imageNeeded, bool thumbnailNeeded, FileOutcome* outcome) {
   const int32_t cell = CellIndex(row, s.columns, column);
   char title[kStringBufferSize] = {};
   int16_t result = GetDocumentTitle(title);
@@ -280,6 +286,20 @@ int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation,
   std::string name = pathName;
   SplitImageName(title, &name, nullptr);
   if (!CImageGrids::Store(grids.names, cell, name.c_str())) return kLmErrOutOfMemory;
+
+  // A name the file system cannot hold makes no output: the photo counts as a file that could
+  // not be opened, and the host hears which, to name it with those.
+  const std::string imagePath = std::string(imagesFolder) + name + extension;
+  const std::string thumbnailPath = std::string(thumbnailsFolder) + name + extension;
+  const std::string* unnamable = imageNeeded && IsNameTooLong(imagePath)           ? &imagePath
+                                 : thumbnailNeeded && IsNameTooLong(thumbnailPath) ? &thumbnailPath
+                                                                                   : nullptr;
+  if (unnamable != nullptr) {
+    *outcome = FileOutcome::kNotOpened;
+    result = CloseDocumentWithoutSaving();
+    ReportSkippedFile(source, unnamable->c_str());  // result not examined
+    return result;
+  }
 
   if (rotation != 0) RotateDocument(static_cast<float>(rotation));  // result not examined
 
@@ -327,8 +347,6 @@ int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation,
     if (result != 0) return result;
   }
 
-  const std::string imagePath = std::string(imagesFolder) + name + extension;
-  const std::string thumbnailPath = std::string(thumbnailsFolder) + name + extension;
   if (imageNeeded) {
     if (s.resizeImages) {
       double newWidth = 0;
@@ -351,11 +369,6 @@ int16_t CBuildRun::ExportDocument(const std::string& pathName, int32_t rotation,
     }
     // Without resizing the dialog offers no quality: such images are saved at 5.
     result = SaveOutput(imagePath, s.resizeImages ? s.jpegQuality : 5, name, &claimedImages);
-    // The photo's name cannot make an output name: it counts as a file not opened.
-    if (result == kLmErrPathTooLong) {
-      *outcome = FileOutcome::kNotOpened;
-      return CloseDocumentWithoutSaving();
-    }
     if (result != 0) return result;
   }
   if (thumbnailNeeded) {

@@ -1,6 +1,5 @@
 #include "gallery/ImageExport.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -210,8 +209,6 @@ int16_t SaveJpegCopy(const char* path, int32_t quality) {
   // (The empty file takes its place when the stream is closed.)
   std::FILE* file = platform::OpenFile(path, "w+");
   const bool emptied = file != nullptr && platform::CloseFile(file) == 0;
-  // The photo's name makes an output name longer than the file system holds.
-  if (!emptied && errno == ENAMETOOLONG) return kLmErrPathTooLong;
 
   const int16_t result = Guarded([&]() -> LmErr {
     COwnHandle pathHandle;
@@ -239,6 +236,17 @@ int16_t SaveJpegCopy(const char* path, int32_t quality) {
   // An empty file at an output's path must not outlive a failed save.
   if (result != 0 && emptied) platform::RemoveFile(path);
   return result;
+}
+
+int16_t ReportSkippedFile(LmHandle pathHandle, const char* outputPath) {
+  return Guarded([&]() -> LmErr {
+    CDescriptorProxy descriptor;
+    LmErr result = Descriptors().PutPath(descriptor.Get(), kLmKeyNull, pathHandle);
+    if (result != kLmNoError) return result;
+    result = Descriptors().PutString(descriptor.Get(), kLmKeyName, outputPath);
+    if (result != kLmNoError) return result;
+    return Play(kLmEventSkipFile, descriptor.Get());
+  });
 }
 
 int16_t GetDocumentTitle(char* out) {

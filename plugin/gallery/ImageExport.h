@@ -33,11 +33,15 @@ int16_t ResizeImage(double width, double height);
 int16_t RotateDocument(float angle);
 
 // Saves a JPEG copy of the document in hand at path with the host's quality (0-12). The file is
-// created (or emptied) first so that a path handle can be made; kLmErrPathTooLong when the file
-// system cannot hold its name, -43 when it cannot be made otherwise, -1 without memory for the
-// handle. When the save does not succeed the emptied file is removed, so that no
-// empty output is taken for a made one.
+// created (or emptied) first so that a path handle can be made; -43 when it cannot be made, -1
+// without memory for the handle. When the save does not succeed the emptied file is removed, so
+// that no empty output is taken for a made one.
 int16_t SaveJpegCopy(const char* path, int32_t quality);
+
+// Tells the host that the file pathHandle holds is left out of the gallery because the file
+// system cannot hold the name of its output at outputPath, so that the host names it with the
+// files it could not open. The host's result, which a build need not look at.
+int16_t ReportSkippedFile(LmHandle pathHandle, const char* outputPath);
 
 // REQUIRES: out holds at least 256 bytes. Unchanged on failure.
 int16_t GetDocumentTitle(char* out);

@@ -40,12 +40,14 @@ class OutputTruthTest : public CommandTest {
     fixtures::WriteJpeg((few / "c.jpg").string(), 400, 300);
   }
 
-  // One run of the command; before, when given, changes files first.
+  // One run of the command; before, when given, changes files first. says, when given, is a
+  // text its standard error holds.
   struct Step {
     std::function<void()> before;
     std::vector<std::string> arguments;
     int status = 0;
     RunOptions options = {};
+    std::string says = {};
   };
   struct Case {
     const char* what;
@@ -125,6 +127,13 @@ TEST_F(OutputTruthTest, EachCase) {
   std::vector<std::string> manyBuild = Build({}, many);
   std::vector<std::string> manyAt11 = Build({"--quality", "11"}, many);
 
+  // A photo whose name, 255 bytes, is the longest the file system holds: its outputs cannot have
+  // ".jpg" added to it.
+  const fs::path named = temp.Path() / "named";
+  const std::string longName = std::string(253, 'z') + ".t";
+  fs::copy(few, named, fs::copy_options::recursive);
+  fs::copy_file(few / "a.jpg", named / longName);
+
   std::vector<std::string> bigCell =
       StyleCopy("大格", "简单", "Thumbnail.htm", [](std::string cell) {
         std::string drawing = "<svg viewBox=\"0 0 64 64\">";
@@ -182,6 +191,17 @@ TEST_F(OutputTruthTest, EachCase) {
          },
          {"play", action.string()}}},
        [&](const CommandResult&) { EXPECT_EQ(50, WidthOf(gallery / "thumbnails" / "a.jpg")); }},
+      {"a photo whose outputs cannot be named is named, counted as failed, and the rest built",
+       {{{}, Build({}, named), 0, {}, "3 images, 3 exported, 0 up to date, 1 failed"},
+        {{}, Build({}, named), 0, {}, "3 images, 0 exported, 3 up to date, 1 failed"}},
+       [&](const CommandResult& last) {
+         EXPECT_TRUE(Has(last.err, "skipped: could not export " + longName +
+                                       ": the name of its output in images would be 257 bytes"))
+             << last.Describe();
+         for (const char* kept : {"images/a.jpg", "thumbnails/b.jpg", "pages/c.htm"}) {
+           EXPECT_TRUE(fs::is_regular_file(gallery / kept)) << kept;
+         }
+       }},
       {"a thumbnail cell of 70 KB has every token replaced",
        {{{}, Build(bigCell)}},
        [&](const CommandResult&) {
@@ -206,6 +226,7 @@ TEST_F(OutputTruthTest, EachCase) {
       step.arguments.push_back(config.string());
       last = RunVitrine(step.arguments, configHome, step.options);
       ASSERT_EQ(step.status, last.status) << last.Describe();
+      EXPECT_TRUE(Has(last.err, step.says)) << last.Describe();
     }
     c.check(last);
     for (const std::string& broken : CheckLinks(gallery).broken) ADD_FAILURE() << broken;

@@ -155,10 +155,18 @@ TEST_F(AtomicWriterTest, StreamsOpenedForWritingReportTheirFirstFailure) {
   EXPECT_EQ("the previous page", Read(Path("index.htm")));
   EXPECT_EQ((std::vector<std::string>{"index.htm"}), List());
 
-  // A page that cannot even be created counts as well.
+  // A page that cannot even be created counts as well, and so does one whose name the file
+  // system cannot hold.
   EXPECT_EQ(nullptr, platform::OpenFile(Path("pages/a.htm").c_str(), "w"));
   ASSERT_TRUE(platform::TakeWriteFailure(&failure));
   EXPECT_EQ(Path("pages/a.htm"), failure.path);
+  const std::string longPage = Path(std::string(252, 'p') + ".htm");
+  std::FILE* page = platform::OpenFile(longPage.c_str(), "w");
+  if (page != nullptr) platform::CloseFile(page);
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_EQ(longPage, failure.path);
+  EXPECT_EQ(ENAMETOOLONG, failure.error);
+  EXPECT_EQ((std::vector<std::string>{"index.htm"}), List());
 
   // Nothing failed: nothing recorded, and a stream opened for update reads back what it wrote.
   std::FILE* file = platform::OpenFile(Path("image.jpg").c_str(), "w+");
