@@ -415,10 +415,13 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
                    actionPath.c_str(), error.c_str());
     }
   }
+  // The destination's checks of a build, before anything is written.
   if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
-    host::Status settings = CheckSettingsFile(AbsoluteFolder(host::AnsiToNative(*ansi)));
-    if (!settings.IsOk()) {
-      Error(settings.Message());
+    const fs::path destination = AbsoluteFolder(host::AnsiToNative(*ansi));
+    host::Status usable = CheckGalleryFolders(destination);
+    if (usable.IsOk()) usable = CheckSettingsFile(destination);
+    if (!usable.IsOk()) {
+      Error(usable.Message());
       return kExitFailed;
     }
   }

@@ -99,23 +99,27 @@ host::Status CheckBuildFolders(const fs::path& source, const fs::path& destinati
                                          " lies inside the source " + source.string() +
                                          "; choose a destination outside the source folder");
   }
+  if (host::Status links = CheckGalleryFolders(destination); !links.IsOk()) return links;
   for (const char* name : {"images", "pages", "thumbnails"}) {
-    // The build writes and deletes only inside the destination: a gallery folder that is a
-    // link could lead its writes anywhere, into the source among others.
-    std::error_code linkError;
-    if (fs::is_symlink(destination / name, linkError)) {
-      const fs::path target = fs::read_symlink(destination / name, linkError);
-      return host::Status::InvalidArgument(
-          "the gallery folder " + (destination / name).string() + " is a symbolic link (to " +
-          target.string() +
-          "); the build writes only into real folders inside the destination. Remove the link, "
-          "or choose another destination");
-    }
     if (EqualIgnoringAsciiCase(s, d + name + "/")) {
       return host::Status::InvalidArgument(
           "the source " + source.string() + " is the gallery's own \"" + name +
           "\" folder; choose different folders for source and destination");
     }
+  }
+  return host::Status::Ok();
+}
+
+host::Status CheckGalleryFolders(const fs::path& destination) {
+  for (const char* name : {"images", "pages", "thumbnails"}) {
+    std::error_code ec;
+    if (!fs::is_symlink(destination / name, ec)) continue;
+    const fs::path target = fs::read_symlink(destination / name, ec);
+    return host::Status::InvalidArgument(
+        "the gallery folder " + (destination / name).string() + " is a symbolic link (to " +
+        target.string() +
+        "); the build writes only into real folders inside the destination. Remove the link, "
+        "or choose another destination");
   }
   return host::Status::Ok();
 }

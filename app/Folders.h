@@ -28,12 +28,16 @@ host::Status FolderForModule(const std::filesystem::path& folder, const char* ro
 
 // The checks the settings dialog makes on OK, which a silent run would skip: the source is an
 // existing folder, the destination differs from it, does not lie inside it, and the source is
-// not one of the gallery's own folders (images, pages, thumbnails; in any letter case), and none
-// of these folders is a symbolic link, which could lead the build's writes out of the
-// destination. Both paths are AbsoluteFolder results; the destination need not exist. A status
-// saying which check failed and what to do.
+// not one of the gallery's own folders (images, pages, thumbnails; in any letter case), and
+// CheckGalleryFolders. Both paths are AbsoluteFolder results; the destination need not exist. A
+// status saying which check failed and what to do.
 host::Status CheckBuildFolders(const std::filesystem::path& source,
                                const std::filesystem::path& destination);
+
+// None of the destination's gallery folders (images, pages, thumbnails) is a symbolic link: the
+// build writes and deletes only inside the destination, and such a link could lead its writes
+// anywhere, into the source among others. A status naming the link and its target otherwise.
+host::Status CheckGalleryFolders(const std::filesystem::path& destination);
 
 // The destination, and those of its gallery folders (images, pages, thumbnails) that exist
 // already, can be written into. Without this check the plug-in's first failing write ends the

@@ -153,6 +153,20 @@ TEST_F(FaultTest, LinksNeverLeadTheBuildOutOfTheDestination) {
   EXPECT_EQ(2, refused.status) << refused.Describe();
   EXPECT_NE(std::string::npos, refused.err.find((linked / "images").string())) << refused.err;
   EXPECT_EQ(std::vector<std::string>{}, FileNames(linked));
+  // So is one of the gallery an action is played into.
+  const fs::path played = temp.Path() / "played";
+  const fs::path action = temp.Path() / "action.json";
+  ASSERT_EQ(0, Build(played, {}, {"--record", action.string()}).status);
+  fs::remove_all(played / "thumbnails");
+  fs::create_directory_symlink(source, played / "thumbnails");
+  const auto playedBefore = Snapshot(played);
+  const CommandResult refusedPlay =
+      RunVitrine({"play", action.string(), "--config", config.string()}, configHome);
+  EXPECT_EQ(1, refusedPlay.status) << refusedPlay.Describe();
+  EXPECT_NE(std::string::npos,
+            refusedPlay.err.find((played / "thumbnails").string() + " is a symbolic link"))
+      << refusedPlay.err;
+  EXPECT_EQ(playedBefore, Snapshot(played));
 
   // Links planted as files of an earlier gallery are replaced, never written through.
   const fs::path planted = temp.Path() / "planted";
