@@ -156,7 +156,7 @@ TEST_F(ActionTest, ActionsThatAreNoFilesOrNestTooDeepAreRefusedAtOnce) {
       {deep, "nests deeper than"},
   };
   for (const auto& c : kCases) {
-    const CommandResult played = Run({"play", c.file.string()});
+    const CommandResult played = Run({"play", c.file.string()}, kRefusesQuickly);
     EXPECT_EQ(1, played.status) << played.Describe();
     EXPECT_TRUE(Has(played.err, c.file.filename().string())) << played.Describe();
     EXPECT_TRUE(Has(played.err, c.message)) << played.Describe();
@@ -172,7 +172,7 @@ TEST_F(ActionTest, ASettingsFileThatIsNoFileStopsTheRunBeforeItWaitsOnIt) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"build", photos.string(), gallery.string()},
         std::vector<std::string>{"play", action.string()}}) {
-    const CommandResult result = Run(command);
+    const CommandResult result = Run(command, kRefusesQuickly);
     EXPECT_EQ(1, result.status) << result.Describe();
     EXPECT_TRUE(Has(result.err, selections.string() + " is a FIFO")) << result.Describe();
     EXPECT_TRUE(Has(result.err, "Remove it")) << result.Describe();

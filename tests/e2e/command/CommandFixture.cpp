@@ -41,10 +41,10 @@ CommandTest::CommandTest() {
   photoList = WritePhotos(photos);
 }
 
-CommandResult CommandTest::Run(std::vector<std::string> arguments) {
+CommandResult CommandTest::Run(std::vector<std::string> arguments, const RunOptions& options) {
   arguments.push_back("--config");
   arguments.push_back(config.string());
-  return RunVitrine(arguments, configHome);
+  return RunVitrine(arguments, configHome, options);
 }
 
 std::vector<Photo> CommandTest::WritePhotos(const fs::path& folder) {

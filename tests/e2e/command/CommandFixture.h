@@ -43,7 +43,7 @@ class CommandTest : public ::testing::Test {
   CommandTest();
 
   // Runs vitrine with arguments and the fixture's --config folder.
-  CommandResult Run(std::vector<std::string> arguments);
+  CommandResult Run(std::vector<std::string> arguments, const RunOptions& options = {});
   // Writes the standard set of photos into folder; gives them.
   std::vector<Photo> WritePhotos(const std::filesystem::path& folder);
 

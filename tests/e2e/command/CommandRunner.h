@@ -37,6 +37,11 @@ struct RunOptions {
   std::chrono::milliseconds timeout{0};
 };
 
+// For runs that read a FIFO or a device in place of a file: far more than a refusal or a small
+// build takes, even under the sanitizers, so that a command that waits or reads for ever again
+// is killed and its test fails instead of holding up the whole suite.
+inline const RunOptions kRefusesQuickly = {.timeout = std::chrono::seconds(20)};
+
 // Runs vitrine with arguments; XDG_CONFIG_HOME points at configHome so no user settings are
 // read or written, and DISPLAY is unset.
 CommandResult RunVitrine(const std::vector<std::string>& arguments,

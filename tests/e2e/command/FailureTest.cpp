@@ -187,7 +187,7 @@ TEST_F(BrokenStyleTest, TemplatesThatAreNoFilesEndInSecondsWithTheFallback) {
     const CommandResult result =
         RunVitrine({"build", source.string(), gallery.string(), "--styles", styles.string(),
                     "--style", "替身", "--yes", "--config", config.string()},
-                   configHome, {.timeout = std::chrono::seconds(60)});
+                   configHome, kRefusesQuickly);
     // The alert of a template too large is an error: the gallery is written, the status says
     // the style failed.
     ASSERT_EQ(c.stand == kTooLarge ? 1 : 0, result.status) << shown << "\n" << result.Describe();
