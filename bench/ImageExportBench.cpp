@@ -307,9 +307,9 @@ int main(int argc, char** argv) {
                 set.title.c_str(), kImageSize, kThumbSize, Load().c_str());
     std::printf("| %-34s | %8s | %8s | %15s | %8s |\n", "", "seconds", "photos/s",
                 "x vipsthumbnail", "peak MiB");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(9, '-').c_str(),
-                std::string(9, '-').c_str(), std::string(16, '-').c_str(),
-                std::string(9, '-').c_str());
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(17, '-').c_str(),
+                std::string(10, '-').c_str());
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& row = rows[i];
       // Each vitrine row beside the vipsthumbnail row on the same cores.
