@@ -67,8 +67,9 @@ inline const HostSuites& Suites() { return HostLink().suites; }
 // HostLink().suites.
 void MakeSuiteTable(SuiteRequest* table);
 
-// REQUIRES: table has count entries. Clears every slot first; -1 without a basic suite;
-// -30900 at the first suite the host cannot give (the later slots stay clear); 0 otherwise.
+// REQUIRES: table has count entries. Clears every slot first; kLmErrParam without a basic suite;
+// kLmErrSuiteMissing at the first suite the host cannot give (the later slots stay clear);
+// kLmNoError otherwise.
 int16_t AcquireSuites(const LmBasicSuite* basic, SuiteRequest* table, int count);
 // Releases every entry whose slot holds a suite; the slots are not cleared.
 void ReleaseSuites(const LmBasicSuite* basic, SuiteRequest* table, int count);
@@ -81,8 +82,8 @@ int16_t HostScriptCode(int16_t* script);
 // The host's form of a path (path suite, function 0); a non-zero result leaves buffer alone.
 int16_t HostPathText(const char* path, char* buffer, uint32_t size);
 
-// Makes a path handle (handle suite 1) holding path with its NUL. -43 when nothing exists at
-// path, -1 when the handle cannot be had.
+// Makes a path handle (handle suite 1) holding path with its NUL. kLmErrFileNotFound when nothing
+// exists at path, kLmErrParam when the handle cannot be had.
 int16_t MakePathHandle(const char* path, LmHandle* out);
 // Disposes of a handle the module made (handle suite 1).
 void DisposeOwnHandle(LmHandle handle);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "sdk/LmTypes.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int16_t WriteArrowImage(const char* fileName, int which, const char* folder) {
   const std::string path =
       std::string(folder != nullptr ? folder : "") + (fileName != nullptr ? fileName : "");
   std::FILE* file = platform::OpenFile(path.c_str(), "wb");
-  if (file == nullptr) return -1;
+  if (file == nullptr) return kLmErrParam;
   size_t size = 0;
   const unsigned char* bytes = ArrowImageBytes(which, &size);
   const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;

@@ -6,6 +6,7 @@
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "platform/Platform.h"
+#include "sdk/LmTypes.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -59,7 +60,7 @@ int16_t CDefaultHTMLGenerator::Init(int16_t columns, int16_t gridRows, int32_t p
 }
 
 int16_t CDefaultHTMLGenerator::Generate() {
-  if (!initialized) return -1;
+  if (!initialized) return kLmErrParam;
   const int16_t pagesResult = WriteImagePages();
   if (pagesResult != 0) return pagesResult;
   int32_t cursor = 0;
@@ -96,7 +97,7 @@ int16_t CDefaultHTMLGenerator::WriteImagePage(const char* name, const char* prev
                                               int32_t imageIndex) {
   PageFile page(std::string(pagesFolder) + name + PageString(strings::kPageExtension));
   std::FILE* file = page.get();
-  if (file == nullptr) return -1;
+  if (file == nullptr) return kLmErrParam;
   WriteHead(file, name);
   WriteBanner(file, name);
   WriteImageNavigation(file, prevName, nextName, imageIndex);
@@ -132,7 +133,7 @@ int16_t CDefaultHTMLGenerator::WriteIndexPage(int32_t pageNumber, int32_t* image
                                               char** imageNames, const char* filePath) {
   PageFile page(filePath);
   std::FILE* file = page.get();
-  if (file == nullptr) return -1;
+  if (file == nullptr) return kLmErrParam;
   const GallerySettings& settings = *WorkingSettings();
   const std::string pages = PageString(strings::kPagesFolder);
   const std::string thumbnails = PageString(strings::kThumbnailsFolder);

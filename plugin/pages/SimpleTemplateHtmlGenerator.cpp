@@ -57,7 +57,7 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
   this->imageNames = imageNames;
   this->imageInfos = imageInfos;
   const GallerySettings& settings = *WorkingSettings();
-  if (settings.styleName[0] == '\0') return -1;
+  if (settings.styleName[0] == '\0') return kLmErrParam;
 
   char root[kStyleRootSize] = {};
   const LmErr rootResult = HostStyleRoot(root, sizeof root);
@@ -81,10 +81,10 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
 }
 
 int16_t CSimpleTemplateHTMLGenerator::OpenTemplates() {
-  if (!OpenTemplate(&indexTemplate, indexTemplatePath)) return -1;
-  if (!OpenTemplate(&subPageTemplate, subPageTemplatePath)) return -1;
-  if (!OpenTemplate(&thumbnailTemplate, thumbnailTemplatePath)) return -1;
-  if (!OpenTemplate(&captionTemplate, captionTemplatePath)) return -1;
+  if (!OpenTemplate(&indexTemplate, indexTemplatePath)) return kLmErrParam;
+  if (!OpenTemplate(&subPageTemplate, subPageTemplatePath)) return kLmErrParam;
+  if (!OpenTemplate(&thumbnailTemplate, thumbnailTemplatePath)) return kLmErrParam;
+  if (!OpenTemplate(&captionTemplate, captionTemplatePath)) return kLmErrParam;
   if (OpenTemplate(&frameSetTemplate, frameSetTemplatePath)) isFrameSet = 1;
   return 0;
 }
@@ -95,7 +95,7 @@ void CSimpleTemplateHTMLGenerator::SetImagesFolder(const char* path) {
 }
 
 int16_t CSimpleTemplateHTMLGenerator::Generate() {
-  if (!initialized) return -1;
+  if (!initialized) return kLmErrParam;
   const int16_t pagesResult = WriteImagePages();
   if (pagesResult != 0) return pagesResult;
 
@@ -128,7 +128,7 @@ int16_t CSimpleTemplateHTMLGenerator::Generate() {
 int16_t CSimpleTemplateHTMLGenerator::WriteFrameSet(const char* firstIndexPagePath) {
   frameSetPagePath = WorkingSettings()->destinationFolder + PageString(strings::kFrameSetTemplate);
   PageFile page(frameSetPagePath);
-  if (page.get() == nullptr) return -1;
+  if (page.get() == nullptr) return kLmErrParam;
   context.frameIndexName = FileNameOf(firstIndexPagePath);
   // The page's file name goes into an address: escaped like every other name there.
   context.firstPageName = UrlEscape(FileNameOf(firstImagePagePath.c_str()).c_str());

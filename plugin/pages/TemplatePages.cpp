@@ -9,6 +9,7 @@
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"
 #include "platform/Platform.h"
+#include "sdk/LmTypes.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -47,7 +48,7 @@ int16_t CSimpleTemplateHTMLGenerator::WriteImagePage(const char* name, const cha
   const std::string path = std::string(pagesFolder) + name + PageString(strings::kPageExtension);
   if (imageIndex == 0) firstImagePagePath = path;
   PageFile page(path);
-  if (page.get() == nullptr) return -1;
+  if (page.get() == nullptr) return kLmErrParam;
 
   context.imageName = name;
   context.imageNameUrl = UrlEscape(name);
@@ -70,7 +71,7 @@ int16_t CSimpleTemplateHTMLGenerator::WriteIndexPage(int32_t pageNumber, int32_t
                                                      const char* filePath) {
   PageFile page(filePath);
   std::FILE* file = page.get();
-  if (file == nullptr) return -1;
+  if (file == nullptr) return kLmErrParam;
   indexTemplate.Rewind();
 
   const std::string previousIndex = IndexPageFileName(pageNumber == 1 ? pageCount : pageNumber - 1);
