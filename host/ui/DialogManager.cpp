@@ -1,6 +1,7 @@
 #include "ui/DialogManager.h"
 
 #include "module/BitmapResource.h"
+#include "module/ModuleStatus.h"
 #include "module/ResourceName.h"
 #include "ui/Events.h"
 #include "ui/NuiSuites.h"
@@ -20,15 +21,16 @@ int32_t Scale(int32_t units, int32_t base, int32_t divisor) {
 constexpr int32_t kBaseX = 6;
 constexpr int32_t kBaseY = 13;
 
-std::optional<std::vector<uint8_t>> ReadResource(LmPluginRef plugin, uint16_t type, int32_t id,
-                                                 const std::string& what, std::string* error) {
+ModuleStatus ReadResource(LmPluginRef plugin, uint16_t type, int32_t id, const std::string& what,
+                          std::vector<uint8_t>* bytes) {
   if (plugin == nullptr || plugin->resources == nullptr) {
-    *error = what + ": the module has no resources";
-    return std::nullopt;
+    return ModuleError::Damaged(what, "the module has no resources");
   }
-  auto bytes = plugin->resources->Resource(ResourceType::Numbered(type), id);
-  if (!bytes) *error = what + " is not among the module's resources";
-  return bytes;
+  std::optional<std::vector<uint8_t>> found =
+      plugin->resources->Resource(ResourceType::Numbered(type), id);
+  if (!found) return ModuleError::Missing(what);
+  *bytes = std::move(*found);
+  return ModuleStatus::Ok();
 }
 
 // Pops the running dialog on every way out.
@@ -79,10 +81,10 @@ void DialogManager::Uninstall() {
 
 std::optional<DialogSpec> DialogManager::LoadDialog(LmPluginRef plugin, int32_t templateId) {
   std::string what = "dialog template " + std::to_string(templateId);
-  auto bytes = ReadResource(plugin, kResourceDialog, templateId, what, &lastError_);
-  if (!bytes) return std::nullopt;
+  std::vector<uint8_t> bytes;
   DialogTemplate parsed;
-  ModuleStatus status = ParseDialogTemplate(*bytes, what, &parsed);
+  ModuleStatus status = ReadResource(plugin, kResourceDialog, templateId, what, &bytes);
+  if (status.IsOk()) status = ParseDialogTemplate(bytes, what, &parsed);
   if (!status.IsOk()) {
     lastError_ = status.Message();
     return std::nullopt;
@@ -93,10 +95,10 @@ std::optional<DialogSpec> DialogManager::LoadDialog(LmPluginRef plugin, int32_t 
 std::optional<std::vector<MenuEntrySpec>> DialogManager::LoadMenu(LmPluginRef plugin,
                                                                   int32_t menuId) {
   std::string what = "menu " + std::to_string(menuId);
-  auto bytes = ReadResource(plugin, kResourceMenu, menuId, what, &lastError_);
-  if (!bytes) return std::nullopt;
+  std::vector<uint8_t> bytes;
   MenuResource parsed;
-  ModuleStatus status = ParseMenu(*bytes, what, &parsed);
+  ModuleStatus status = ReadResource(plugin, kResourceMenu, menuId, what, &bytes);
+  if (status.IsOk()) status = ParseMenu(bytes, what, &parsed);
   if (!status.IsOk()) {
     lastError_ = status.Message();
     return std::nullopt;
@@ -106,11 +108,11 @@ std::optional<std::vector<MenuEntrySpec>> DialogManager::LoadMenu(LmPluginRef pl
 
 std::optional<RgbPicture> DialogManager::LoadPicture(LmPluginRef plugin, int32_t bitmapId) {
   std::string what = "bitmap " + std::to_string(bitmapId);
-  auto bytes = ReadResource(plugin, kResourceBitmap, bitmapId, what, &lastError_);
-  if (!bytes) return std::nullopt;
+  std::vector<uint8_t> bytes;
   BitmapResource bitmap;
   RgbPicture picture;
-  ModuleStatus status = ParseBitmap(*bytes, what, &bitmap);
+  ModuleStatus status = ReadResource(plugin, kResourceBitmap, bitmapId, what, &bytes);
+  if (status.IsOk()) status = ParseBitmap(bytes, what, &bitmap);
   if (status.IsOk()) status = bitmap.ToRgb(&picture.rgb);
   if (!status.IsOk()) {
     lastError_ = status.Message();

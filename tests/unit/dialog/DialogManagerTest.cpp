@@ -163,6 +163,16 @@ TEST_F(DialogManagerTest, HandlesKeptAfterTheDialogClosedAreRefused) {
   EXPECT_EQ(nullptr, NuiDialogSuite().GetItem(keptDialog, 1));
 }
 
+// A resource the module lacks, or a module without resources, is named in the last error.
+TEST_F(DialogManagerTest, MissingResourcesAreNamed) {
+  EXPECT_FALSE(manager.LoadDialog(HostLink().pluginRef, 9999));
+  EXPECT_EQ("dialog template 9999 is not among the module's resources", manager.LastError());
+  EXPECT_FALSE(manager.LoadMenu(HostLink().pluginRef, 9998));
+  EXPECT_EQ("menu 9998 is not among the module's resources", manager.LastError());
+  EXPECT_FALSE(manager.LoadPicture(nullptr, 9997));
+  EXPECT_EQ("bitmap 9997: the module has no resources", manager.LastError());
+}
+
 TEST_F(DialogManagerTest, TextsAreCopiedOutWholeCharactersOnly) {
   testing_support::ScopedCodePage restoreCodePage;
   // Two-byte characters in 936, three-byte ones in UTF-8.
