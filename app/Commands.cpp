@@ -66,6 +66,32 @@ bool StartSession(HostSession& session, const HostFlags& flags, bool useDisplay 
   return started.IsOk();
 }
 
+// Why the host offers the module no style although the style folder holds some: the code page
+// cannot hold any of their names. Empty when that is not so; the module then says itself
+// that there is no style.
+std::string UnheldStylesReason(const HostSession& session, const HostFlags& flags) {
+  std::vector<std::string> unheld;
+  if (!session.StyleNames(&unheld).empty() || unheld.empty()) return "";
+  std::string list;
+  for (const std::string& name : unheld) list += (list.empty() ? "" : ", ") + name;
+  const std::string codePage = std::to_string(platform::AnsiCodePage());
+  return "no style in " + ToHostOptions(flags).styleRoot.string() + " can be named in code page " +
+         codePage + " (its styles are " + list + "); " +
+         (platform::AnsiCodePage() == platform::kCodePageUtf8
+              ? "rename the style folders, or give --styles DIR with other styles"
+              : "run with --code-page utf-8 (the default), or give --styles DIR with styles "
+                "whose folder names code page " +
+                    codePage + " can hold");
+}
+
+// The module builds nothing without a style: a run that could offer it none ends before it
+// starts, saying why.
+bool OffersAStyle(const HostSession& session, const HostFlags& flags) {
+  const std::string reason = UnheldStylesReason(session, flags);
+  if (!reason.empty()) Error(reason);
+  return reason.empty();
+}
+
 // ---- Outcome of a run ----------------------------------------------------------------------
 
 std::string Plural(int count, const char* one, const char* many) {
@@ -269,6 +295,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
 
   HostSession session;
   if (!StartSession(session, flags)) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
   if (gallery.style) {
     std::vector<std::string> styles = session.StyleNames();
     if (std::find(styles.begin(), styles.end(), *gallery.style) == styles.end()) {
@@ -450,6 +477,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
 
   HostSession session;
   if (!StartSession(session, flags, showDialog || !missing.empty())) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
   // The plug-in quietly keeps its default style for a style that is gone; say so.
   if (std::optional<std::string> style = action.descriptor.GetText(kLmKeyStyleName)) {
     const std::string name = platform::AnsiToUtf8(*style);
@@ -490,6 +518,7 @@ int RunDialog(const HostFlags& flags, const std::string& recordPath) {
   if (!CheckRecordPath(recordPath, "dialog", &status)) return status;
   HostSession session;
   if (!StartSession(session, flags, true)) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
   // Action parameters without a descriptor: the module shows its dialog and hands the chosen
   // settings back, which --record keeps.
   RunOutcome outcome = session.Run(kLmDialogDisplay, std::nullopt);
@@ -502,6 +531,7 @@ int RunDialog(const HostFlags& flags, const std::string& recordPath) {
 int ListStyles(const HostFlags& flags) {
   HostSession session;
   if (!StartSession(session, flags)) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
   std::vector<std::string> styles = session.StyleNames();
   if (styles.empty()) {
     Error("the style folder " + ToHostOptions(flags).styleRoot.string() + " holds no styles");

@@ -180,10 +180,10 @@ host::Status HostSession::Start(const HostOptions& options) {
   return host::Status::Ok();
 }
 
-std::vector<std::string> HostSession::StyleNames() const {
+std::vector<std::string> HostSession::StyleNames(std::vector<std::string>* unheld) const {
   std::vector<std::string> ansiNames;
   std::vector<std::string> names;
-  if (!host::ListStyleNames(host_->Settings().styleRoot, &ansiNames).IsOk()) return names;
+  if (!host::ListStyleNames(host_->Settings().styleRoot, &ansiNames, unheld).IsOk()) return names;
   for (const std::string& name : ansiNames) names.push_back(platform::AnsiToUtf8(name));
   return names;
 }

@@ -69,8 +69,9 @@ class HostSession {
   host::Status Start(const HostOptions& options);
 
   // The style names the host offers (UTF-8, in the host's order); empty when the style root
-  // has none.
-  std::vector<std::string> StyleNames() const;
+  // has none. Style folders whose names the ANSI code page cannot hold are left out with a
+  // warning, or, with unheld given, collected there (UTF-8, as on disk) without one.
+  std::vector<std::string> StyleNames(std::vector<std::string>* unheld = nullptr) const;
   // The style a run takes when none is asked for, as the module chooses it.
   std::string DefaultStyle() const;
   // A string of the module's resources in ANSI; nullopt when there is none.

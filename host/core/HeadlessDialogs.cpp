@@ -1,5 +1,6 @@
 #include "core/HeadlessDialogs.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -11,12 +12,22 @@
 namespace host {
 namespace {
 
+// The id of the string that the last fetch could not give because the ANSI code page cannot
+// hold one of its characters, or 0. The module fetches an alert's text into a cleared buffer
+// just before it shows it, so an alert with no text right after such a fetch is that string.
+std::atomic<int32_t> gUnheldString{0};
+
 LmErr GetIndexedString(LmPluginRef self, int32_t list, int32_t index, char* buffer, uint32_t size) {
   return GuardSuiteCall("NuiBasic.GetIndexedString", [&]() -> LmErr {
+    gUnheldString = 0;
     if (!self || !buffer || size == 0) return kLmErrParam;
     if (!self->resources) return kLmErrKeyMissing;
-    std::optional<std::string> text = self->resources->String(list + index);
-    if (!text) return kLmErrKeyMissing;
+    const int32_t id = list + index;
+    std::optional<std::string> text = self->resources->String(id);
+    if (!text) {
+      if (self->resources->HasString(id)) gUnheldString = id;
+      return kLmErrKeyMissing;
+    }
     CopyAnsiText(*text, buffer, size);
     return kLmNoError;
   });
@@ -29,9 +40,19 @@ AlertSink* Sink() {
   return host ? &host->Alerts() : nullptr;
 }
 
+// The text of an alert as the user is to see it. An alert left empty because its string could
+// not be given in the code page says so instead of showing nothing.
+std::string AlertText(const char* text) {
+  const int32_t unheld = gUnheldString.exchange(0);
+  if ((text != nullptr && *text != '\0') || unheld == 0) return text ? text : "";
+  return "(the plug-in's message, its string " + std::to_string(unheld) +
+         ", cannot be shown in code page " + std::to_string(platform::AnsiCodePage()) +
+         "; run with --code-page utf-8 to read it)";
+}
+
 void ErrorAlert(const char* text) {
   GuardSuiteValue<bool>("NuiBasic.ErrorAlert", false, [&] {
-    std::string t = text ? text : "";
+    std::string t = AlertText(text);
     if (AlertSink* sink = Sink())
       sink->ErrorAlert(t);
     else
@@ -42,7 +63,7 @@ void ErrorAlert(const char* text) {
 
 void MessageAlert(const char* text) {
   GuardSuiteValue<bool>("NuiBasic.MessageAlert", false, [&] {
-    std::string t = text ? text : "";
+    std::string t = AlertText(text);
     if (AlertSink* sink = Sink())
       sink->MessageAlert(t);
     else
@@ -53,7 +74,7 @@ void MessageAlert(const char* text) {
 
 int32_t YesNoAlert(const char* text) {
   return GuardSuiteValue<int32_t>("NuiBasic.YesNoAlert", 0, [&] {
-    std::string t = text ? text : "";
+    std::string t = AlertText(text);
     AlertSink* sink = Sink();
     bool yes = sink ? sink->AskYesNo(t) : StderrAlertSink().AskYesNo(t);
     return yes ? 1 : 0;

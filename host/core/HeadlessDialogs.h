@@ -16,7 +16,9 @@ namespace host {
 // kLmNuiBasicSuite, version 5. GetIndexedString reads string list + index through the plug-in
 // record's ResourceSource: kLmErrParam for a null record, buffer or size 0; kLmErrKeyMissing
 // when the module has no such string (the buffer is then left alone); otherwise at most
-// size - 1 bytes and a NUL, never ending inside a double-byte character.
+// size - 1 bytes and a NUL, never ending inside a double-byte character. A string that the ANSI
+// code page cannot hold is missing too; an alert or question that then comes with no text shows
+// instead which string it was and that the code page cannot show it.
 // ChooseFolder refuses (0) a chosen folder that does not fit the buffer, and says so.
 const LmNuiBasicSuite& HeadlessNuiBasicSuite();
 // kLmNuiHostSuite, version 2: SetHostName keeps the name in the current host.

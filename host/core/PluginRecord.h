@@ -31,6 +31,9 @@ class ResourceSource {
   // The string resource id in the ANSI code page (as the module would load it), or nullopt when
   // there is none or it cannot be given in the code page.
   virtual std::optional<std::string> String(int32_t id) const = 0;
+  // Whether the module holds string id at all, whatever the code page: String gives nullopt
+  // with this true when a character of the string has no place in the code page.
+  virtual bool HasString(int32_t id) const = 0;
   // The raw bytes of the resource of type and id, or nullopt when there is none.
   virtual std::optional<std::vector<uint8_t>> Resource(const ResourceType& type,
                                                        int32_t id) const = 0;

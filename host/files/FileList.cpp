@@ -136,7 +136,8 @@ Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
   return Status::Ok();
 }
 
-Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames) {
+Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames,
+                      std::vector<std::string>* unheldNames) {
   if (ansiStyleRoot.empty()) return Status::NotFound("(no style folder is set)");
   std::string native = WithTrailingSeparator(platform::AnsiToUtf8(ansiStyleRoot));
   uint64_t device = 0, inode = 0;
@@ -146,17 +147,22 @@ Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>
   if (!ReadSorted(FolderReader(), native, &entries, &error)) {
     return Status::IoError("read the style folder", native, error);
   }
-  std::vector<std::string> names;
+  std::vector<std::string> names, unheld;
   for (const FolderEntry& e : entries) {
     if (!e.isFolder || e.name.front() == '.') continue;
     std::optional<std::string> ansi = NativeToAnsi(Utf8Path(e.name));
     if (!ansi) {
-      Warn(native + e.name, "the style's name cannot be given in the ANSI code page");
+      if (unheldNames != nullptr) {
+        unheld.push_back(e.name);
+      } else {
+        Warn(native + e.name, "the style's name cannot be given in the ANSI code page");
+      }
       continue;
     }
     names.push_back(std::move(*ansi));
   }
   *ansiNames = std::move(names);
+  if (unheldNames != nullptr) *unheldNames = std::move(unheld);
   return Status::Ok();
 }
 

@@ -55,8 +55,11 @@ Status ListFolder(const std::string& ansiFolder, ListKind kind, bool recurse,
                   std::vector<std::string>* ansiPaths, const FolderReader& reader = FolderReader());
 
 // Names of the subfolders of styleRoot (ANSI), sorted as above; names starting with "." are
-// left out. kLmErrFileNotFound when styleRoot is empty or no folder.
-Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames);
+// left out. kLmErrFileNotFound when styleRoot is empty or no folder. Names that the ANSI code
+// page cannot hold are left out too: with unheldNames given, they are collected there (UTF-8,
+// as on disk) instead of warned about.
+Status ListStyleNames(const std::string& ansiStyleRoot, std::vector<std::string>* ansiNames,
+                      std::vector<std::string>* unheldNames = nullptr);
 
 // The folder path of a folder record: the bytes before its NUL. kLmErrParam when the record
 // holds no NUL within its 255 path bytes.

@@ -22,6 +22,10 @@ class ModuleResourceSource : public ResourceSource {
     return text;
   }
 
+  bool HasString(int32_t id) const override {
+    return id >= 0 && resources_.StringUtf16(uint32_t(id)).has_value();
+  }
+
   std::optional<std::vector<uint8_t>> Resource(const ResourceType& type,
                                                int32_t id) const override {
     if (id < 0 || id > 0xFFFF) return std::nullopt;

@@ -21,6 +21,7 @@ class MapResourceSource : public host::ResourceSource {
                                  std::vector<uint8_t> bytes);
 
   std::optional<std::string> String(int32_t id) const override;
+  bool HasString(int32_t id) const override { return strings_.count(id) > 0; }
   std::optional<std::vector<uint8_t>> Resource(const host::ResourceType& type,
                                                int32_t id) const override;
 

@@ -208,6 +208,64 @@ TEST_F(BrokenStyleTest, TemplatesThatAreNoFilesEndInSecondsWithTheFallback) {
   }
 }
 
+// The shipped styles have Chinese folder names, which the Western code page cannot hold: the
+// host can offer the module none of them, and the module would build nothing.
+TEST_F(CommandTest, StylesTheCodePageCannotNameAreRefusedBeforeTheRun) {
+  const std::vector<std::vector<std::string>> kRuns = {
+      {"build", photos.string(), gallery.string(), "--code-page", "1252"},
+      {"build", photos.string(), gallery.string(), "--code-page", "1252", "--yes"},
+      {"styles", "--code-page", "1252"},
+  };
+  for (const std::vector<std::string>& arguments : kRuns) {
+    const CommandResult result = Run(arguments);
+    EXPECT_EQ(1, result.status) << result.Describe();
+    EXPECT_TRUE(Has(result.err, "can be named in code page 1252 (its styles are "))
+        << result.Describe();
+    EXPECT_TRUE(Has(result.err, "简单")) << result.Describe();
+    EXPECT_TRUE(Has(result.err, "run with --code-page utf-8")) << result.Describe();
+    EXPECT_FALSE(Has(result.err, "error: \n")) << result.Describe();
+    EXPECT_FALSE(fs::exists(gallery)) << result.Describe();
+  }
+}
+
+class WesternStyleTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    styles = temp.Path() / "western";
+    fs::create_directories(styles);
+    fs::copy(InstalledStyles() / "简单", styles / "Simple", fs::copy_options::recursive);
+    source = temp.Path() / "harbour";
+    fs::create_directories(source);
+    for (const Photo& photo : western) {
+      fixtures::WriteJpeg((source / photo.relativePath).string(), photo.width, photo.height);
+    }
+  }
+  fs::path styles, source;
+  const std::vector<Photo> western = {{"quay.jpg", 800, 600}, {"boats.jpg", 600, 800}};
+};
+
+TEST_F(WesternStyleTest, BuildsInTheWesternCodePage) {
+  const CommandResult result = Run({"build", source.string(), gallery.string(), "--code-page",
+                                    "1252", "--styles", styles.string()});
+  ASSERT_EQ(0, result.status) << result.Describe();
+  ExpectGallery(gallery, western);
+}
+
+// The module's messages are Chinese: in the Western code page it is given none of them, and
+// the alert says which message it could not show rather than nothing.
+TEST_F(WesternStyleTest, AMessageTheCodePageCannotHoldIsNamedNotShownEmpty) {
+  const fs::path empty = temp.Path() / "empty";
+  fs::create_directories(empty);
+  const CommandResult result = Run({"build", empty.string(), gallery.string(), "--code-page",
+                                    "1252", "--styles", styles.string()});
+  EXPECT_EQ(1, result.status) << result.Describe();
+  EXPECT_TRUE(Has(result.err,
+                  "error: (the plug-in's message, its string 16016, cannot be shown "
+                  "in code page 1252; run with --code-page utf-8 to read it)\n"))
+      << result.Describe();
+  EXPECT_TRUE(Has(result.err, "no gallery was written (see the error above)")) << result.Describe();
+}
+
 TEST_F(CommandTest, ADestinationInsideTheSourceIsRefused) {
   const auto before = Stamps(photos);
   const CommandResult result = Run({"build", photos.string(), (photos / "web").string()});

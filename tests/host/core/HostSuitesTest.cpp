@@ -306,6 +306,43 @@ TEST_F(HeadlessDialogsTest, AlertsAndQuestionsGoToTheSink) {
   EXPECT_EQ("Quenta Lumora", testHost.Host().HostName());
 }
 
+// An alert left empty because its string has no place in the code page names the string; an
+// empty alert for any other reason stays as the module sent it.
+TEST_F(HeadlessDialogsTest, AnEmptyAlertAfterAStringTheCodePageCannotHoldNamesIt) {
+  testing_support::ScopedCodePage western{1252};
+  const std::string named =
+      "(the plug-in's message, its string 17029, cannot be shown in code page 1252; run with "
+      "--code-page utf-8 to read it)";
+  auto& alerts = testHost.Alerts();
+  const struct {
+    int32_t fetched;  // the index in list 17000 fetched before the alert; 0: none
+    const char* text;
+    std::string shown;
+  } kCases[] = {
+      {29, "", named},     // 拾取颜色 has no place in 1252
+      {0, "", ""},         // the refusal was for the alert before
+      {29, "own", "own"},  // the module composed a text of its own
+      {99, "", ""},        // no such string at all
+      {19, "", ""},        // a string that was given
+  };
+  char buffer[256];
+  for (const auto& c : kCases) {
+    alerts.errors.clear();
+    alerts.messages.clear();
+    alerts.questions.clear();
+    for (int which = 0; which < 3; ++which) {
+      std::memset(buffer, 0, sizeof buffer);
+      if (c.fetched != 0) nui.GetIndexedString(self, 17000, c.fetched, buffer, sizeof buffer);
+      if (which == 0) nui.ErrorAlert(c.text);
+      if (which == 1) nui.MessageAlert(c.text);
+      if (which == 2) nui.YesNoAlert(c.text);
+    }
+    EXPECT_EQ(std::vector<std::string>{c.shown}, alerts.errors) << c.fetched;
+    EXPECT_EQ(std::vector<std::string>{c.shown}, alerts.messages) << c.fetched;
+    EXPECT_EQ(std::vector<std::string>{c.shown}, alerts.questions) << c.fetched;
+  }
+}
+
 TEST_F(HeadlessDialogsTest, ChosenFolderMustFitTheBuffer) {
   auto& alerts = testHost.Alerts();
   char path[16] = "/old/";
