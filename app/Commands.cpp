@@ -363,7 +363,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   lock.Release();
   created.RemoveThoseWithoutFiles();
   const bool succeeded = IsSuccess(outcome);
-  const ManifestUpdate update = UpdateManifest(destination, before, succeeded, request.keepRemoved);
+  const ManifestUpdate update =
+      UpdateManifest(destination, before, succeeded, request.keepRemoved, outcome.unchangedFiles);
   if (!update.failure.IsOk()) Error(update.failure.Message());
   if (succeeded && outcome.handedBack) {
     if (host::Status kept = memory.Remember(destination, *outcome.handedBack); !kept.IsOk()) {

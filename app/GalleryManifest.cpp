@@ -152,11 +152,16 @@ FileStamps ReadManifest(const fs::path& gallery) {
 }
 
 ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before, bool succeeded,
-                              bool keepRemoved) {
+                              bool keepRemoved, const std::vector<fs::path>& unchanged) {
   ManifestUpdate update;
   const FileStamps after = SnapshotGallery(gallery);
   const FileStamps recorded = ReadManifest(gallery);
   FileStamps written = WrittenSince(before, after);
+  const fs::path top = gallery.lexically_normal();
+  for (const fs::path& path : unchanged) {
+    auto found = after.find(path.lexically_normal().lexically_relative(top).string());
+    if (found != after.end()) written.insert(*found);
+  }
   for (const char* record : kRecords) written.erase(record);
 
   FileStamps kept;

@@ -60,9 +60,12 @@ struct ManifestUpdate {
 // run, a recorded file that belongs to no photo of this run is removed (unless keepRemoved)
 // when it is unchanged since it was recorded; what belongs is what the run wrote, and the
 // image and thumbnail of each image page it wrote. The record then names what belongs (and,
-// with keepRemoved, what was kept).
+// with keepRemoved, what was kept). unchanged names the files that the run wrote with the very
+// bytes they held, which the writer left untouched (platform::TakeUnchangedFiles): the
+// snapshots cannot tell them from files the run did not write.
 ManifestUpdate UpdateManifest(const std::filesystem::path& gallery, const FileStamps& before,
-                              bool succeeded, bool keepRemoved);
+                              bool succeeded, bool keepRemoved,
+                              const std::vector<std::filesystem::path>& unchanged = {});
 
 // Text form of a record, one file a line; a name's backslashes and line feeds are escaped.
 std::string EncodeManifest(const FileStamps& files);

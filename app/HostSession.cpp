@@ -18,6 +18,7 @@
 #include "image/ImageEngine.h"
 #include "module/Module.h"
 #include "module/ModuleResourceSource.h"
+#include "platform/AtomicWriter.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
 #include "sdk/LmMessage.h"
@@ -221,6 +222,7 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   RunOutcome outcome;
   // Failures before this run (a registry write of an earlier one) are not this run's.
   platform::TakeWriteFailure(nullptr);
+  platform::TakeUnchangedFiles();
   {
     InterruptGuard interrupt;
     outcome.result = module->Call(kLmCallerHost, kLmSelectorDoIt, &message);
@@ -230,6 +232,9 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   platform::WriteFailure failure;
   if (platform::TakeWriteFailure(&failure)) {
     outcome.writeFailure = host::Status::IoError(failure.operation, failure.path, failure.error);
+  }
+  for (std::string& path : platform::TakeUnchangedFiles()) {
+    outcome.unchangedFiles.emplace_back(std::move(path));
   }
   if (outcome.result == kLmErrUserCanceled) {
     for (const std::string& saved : engine_->monitor.SavedFiles()) {

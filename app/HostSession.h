@@ -54,6 +54,8 @@ struct RunOutcome {
   // The first write of the run that failed (a page, an image, the settings file), naming the
   // file and the reason; OK when every write went through.
   host::Status writeFailure;
+  // The files the run wrote with the bytes they held already, left untouched (system paths).
+  std::vector<std::filesystem::path> unchangedFiles;
   // Photos that share a gallery name, as RunMonitor::SharedNames gives them.
   std::vector<std::vector<std::string>> sharedNames;
 };

@@ -43,11 +43,17 @@ int RemoveLeftovers(const fs::path& destination) {
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(folder, ec))) continue;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      // The entry's own type comes with the listing; only a name that would be a leftover when
+      // empty costs a look at the file, so that a sweep of a large gallery stays cheap.
       std::error_code typeError;
-      const fs::file_status status = it->symlink_status(typeError);
-      if (typeError || !fs::is_regular_file(status)) continue;
-      const bool isEmpty = it->file_size(typeError) == 0 && !typeError;
-      if (!IsLeftover(folderName, it->path().filename().string(), isEmpty)) continue;
+      if (it->is_symlink(typeError) || typeError || !it->is_regular_file(typeError) || typeError) {
+        continue;
+      }
+      const std::string name = it->path().filename().string();
+      if (!IsLeftover(folderName, name, false) &&
+          !(IsLeftover(folderName, name, true) && it->file_size(typeError) == 0 && !typeError)) {
+        continue;
+      }
       std::error_code removeError;
       if (fs::remove(it->path(), removeError)) ++removed;
     }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -68,6 +69,14 @@ class VITRINE_PLATFORM_API AtomicWriter {
   mode_t mode_ = 0644;
   const char* failedStep_ = "";
 };
+
+// The system paths of the files that a write left as they were since the last call, in the
+// order written: a file opened for writing through OpenFile that, when the stream is closed,
+// is a regular file (not a link) holding exactly the new bytes is neither replaced nor flushed,
+// and keeps its times (on Linux; on Windows every write replaces the file). They were written
+// all the same, which their times no longer show.
+// Thread-safe.
+VITRINE_PLATFORM_API std::vector<std::string> TakeUnchangedFiles();
 
 // Replaces path's content with data in one AtomicWriter. False (errno set) on failure, with the
 // failed step in *failedStep when given.

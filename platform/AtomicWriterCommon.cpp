@@ -1,8 +1,9 @@
 // The parts of the atomic writer that are the same on every system: the names of its temporary
-// files, the end of a failed step, the one-call write, and the record of the first failed write
-// of a run.
+// files, the end of a failed step, the one-call write, the record of the first failed write of a
+// run and that of the files a write left as they were.
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
@@ -15,7 +16,20 @@ std::mutex failureMutex;
 bool hasFailure = false;
 WriteFailure firstFailure;
 
+std::mutex unchangedMutex;
+std::vector<std::string> unchangedFiles;
+
 }  // namespace
+
+void internal::RecordUnchangedFile(const std::string& systemPath) {
+  std::lock_guard<std::mutex> lock(unchangedMutex);
+  unchangedFiles.push_back(systemPath);
+}
+
+std::vector<std::string> TakeUnchangedFiles() {
+  std::lock_guard<std::mutex> lock(unchangedMutex);
+  return std::exchange(unchangedFiles, {});
+}
 
 void internal::RecordWriteFailure(const std::string& systemPath, const char* operation, int error) {
   std::lock_guard<std::mutex> lock(failureMutex);

@@ -67,6 +67,43 @@ bool CopyContents(int from, AtomicWriter* to) {
   }
 }
 
+// Reads count bytes at offset, retrying short and interrupted reads; false at a failure or when
+// the file ends first.
+bool ReadExactly(int fd, char* buffer, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t got = pread(fd, buffer, count, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    count -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+// Whether the file at path is a regular file, not a link, that holds exactly what the open file
+// fd holds. errno is left as it was.
+bool HoldsSameBytes(const std::string& path, int fd) {
+  const int error = errno;
+  FileDescriptor target(
+      open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat now;
+  struct stat old;
+  bool same = target.get() >= 0 && fstat(fd, &now) == 0 && fstat(target.get(), &old) == 0 &&
+              S_ISREG(old.st_mode) && old.st_size == now.st_size;
+  char oldBytes[1 << 14];
+  char newBytes[1 << 14];
+  for (off_t offset = 0; same && offset < now.st_size;) {
+    const size_t count =
+        static_cast<size_t>(std::min<off_t>(sizeof oldBytes, now.st_size - offset));
+    same = ReadExactly(target.get(), oldBytes, count, offset) &&
+           ReadExactly(fd, newBytes, count, offset) && std::memcmp(oldBytes, newBytes, count) == 0;
+    offset += static_cast<off_t>(count);
+  }
+  errno = error;
+  return same;
+}
+
 // The stream functions of a file opened for writing: the stream's buffer drains into an
 // AtomicWriter, whose commit at fclose puts the file in place.
 ssize_t StreamWrite(void* cookie, const char* data, size_t size) {
@@ -92,6 +129,13 @@ int StreamClose(void* cookie) {
   std::unique_ptr<AtomicWriter> writer(static_cast<AtomicWriter*>(cookie));
   // A writer abandoned after a failed write has recorded its failure already.
   if (writer->Descriptor() < 0) return -1;
+  // A file that holds these bytes already is left as it is (it keeps its permissions anyway):
+  // a rebuild then neither rewrites nor flushes its pages, and they keep their times.
+  if (HoldsSameBytes(writer->Path(), writer->Descriptor())) {
+    internal::RecordUnchangedFile(writer->Path());
+    writer->Abandon();
+    return 0;
+  }
   return writer->Commit() ? 0 : -1;
 }
 
@@ -223,6 +267,7 @@ bool FindFile(const char* path, FoundFile* found) {
   if (found != nullptr) {
     found->name = LastComponent(path);
     found->isDirectory = S_ISDIR(info.st_mode);
+    found->size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     found->lastWrite.ticks =
         (static_cast<int64_t>(info.st_mtim.tv_sec) + kEpochDifference) * kTicksPerSecond +
         info.st_mtim.tv_nsec / 100;

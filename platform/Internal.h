@@ -31,6 +31,9 @@ inline constexpr size_t kTemporaryRandomLength = 6;
 // Keeps a failed write for TakeWriteFailure, unless an earlier one is kept already.
 void RecordWriteFailure(const std::string& systemPath, const char* operation, int error);
 
+// Keeps a file that a write left as it was, for TakeUnchangedFiles.
+void RecordUnchangedFile(const std::string& systemPath);
+
 // Ends a failed operation: leaves error in errno for the caller and gives false.
 bool Fail(int error);
 

@@ -91,6 +91,7 @@ struct FileTimeValue {
 struct FoundFile {
   std::string name;  // the name without folder, in the ANSI code page
   bool isDirectory = false;
+  uint64_t size = 0;  // in bytes; 0 for a folder and whatever else is no regular file
   FileTimeValue lastWrite;
 };
 

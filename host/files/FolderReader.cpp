@@ -1,4 +1,5 @@
-// Reading folders on Linux: readdir, with stat and lstat for the kind and the identity.
+// Reading folders on Linux: readdir, with stat and lstat for the kind and the identity where the
+// listing does not tell them.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -16,8 +17,18 @@ bool FolderReader::Read(const std::string& nativeFolder, std::vector<FolderEntry
     *error = errno;
     return false;
   }
+  // A regular file is told by the listing itself, without a look of its own: a large folder
+  // of photos costs a handful of calls, not two per photo. Links, folders and file systems that
+  // do not tell the type are looked at.
+  struct stat folder {};
+  const bool knowsFolder = ::fstat(::dirfd(dir), &folder) == 0;
   while (dirent* d = ::readdir(dir)) {
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    if (d->d_type == DT_REG && knowsFolder) {
+      entries->push_back(FolderEntry{d->d_name, false, false, static_cast<uint64_t>(folder.st_dev),
+                                     static_cast<uint64_t>(d->d_ino)});
+      continue;
+    }
     std::string full = nativeFolder + d->d_name;
     struct stat st {};
     struct stat link {};

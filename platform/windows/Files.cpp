@@ -225,6 +225,9 @@ bool FindFile(const char* path, FoundFile* found) {
     bool lossless = true;
     found->name = internal::WideToAnsi(LastComponent(widePath), &lossless);
     found->isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    found->size = found->isDirectory
+                      ? 0
+                      : static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     found->lastWrite.ticks = TicksOf(data.ftLastWriteTime);
   }
   return true;

@@ -159,6 +159,7 @@ class CBuildRun {
   int32_t row = 0;
   uint32_t notOpened = 0;
   RecordedSelections recorded;
+  CUpToDateTest upToDate{recorded};
   bool hasSavedOutput = false;
   // Output names this run made or found up to date, by kind; a file of the same name that
   // cannot be opened leaves them alone.
@@ -202,6 +203,7 @@ int16_t CBuildRun::Run() {
   }
 
   recorded = ReadRecordedSelections();
+  upToDate = CUpToDateTest(recorded);
   for (uint32_t i = 0; i < listed; ++i) {
     FileOutcome outcome = FileOutcome::kKept;
     result = ProcessFile(i, &outcome);
@@ -219,20 +221,30 @@ int16_t CBuildRun::Run() {
 int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   CAlias alias;
   char path[kListedPathSize] = {};
-  platform::FileAttributes attributes;
   if (GetListPath(listing.list, index, &alias.handle) != kLmNoError ||
-      !ReadPathHandle(alias.handle, path, sizeof path) ||
-      !platform::ReadFileAttributes(path, &attributes) || attributes.isDirectory) {
+      !ReadPathHandle(alias.handle, path, sizeof path)) {
     return kLmErrFileNotFound;
+  }
+  // One look at the source serves the up-to-date test too; a name that FindFile does not take
+  // (a wildcard character) is looked at as before.
+  platform::FoundFile found;
+  platform::FileAttributes attributes;
+  if (platform::FindFile(path, &found)) {
+    if (found.isDirectory) return kLmErrFileNotFound;
+    upToDate.SetSource(path, found);
+  } else {
+    if (!platform::ReadFileAttributes(path, &attributes) || attributes.isDirectory) {
+      return kLmErrFileNotFound;
+    }
+    upToDate.SetSource(path);
   }
 
   std::string name;
   std::string fileExtension;
   SplitImageName(path, &name, &fileExtension);
   const int32_t rotation = RotationOfExtension(fileExtension);
-  const bool imageNeeded = OutputIsStale(recorded, path, imagesFolder, name.c_str(), kImageOutput);
-  const bool thumbnailNeeded =
-      OutputIsStale(recorded, path, thumbnailsFolder, name.c_str(), kThumbnailOutput);
+  const bool imageNeeded = upToDate.IsStale(imagesFolder, name.c_str(), kImageOutput);
+  const bool thumbnailNeeded = upToDate.IsStale(thumbnailsFolder, name.c_str(), kThumbnailOutput);
   if (!imageNeeded) claimedImages.insert(name);
   if (!thumbnailNeeded) claimedThumbnails.insert(name);
   const int32_t cell = CellIndex(row, s.columns, column);

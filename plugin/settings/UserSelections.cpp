@@ -31,6 +31,29 @@ bool IsEmptyFile(const char* path) {
   return empty;
 }
 
+// A local MS-DOS date and time as a calendar time, read as standard time.
+std::time_t CalendarTime(uint16_t dosDate, uint16_t dosTime) {
+  struct tm parts = {};
+  parts.tm_year = 1980 + (dosDate >> 9) - 1900;
+  parts.tm_mon = ((dosDate >> 5) & 0x0F) - 1;
+  parts.tm_mday = dosDate & 0x1F;
+  parts.tm_hour = dosTime >> 11;
+  parts.tm_min = (dosTime >> 5) & 0x3F;
+  parts.tm_sec = 2 * (dosTime & 0x1F);
+  parts.tm_isdst = 0;
+  return std::mktime(&parts);
+}
+
+// The time of a file that FindFile cannot look up (a name with a wildcard character): that of
+// the open file, in seconds since the epoch; -1 when it cannot be opened.
+std::time_t OpenFileTime(const char* path) {
+  std::FILE* file = platform::OpenFile(path, "r");
+  if (file == nullptr) return -1;
+  const std::time_t modified = platform::OpenFileModificationTime(file);
+  platform::CloseFile(file);
+  return modified;
+}
+
 // Percent mode: images scaled by resizePercent, which the file records after the four values.
 bool IsPercentMode(const GallerySettings& settings) {
   return settings.resizeImages && settings.resizeByPercent;
@@ -117,11 +140,55 @@ void InvalidateUserSelections(const RecordedSelections& recorded) {
 
 bool OutputIsStale(const RecordedSelections& recorded, const char* sourcePath, const char* folder,
                    const char* name, int kind) {
-  if (!SelectionsMatch(recorded, kind)) return true;
+  CUpToDateTest test(recorded);
+  test.SetSource(sourcePath);
+  return test.IsStale(folder, name, kind);
+}
+
+void CUpToDateTest::SetSource(const char* sourcePath, const platform::FoundFile& found) {
+  sourcePath_ = sourcePath;
+  source_ = found;
+  sourceFound_ = true;
+  hasSourceTime_ = false;
+}
+
+void CUpToDateTest::SetSource(const char* sourcePath) {
+  platform::FoundFile found;
+  if (platform::FindFile(sourcePath, &found)) {
+    SetSource(sourcePath, found);
+    return;
+  }
+  sourcePath_ = sourcePath;
+  sourceFound_ = false;
+  hasSourceTime_ = false;
+}
+
+bool CUpToDateTest::IsStale(const char* folder, const char* name, int kind) {
+  if (!SelectionsMatch(recorded_, kind)) return true;
+  if (!hasSourceTime_) {
+    sourceTime_ = TimeOf(sourcePath_, sourceFound_ ? &source_ : nullptr);
+    hasSourceTime_ = true;
+  }
   const std::string outputPath = OutputPath(folder, name);
-  const std::time_t sourceTime = FileTime(sourcePath);
-  const std::time_t outputTime = FileTime(outputPath.c_str());
-  return outputTime == -1 || sourceTime > outputTime || IsEmptyFile(outputPath.c_str());
+  platform::FoundFile output;
+  const bool found = platform::FindFile(outputPath.c_str(), &output);
+  const std::time_t outputTime = TimeOf(outputPath, found ? &output : nullptr);
+  if (outputTime == -1 || sourceTime_ > outputTime) return true;
+  // A folder and a file of some bytes are not empty; what has none is opened to see.
+  if (found && (output.isDirectory || output.size > 0)) return false;
+  return IsEmptyFile(outputPath.c_str());
+}
+
+std::time_t CUpToDateTest::TimeOf(const std::string& path, const platform::FoundFile* found) {
+  if (found == nullptr) return OpenFileTime(path.c_str());
+  uint16_t dosDate = 0;
+  uint16_t dosTime = 0;
+  if (!platform::ToLocalDosDateTime(found->lastWrite, &dosDate, &dosTime)) return -1;
+  const uint32_t key = static_cast<uint32_t>(dosDate) << 16 | dosTime;
+  auto known = calendarTimes_.find(key);
+  if (known == calendarTimes_.end())
+    known = calendarTimes_.emplace(key, CalendarTime(dosDate, dosTime)).first;
+  return known->second;
 }
 
 void DeleteOutput(const char* folder, const char* name) {
@@ -137,23 +204,9 @@ bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, i
 
 std::time_t FileTime(const char* path) {
   platform::FoundFile found;
-  if (platform::FindFile(path, &found)) {
-    uint16_t dosDate = 0;
-    uint16_t dosTime = 0;
-    if (!platform::ToLocalDosDateTime(found.lastWrite, &dosDate, &dosTime)) return -1;
-    struct tm parts = {};
-    parts.tm_year = 1980 + (dosDate >> 9) - 1900;
-    parts.tm_mon = ((dosDate >> 5) & 0x0F) - 1;
-    parts.tm_mday = dosDate & 0x1F;
-    parts.tm_hour = dosTime >> 11;
-    parts.tm_min = (dosTime >> 5) & 0x3F;
-    parts.tm_sec = 2 * (dosTime & 0x1F);
-    parts.tm_isdst = 0;
-    return std::mktime(&parts);
-  }
-  std::FILE* file = platform::OpenFile(path, "r");
-  if (file == nullptr) return -1;
-  const std::time_t modified = platform::OpenFileModificationTime(file);
-  platform::CloseFile(file);
-  return modified;
+  if (!platform::FindFile(path, &found)) return OpenFileTime(path);
+  uint16_t dosDate = 0;
+  uint16_t dosTime = 0;
+  if (!platform::ToLocalDosDateTime(found.lastWrite, &dosDate, &dosTime)) return -1;
+  return CalendarTime(dosDate, dosTime);
 }

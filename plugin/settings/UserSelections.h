@@ -3,9 +3,13 @@
 #ifndef VITRINE_PLUGIN_SETTINGS_USERSELECTIONS_H
 #define VITRINE_PLUGIN_SETTINGS_USERSELECTIONS_H
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
+
+#include "platform/Platform.h"
 
 // The two kinds of output of an image.
 enum OutputKind { kImageOutput = 0, kThumbnailOutput = 1 };
@@ -55,6 +59,34 @@ bool NeedsUpdate(const char* sourcePath, const char* folder, const char* name, i
 bool OutputIsStale(const RecordedSelections& recorded, const char* sourcePath, const char* folder,
                    const char* name, int kind);
 void DeleteOutput(const char* folder, const char* name);
+
+// OutputIsStale for a whole build: each source and output is looked at once, and the local
+// time of a file time is worked out once per build (outputs made together share their times),
+// which keeps a rebuild with nothing changed to a few file-system calls a photo.
+class CUpToDateTest {
+ public:
+  explicit CUpToDateTest(const RecordedSelections& recorded) : recorded_(recorded) {}
+
+  // The source whose outputs the next calls of IsStale test; found is what FindFile found at
+  // sourcePath, the second form looks itself.
+  void SetSource(const char* sourcePath, const platform::FoundFile& found);
+  void SetSource(const char* sourcePath);
+  // OutputIsStale(recorded, source, folder, name, kind) for the source set last.
+  bool IsStale(const char* folder, const char* name, int kind);
+
+ private:
+  // FileTime of path, of which FindFile found *found (null: it found nothing).
+  std::time_t TimeOf(const std::string& path, const platform::FoundFile* found);
+
+  RecordedSelections recorded_;
+  std::string sourcePath_;
+  platform::FoundFile source_;
+  bool sourceFound_ = false;
+  bool hasSourceTime_ = false;
+  std::time_t sourceTime_ = -1;
+  // mktime of each MS-DOS date and time seen, by date << 16 | time.
+  std::map<uint32_t, std::time_t> calendarTimes_;
+};
 
 // The last-write time of the file at path in seconds of local time, to two seconds, as a
 // calendar time; -1 when the file cannot be found.

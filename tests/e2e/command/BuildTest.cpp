@@ -137,7 +137,13 @@ class RebuildTest : public CommandTest {
   std::map<std::string, FileStamp> pagesBefore;  // the same, pages dated back
 };
 
-TEST_F(RebuildTest, NothingChangedExportsNothingYetWritesThePages) {
+TEST_F(RebuildTest, NothingChangedExportsNothingAndRewritesOnlyThePagesThatDiffer) {
+  // One page no longer holds what the build makes of it; the others do, and are left alone.
+  const fs::path spoiled = gallery / "pages" / "alpha.htm";
+  const std::string made = FileBytes(spoiled);
+  { std::ofstream(spoiled, std::ios::binary | std::ios::trunc) << "spoiled"; }
+  const auto spoiledTime = fs::last_write_time(spoiled);
+
   const CommandResult second = Run({"build", photos.string(), gallery.string()});
   ASSERT_EQ(0, second.status) << second.Describe();
   EXPECT_NE(std::string::npos,
@@ -150,12 +156,19 @@ TEST_F(RebuildTest, NothingChangedExportsNothingYetWritesThePages) {
     }
   }
   EXPECT_TRUE(jpegs.empty()) << "rewritten: " << ::testing::PrintToString(jpegs);
+  EXPECT_EQ(made, FileBytes(spoiled));
+  EXPECT_NE(spoiledTime, fs::last_write_time(spoiled));
+  // The pages left alone are the build's all the same: none is taken away, and the gallery's
+  // record still names each with its images.
+  ExpectGallery(gallery, photoList);
+  const std::string record = FileBytes(gallery / "GalleryFiles.txt");
   for (const fs::path& page : CheckLinks(gallery).pages) {
     const std::string name = fs::relative(page, gallery).string();
-    EXPECT_NE(pagesBefore.at(name).written, fs::last_write_time(page))
-        << name << " not written again";
+    EXPECT_NE(std::string::npos, record.find(" " + name + "\n")) << name << " not recorded";
+    if (page == spoiled) continue;
+    EXPECT_EQ(pagesBefore.at(name).written, fs::last_write_time(page)) << name << " rewritten";
   }
-  ExpectGallery(gallery, photoList);
+  EXPECT_NE(std::string::npos, record.find(" images/alpha.jpg\n")) << record;
 }
 
 TEST_F(RebuildTest, ASettingChangeReexportsOnlyWhatItAffects) {

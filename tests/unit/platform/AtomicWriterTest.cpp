@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -105,6 +106,65 @@ TEST_F(AtomicWriterTest, ReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(fs::is_symlink(Path("index.htm")));
   EXPECT_EQ("<html>", Read(Path("index.htm")));
   EXPECT_EQ("the user's photo", Read(Path("outside/photo.jpg")));
+}
+
+// Written as the module writes its pages: through a stream of OpenFile, piece by piece.
+bool WriteByStream(const std::string& path, const std::string& bytes) {
+  std::FILE* file = platform::OpenFile(path.c_str(), "w");
+  if (file == nullptr) return false;
+  const size_t half = bytes.size() / 2;
+  std::fwrite(bytes.data(), 1, half, file);
+  std::fflush(file);
+  std::fwrite(bytes.data() + half, 1, bytes.size() - half, file);
+  return platform::CloseFile(file) == 0;
+}
+
+TEST_F(AtomicWriterTest, AStreamLeavesAFileHoldingItsBytesAsItIsAndReplacesAnyOther) {
+  const std::string page = "<html><p>the same page</p></html>";
+  struct Case {
+    const char* what;
+    std::string old;  // what the target holds; a link to a file holding it when isLink
+    bool isLink;
+    bool leftAlone;
+  };
+  const Case cases[] = {
+      {"the same bytes", page, false, true},
+      {"other bytes of the same length", "<html><p>the same PAGE</p></html>", false, false},
+      {"the bytes and one more", page + "\n", false, false},
+      {"the bytes but one", page.substr(1), false, false},
+      {"the same bytes behind a link", page, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = Path("page.htm");
+    fs::remove(target);
+    if (c.isLink) {
+      Write(Path("outside.htm"), c.old);
+      fs::create_symlink(Path("outside.htm"), target);
+    } else {
+      Write(target, c.old);
+    }
+    // Dated back, so that a rewrite within the same clock tick still shows.
+    const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, target.c_str(), earlier, AT_SYMLINK_NOFOLLOW));
+    struct stat before;
+    ASSERT_EQ(0, lstat(target.c_str(), &before));
+    platform::TakeUnchangedFiles();
+
+    ASSERT_TRUE(WriteByStream(target, page));
+    struct stat after;
+    ASSERT_EQ(0, lstat(target.c_str(), &after));
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(page, Read(target));
+    EXPECT_EQ(c.leftAlone, after.st_ino == before.st_ino && after.st_mtime == before.st_mtime);
+    EXPECT_EQ(c.leftAlone ? std::vector<std::string>{target} : std::vector<std::string>{},
+              platform::TakeUnchangedFiles());
+    if (c.isLink) {
+      EXPECT_EQ(c.old, Read(Path("outside.htm"))) << "written through the link";
+    }
+    fs::remove(Path("outside.htm"));
+  }
+  EXPECT_EQ((std::vector<std::string>{"page.htm"}), List()) << "a temporary file is left";
 }
 
 TEST_F(AtomicWriterTest, FailureLeavesTheOldFileAndNoTemporaryFile) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "settings/UserSelections.h"
 #include "support/BuildFixture.h"
@@ -239,6 +240,56 @@ TEST_F(UserSelectionsTest, MissingOrEmptyOutputsAreStale) {
   SetFileTime(destination / "thumbnails/beach.jpg", kBaseTime + 10);
   EXPECT_TRUE(Needs(path, "thumbnails", "beach", kThumbnailOutput));
   EXPECT_FALSE(Exists("thumbnails/beach.jpg"));
+}
+
+TEST_F(UserSelectionsTest, OneTestForAWholeBuildDecidesEachPhotoOnItsOwnFiles) {
+  WriteUserSelections();
+  // Photos tested one after another by one test, as a build tests them: many share file times,
+  // so a time or a look kept from one photo must never decide for the next.
+  enum ImageState { kMade, kMissing, kEmpty, kFolder };
+  const struct {
+    const char* name;
+    int sourceAt;
+    int outputsAt;
+    ImageState image;
+    bool imageStale;
+    bool thumbnailStale;
+  } cases[] = {
+      {"a", 0, 10, kMade, false, false},   {"b", 20, 10, kMade, true, true},
+      {"c", 0, 10, kMade, false, false},   {"d", 10, 10, kMade, false, false},
+      {"e", 11, 10, kMade, false, false},  {"f", 12, 10, kMade, true, true},
+      {"g", 0, 10, kMissing, true, false}, {"h", 0, 10, kEmpty, true, false},
+      {"i", 0, 10, kFolder, false, false}, {"j", 0, 10, kMade, false, false},
+      {"k", 10, 10, kEmpty, true, false},  {"l", 30, 10, kMade, true, true},
+  };
+  std::vector<std::string> paths;
+  for (const auto& c : cases) {
+    paths.push_back(MakeSourceAndOutputs(c.name, 0));
+    SetFileTime(source / (std::string(c.name) + ".tif"), kBaseTime + c.sourceAt);
+    const fs::path image = destination / "images" / (std::string(c.name) + ".jpg");
+    if (c.image == kMissing || c.image == kFolder) fs::remove(image);
+    if (c.image == kFolder) fs::create_directory(image);
+    if (c.image == kEmpty)
+      testHost.Temp().Write("gallery/images/" + std::string(c.name) + ".jpg", "");
+    if (c.image != kMissing) SetFileTime(image, kBaseTime + c.outputsAt);
+    SetFileTime(destination / "thumbnails" / (std::string(c.name) + ".jpg"),
+                kBaseTime + c.outputsAt);
+  }
+  CUpToDateTest test(ReadRecordedSelections());
+  // The build empties the settings file before its first save; the test keeps what it read.
+  testHost.Temp().Write("gallery/UserSelections.txt", "");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    test.SetSource(paths[i].c_str());
+    EXPECT_EQ(cases[i].imageStale,
+              test.IsStale(Output("images/").c_str(), cases[i].name, kImageOutput));
+    EXPECT_EQ(cases[i].thumbnailStale,
+              test.IsStale(Output("thumbnails/").c_str(), cases[i].name, kThumbnailOutput));
+  }
+  // The next build reads the file as this one left it.
+  CUpToDateTest next(ReadRecordedSelections());
+  next.SetSource(paths[0].c_str());
+  EXPECT_TRUE(next.IsStale(Output("images/").c_str(), "a", kImageOutput));
 }
 
 TEST_F(UserSelectionsTest, FileTimeCountsInTwoSecondSteps) {
