@@ -36,11 +36,12 @@ if [ ! -f "$photos/.complete" ]; then
   touch "$photos/.complete"
 fi
 
-run() { "$vitrine" build "$photos" "$gallery" --config "$config" --quiet; }
+run() { "$vitrine" build "$photos" "$gallery" --config "$config" --quiet "$@"; }
 
 rm -rf "$gallery" "$config"
 echo "first build of $count photos..."
-run
+# Three workers, so that the set-up leaves the rest of a shared machine alone.
+run --jobs 3
 # Both builds within the same two seconds of file time would be no rebuild test at all.
 sleep 2
 
