@@ -24,14 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int codePage : {936, 1252, 65001}) {
     if (!platform::SetAnsiCodePage(codePage)) continue;
     app::Action action;
-    std::string error;
-    if (!app::DecodeAction(text, &action, &error)) {
-      if (error.empty()) Fail("a refusal without a reason", text);
+    if (const host::Status status = app::DecodeAction(text, &action); !status.IsOk()) {
+      if (status.Message().empty()) Fail("a refusal without a reason", text);
       continue;
     }
     const std::string written = app::EncodeAction(action);
     app::Action again;
-    if (!app::DecodeAction(written, &again, &error)) Fail("its own writing refused", error);
+    if (const host::Status status = app::DecodeAction(written, &again); !status.IsOk()) {
+      Fail("its own writing refused", status.Message());
+    }
     if (app::EncodeAction(again) != written) Fail("changed by a round trip", written);
   }
   return 0;
