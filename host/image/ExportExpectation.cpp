@@ -124,10 +124,17 @@ std::optional<Expectation> ExportTrace::Learn(const std::optional<Expectation>& 
         isThumbnail = earlier->thumbnail->folder == output.folder;
       } else if (earlier && earlier->image) {
         isThumbnail = earlier->image->folder != output.folder;
-      } else {
+      } else if (save.resize) {
+        // A size that both rules give (a whole height, a square photo) is taken for the image:
+        // the module saves the image first when a photo needs both, as a new gallery's first
+        // photo does.
+        auto kindOf = [&](bool asThumbnail) {
+          return FindRule(*size_, *save.resize, asThumbnail).value_or(SizeRule{}).kind;
+        };
         isThumbnail =
-            save.resize && FindRule(*size_, *save.resize, true).value_or(SizeRule{}).kind ==
-                               SizeRule::Kind::kSquare;
+            kindOf(true) == SizeRule::Kind::kSquare && kindOf(false) != SizeRule::Kind::kLongerSide;
+      } else {
+        isThumbnail = false;
       }
     }
     if (save.resize) {

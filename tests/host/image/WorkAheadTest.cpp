@@ -131,26 +131,32 @@ class WorkAheadTest : public ::testing::Test {
 };
 
 TEST_F(WorkAheadTest, EveryExchangeAndOutputIsThatOfOneThread) {
-  int preparedByOne = 0, preparedByFour = 0;
-  const fs::path one = temp.Native("one"), four = temp.Native("four");
+  int preparedByOne = 0;
+  const fs::path one = temp.Native("one");
   const std::string logOne = Build(1, one, &preparedByOne);
-  const std::string logFour = Build(4, four, &preparedByFour);
-  EXPECT_EQ(logOne, logFour);
   EXPECT_EQ(0, preparedByOne);
-  // Every save but those of the first photo, the replaced one and the damaged one, less the
-  // thumbnails of the photos begun before the first photo's thumbnail was known (one per
-  // worker at most): those go on from the pixels kept with the prepared image.
-  EXPECT_LE(12 - 4, preparedByFour);
-  for (const char* folder : {"images", "thumbnails"}) {
-    for (const std::string& photo : photos) {
-      const std::string name = fs::path(photo).stem().string() + ".jpg";
-      EXPECT_EQ(fs::exists(one / folder / name), fs::exists(four / folder / name)) << name;
-      EXPECT_TRUE(Bytes(one / folder / name) == Bytes(four / folder / name))
-          << folder << "/" << name;
+  // Which saves are served from prepared work depends on how far the workers got, so only what
+  // holds under any scheduling is counted. The host waits for a photo that is queued, so the
+  // image of every photo but the first, the replaced and the damaged one is always prepared
+  // (eight). Its thumbnail is too when the photo was queued after the first photo's thumbnail was
+  // known: with two workers the window ahead is six photos, so photo7, clear.png and the turned
+  // photo are queued only once the module opens photos 2 to 4.
+  for (const auto& [jobs, atLeast] : {std::pair{2, 8 + 3}, std::pair{4, 8}}) {
+    int prepared = 0;
+    const fs::path gallery = temp.Native("jobs" + std::to_string(jobs));
+    EXPECT_EQ(logOne, Build(jobs, gallery, &prepared)) << jobs << " jobs";
+    EXPECT_LE(atLeast, prepared) << jobs << " jobs";
+    for (const char* folder : {"images", "thumbnails"}) {
+      for (const std::string& photo : photos) {
+        const std::string name = fs::path(photo).stem().string() + ".jpg";
+        EXPECT_EQ(fs::exists(one / folder / name), fs::exists(gallery / folder / name)) << name;
+        EXPECT_TRUE(Bytes(one / folder / name) == Bytes(gallery / folder / name))
+            << jobs << " jobs: " << folder << "/" << name;
+      }
     }
   }
   // The replaced photo is exported as it is now: portrait.
-  EXPECT_EQ(350, vips::VImage::new_from_file((four / "images" / "photo2.jpg").c_str()).height());
+  EXPECT_EQ(350, vips::VImage::new_from_file((one / "images" / "photo2.jpg").c_str()).height());
 }
 
 }  // namespace
