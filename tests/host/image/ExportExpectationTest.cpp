@@ -1,8 +1,8 @@
 // What the host learns from one photo's exchanges: which save is the image and which the
 // thumbnail, and by which of the module's rules each is sized.
-#include "image/ExportExpectation.h"
-
 #include <gtest/gtest.h>
+
+#include "image/ExportExpectation.h"
 
 namespace host::image {
 namespace {
@@ -20,15 +20,35 @@ struct LoneSaveCase {
 // The first photo's first save, before any expectation exists (what the workers start from).
 TEST(ExportTraceTest, LoneFirstSaveIsTheImageUnlessOnlyTheSquareRuleGivesItsSize) {
   const LoneSaveCase cases[] = {
-      {"longer side, fractional height", {1340, 940}, {350, 350 / (1340.0 / 940)}, "/g/images/",
-       false, SizeRule::Kind::kLongerSide, 350},
-      // 350 x 225 is what both rules give: the image, saved first.
-      {"whole height", {1400, 900}, {350, 225}, "/g/images/", false, SizeRule::Kind::kLongerSide,
+      {"longer side, fractional height",
+       {1340, 940},
+       {350, 350 / (1340.0 / 940)},
+       "/g/images/",
+       false,
+       SizeRule::Kind::kLongerSide,
        350},
-      {"square photo", {1000, 1000}, {350, 350}, "/g/images/", false,
-       SizeRule::Kind::kLongerSide, 350},
+      // 350 x 225 is what both rules give: the image, saved first.
+      {"whole height",
+       {1400, 900},
+       {350, 225},
+       "/g/images/",
+       false,
+       SizeRule::Kind::kLongerSide,
+       350},
+      {"square photo",
+       {1000, 1000},
+       {350, 350},
+       "/g/images/",
+       false,
+       SizeRule::Kind::kLongerSide,
+       350},
       // 75 / (1340 / 940) = 52.6, cut to 52: only the square rule cuts.
-      {"square rule, cut", {1340, 940}, {75, 52}, "/g/thumbnails/", true, SizeRule::Kind::kSquare,
+      {"square rule, cut",
+       {1340, 940},
+       {75, 52},
+       "/g/thumbnails/",
+       true,
+       SizeRule::Kind::kSquare,
        75},
   };
   for (const LoneSaveCase& c : cases) {
