@@ -76,6 +76,12 @@ class VITRINE_PLATFORM_API AtomicWriter {
 // and keeps its times (on Linux; on Windows every write replaces the file). They were written
 // all the same, which their times no longer show.
 // Thread-safe.
+//
+// On Linux a stream that replaces a regular file holds up to kHeldWriteLimit bytes in memory
+// and compares them with the file at its close, so that an unchanged file costs no temporary
+// file; a longer one goes through the writer as it is written, and is compared with the file
+// by reading both back.
+inline constexpr size_t kHeldWriteLimit = 1 << 20;
 VITRINE_PLATFORM_API std::vector<std::string> TakeUnchangedFiles();
 
 // Replaces path's content with data in one AtomicWriter. False (errno set) on failure, with the

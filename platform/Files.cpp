@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
@@ -81,62 +82,123 @@ bool ReadExactly(int fd, char* buffer, size_t count, off_t offset) {
   return true;
 }
 
-// Whether the file at path is a regular file, not a link, that holds exactly what the open file
-// fd holds. errno is left as it was.
-bool HoldsSameBytes(const std::string& path, int fd) {
+// Whether the file at path is a regular file, not a link, of size bytes that are those
+// newBytesAt(offset, count) gives (a pointer to count new bytes from offset, or null when they
+// cannot be had). errno is left as it was.
+template <typename NewBytesAt>
+bool HoldsSameBytes(const std::string& path, off_t size, NewBytesAt newBytesAt) {
   const int error = errno;
   FileDescriptor target(
       open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat now;
   struct stat old;
-  bool same = target.get() >= 0 && fstat(fd, &now) == 0 && fstat(target.get(), &old) == 0 &&
-              S_ISREG(old.st_mode) && old.st_size == now.st_size;
+  bool same = target.get() >= 0 && fstat(target.get(), &old) == 0 && S_ISREG(old.st_mode) &&
+              old.st_size == size;
   char oldBytes[1 << 14];
-  char newBytes[1 << 14];
-  for (off_t offset = 0; same && offset < now.st_size;) {
-    const size_t count =
-        static_cast<size_t>(std::min<off_t>(sizeof oldBytes, now.st_size - offset));
+  for (off_t offset = 0; same && offset < size;) {
+    const size_t count = static_cast<size_t>(std::min<off_t>(sizeof oldBytes, size - offset));
+    const char* newBytes = nullptr;
     same = ReadExactly(target.get(), oldBytes, count, offset) &&
-           ReadExactly(fd, newBytes, count, offset) && std::memcmp(oldBytes, newBytes, count) == 0;
+           (newBytes = newBytesAt(offset, count)) != nullptr &&
+           std::memcmp(oldBytes, newBytes, count) == 0;
     offset += static_cast<off_t>(count);
   }
   errno = error;
   return same;
 }
 
-// The stream functions of a file opened for writing: the stream's buffer drains into an
-// AtomicWriter, whose commit at fclose puts the file in place.
+// The stream of a file opened for writing. Its bytes go to an AtomicWriter, whose commit at the
+// stream's close puts the file in place. A stream that replaces a regular file first holds its
+// bytes in memory, up to kHeldWriteLimit: when the file holds exactly those bytes already, no
+// temporary file is ever made. Only when they differ, or pass the limit, is the writer opened.
+class WriteStream {
+ public:
+  explicit WriteStream(std::string path) : path_(std::move(path)) {}
+
+  AtomicWriter& Writer() { return writer_; }
+  bool IsHolding() const { return isHolding_; }
+
+  // Opens the writer and hands it what was held; false (errno set, the failure recorded) when
+  // that fails.
+  bool StopHolding() {
+    isHolding_ = false;
+    if (!writer_.Open(path_)) return false;
+    const bool written = writer_.Write(held_.data(), held_.size());
+    held_.clear();
+    held_.shrink_to_fit();
+    return written;
+  }
+
+  bool Write(const char* data, size_t size) {
+    if (isHolding_ && held_.size() + size <= kHeldWriteLimit) {
+      held_.append(data, size);
+      return true;
+    }
+    if (isHolding_ && !StopHolding()) return false;
+    return writer_.Write(data, size);
+  }
+
+  // 0 once the file holds the bytes written, else -1 (errno set, the failure recorded).
+  int Close() {
+    const off_t size = static_cast<off_t>(held_.size());
+    if (isHolding_) {
+      if (HoldsSameBytes(path_, size,
+                         [&](off_t offset, size_t) { return held_.data() + offset; })) {
+        internal::RecordUnchangedFile(path_);
+        return 0;
+      }
+      return StopHolding() && writer_.Commit() ? 0 : -1;
+    }
+    // A writer abandoned after a failed write has recorded its failure already.
+    const int fd = writer_.Descriptor();
+    if (fd < 0) return -1;
+    // A file that holds these bytes already is left as it is (it keeps its permissions anyway):
+    // a rebuild then neither rewrites nor flushes its pages, and they keep their times.
+    struct stat now;
+    char newBytes[1 << 14];
+    const auto readBack = [&](off_t offset, size_t count) -> const char* {
+      return ReadExactly(fd, newBytes, count, offset) ? newBytes : nullptr;
+    };
+    if (fstat(fd, &now) == 0 && HoldsSameBytes(path_, now.st_size, readBack)) {
+      internal::RecordUnchangedFile(path_);
+      writer_.Abandon();
+      return 0;
+    }
+    return writer_.Commit() ? 0 : -1;
+  }
+
+ private:
+  std::string path_;
+  AtomicWriter writer_;
+  std::string held_;
+  bool isHolding_ = true;
+};
+
+// The stream functions of a file opened for writing.
 ssize_t StreamWrite(void* cookie, const char* data, size_t size) {
-  auto* writer = static_cast<AtomicWriter*>(cookie);
-  if (writer->Write(data, size)) return static_cast<ssize_t>(size);
+  auto* stream = static_cast<WriteStream*>(cookie);
+  if (stream->Write(data, size)) return static_cast<ssize_t>(size);
   return -1;
 }
 
+// Only a stream opened for update reads; its writer is open from the start.
 ssize_t StreamRead(void* cookie, char* data, size_t size) {
-  auto* writer = static_cast<AtomicWriter*>(cookie);
-  return read(writer->Descriptor(), data, size);
+  auto* stream = static_cast<WriteStream*>(cookie);
+  return read(stream->Writer().Descriptor(), data, size);
 }
 
 int StreamSeek(void* cookie, off64_t* offset, int whence) {
-  auto* writer = static_cast<AtomicWriter*>(cookie);
-  const off64_t position = lseek64(writer->Descriptor(), *offset, whence);
+  auto* stream = static_cast<WriteStream*>(cookie);
+  // A position is one in the temporary file.
+  if (stream->IsHolding() && !stream->StopHolding()) return -1;
+  const off64_t position = lseek64(stream->Writer().Descriptor(), *offset, whence);
   if (position < 0) return -1;
   *offset = position;
   return 0;
 }
 
 int StreamClose(void* cookie) {
-  std::unique_ptr<AtomicWriter> writer(static_cast<AtomicWriter*>(cookie));
-  // A writer abandoned after a failed write has recorded its failure already.
-  if (writer->Descriptor() < 0) return -1;
-  // A file that holds these bytes already is left as it is (it keeps its permissions anyway):
-  // a rebuild then neither rewrites nor flushes its pages, and they keep their times.
-  if (HoldsSameBytes(writer->Path(), writer->Descriptor())) {
-    internal::RecordUnchangedFile(writer->Path());
-    writer->Abandon();
-    return 0;
-  }
-  return writer->Commit() ? 0 : -1;
+  std::unique_ptr<WriteStream> stream(static_cast<WriteStream*>(cookie));
+  return stream->Close();
 }
 
 // Opens a regular file for reading; null with errno set otherwise (EISDIR for a folder, EINVAL
@@ -165,7 +227,8 @@ std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
   // Refused as an opening in place would refuse it, before any temporary file is made: a folder
   // in the way, or a file this user may not write. A link is replaced, whatever it points at.
   struct stat info;
-  if (lstat(systemPath.c_str(), &info) == 0) {
+  const bool exists = lstat(systemPath.c_str(), &info) == 0;
+  if (exists) {
     int error = 0;
     if (S_ISDIR(info.st_mode))
       error = EISDIR;
@@ -177,12 +240,14 @@ std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
       return nullptr;
     }
   }
-  auto writer = std::make_unique<AtomicWriter>();
-  if (!writer->Open(systemPath)) return nullptr;
+  // Only a regular file can already hold the new bytes. Any other stream gets its temporary
+  // file at once, so that a missing folder fails the open; one opened for update reads it back.
+  auto stream = std::make_unique<WriteStream>(systemPath);
+  if (!(exists && S_ISREG(info.st_mode) && !canRead) && !stream->StopHolding()) return nullptr;
   const cookie_io_functions_t functions = {canRead ? StreamRead : nullptr, StreamWrite, StreamSeek,
                                            StreamClose};
-  std::FILE* file = fopencookie(writer.get(), canRead ? "w+" : "w", functions);
-  if (file != nullptr) writer.release();
+  std::FILE* file = fopencookie(stream.get(), canRead ? "w+" : "w", functions);
+  if (file != nullptr) stream.release();
   return file;
 }
 

@@ -120,49 +120,63 @@ bool WriteByStream(const std::string& path, const std::string& bytes) {
 }
 
 TEST_F(AtomicWriterTest, AStreamLeavesAFileHoldingItsBytesAsItIsAndReplacesAnyOther) {
-  const std::string page = "<html><p>the same page</p></html>";
-  struct Case {
-    const char* what;
-    std::string old;  // what the target holds; a link to a file holding it when isLink
-    bool isLink;
-    bool leftAlone;
-  };
-  const Case cases[] = {
-      {"the same bytes", page, false, true},
-      {"other bytes of the same length", "<html><p>the same PAGE</p></html>", false, false},
-      {"the bytes and one more", page + "\n", false, false},
-      {"the bytes but one", page.substr(1), false, false},
-      {"the same bytes behind a link", page, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string target = Path("page.htm");
-    fs::remove(target);
-    if (c.isLink) {
-      Write(Path("outside.htm"), c.old);
-      fs::create_symlink(Path("outside.htm"), target);
-    } else {
-      Write(target, c.old);
-    }
-    // Dated back, so that a rewrite within the same clock tick still shows.
-    const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(0, utimensat(AT_FDCWD, target.c_str(), earlier, AT_SYMLINK_NOFOLLOW));
-    struct stat before;
-    ASSERT_EQ(0, lstat(target.c_str(), &before));
-    platform::TakeUnchangedFiles();
+  // A short page is compared in memory; one longer than a stream holds goes through the writer
+  // as it is written.
+  const std::string shortPage = "<html><p>the same page</p></html>";
+  const std::string longPage = "<html>" + std::string(platform::kHeldWriteLimit, 'p') + "</html>";
+  for (const std::string& page : {shortPage, longPage}) {
+    std::string otherOfTheSameLength = page;
+    otherOfTheSameLength[otherOfTheSameLength.size() - 3] = 'X';
+    struct Case {
+      const char* what;
+      std::string old;  // what the target holds; a link to a file holding it when isLink
+      bool isLink;
+      bool leftAlone;
+    };
+    const Case cases[] = {
+        {"the same bytes", page, false, true},
+        {"other bytes of the same length", otherOfTheSameLength, false, false},
+        {"the bytes and one more", page + "\n", false, false},
+        {"the bytes but one", page.substr(1), false, false},
+        {"the same bytes behind a link", page, true, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (page.size() > platform::kHeldWriteLimit ? ", long" : ""));
+      const std::string target = Path("page.htm");
+      fs::remove(target);
+      if (c.isLink) {
+        Write(Path("outside.htm"), c.old);
+        fs::create_symlink(Path("outside.htm"), target);
+      } else {
+        Write(target, c.old);
+      }
+      // Dated back, so that a rewrite within the same clock tick still shows, in the file and
+      // in the folder (which a temporary file made and removed would change).
+      const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+      ASSERT_EQ(0, utimensat(AT_FDCWD, target.c_str(), earlier, AT_SYMLINK_NOFOLLOW));
+      ASSERT_EQ(0, utimensat(AT_FDCWD, root_.c_str(), earlier, 0));
+      struct stat before;
+      ASSERT_EQ(0, lstat(target.c_str(), &before));
+      platform::TakeUnchangedFiles();
 
-    ASSERT_TRUE(WriteByStream(target, page));
-    struct stat after;
-    ASSERT_EQ(0, lstat(target.c_str(), &after));
-    EXPECT_TRUE(S_ISREG(after.st_mode));
-    EXPECT_EQ(page, Read(target));
-    EXPECT_EQ(c.leftAlone, after.st_ino == before.st_ino && after.st_mtime == before.st_mtime);
-    EXPECT_EQ(c.leftAlone ? std::vector<std::string>{target} : std::vector<std::string>{},
-              platform::TakeUnchangedFiles());
-    if (c.isLink) {
-      EXPECT_EQ(c.old, Read(Path("outside.htm"))) << "written through the link";
+      ASSERT_TRUE(WriteByStream(target, page));
+      struct stat after;
+      ASSERT_EQ(0, lstat(target.c_str(), &after));
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+      EXPECT_EQ(page, Read(target));
+      EXPECT_EQ(c.leftAlone, after.st_ino == before.st_ino && after.st_mtime == before.st_mtime);
+      EXPECT_EQ(c.leftAlone ? std::vector<std::string>{target} : std::vector<std::string>{},
+                platform::TakeUnchangedFiles());
+      if (c.leftAlone && page.size() <= platform::kHeldWriteLimit) {
+        struct stat folder;
+        ASSERT_EQ(0, stat(root_.c_str(), &folder));
+        EXPECT_EQ(1'000'000'000, folder.st_mtime) << "a temporary file was made";
+      }
+      if (c.isLink) {
+        EXPECT_EQ(c.old, Read(Path("outside.htm"))) << "written through the link";
+      }
+      fs::remove(Path("outside.htm"));
     }
-    fs::remove(Path("outside.htm"));
   }
   EXPECT_EQ((std::vector<std::string>{"page.htm"}), List()) << "a temporary file is left";
 }
