@@ -246,15 +246,18 @@ bool MayChangeSource(const fs::path& destination, const fs::path& before, const 
   return alerts.AskYesNo(platform::Utf8ToAnsi(question));
 }
 
-// Locks the destination for this build, then removes what a killed build left there. False
-// after saying why when another build holds it.
-bool TakeDestination(const fs::path& destination, const HostFlags& flags, DestinationLock& lock) {
+// Locks the destination for this build, takes the snapshot of its files that the build's record
+// starts from (*before), then removes what a killed build left there. False after saying why
+// when another build holds it.
+bool TakeDestination(const fs::path& destination, const HostFlags& flags, DestinationLock& lock,
+                     FileStamps* before) {
   const host::Status status = lock.Acquire(destination, flags.wait);
   if (!status.IsOk()) {
     Error(status.Message());
     return false;
   }
-  const int removed = RemoveLeftovers(destination);
+  *before = SnapshotGallery(destination);
+  const int removed = RemoveLeftovers(destination, before);
   if (removed > 0 && !flags.quiet) {
     std::fprintf(stderr, "note: removed %s left by an interrupted build\n",
                  Plural(removed, "file", "files").c_str());
@@ -355,9 +358,9 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
     fs::remove(destination / "UserSelections.txt", ec);
   }
   DestinationLock lock;
-  if (!TakeDestination(destination, flags, lock)) return kExitFailed;
+  FileStamps before;
+  if (!TakeDestination(destination, flags, lock, &before)) return kExitFailed;
   if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
-  const FileStamps before = SnapshotGallery(destination);
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   ForgetSettingsAfterWriteFailure(destination, outcome);
   lock.Release();
@@ -496,7 +499,8 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
     destination = AbsoluteFolder(host::AnsiToNative(*ansi));
     ExpectOutputFolders(*destination, created);
     std::error_code ec;
-    if (fs::is_directory(*destination, ec) && !TakeDestination(*destination, flags, lock)) {
+    FileStamps files;
+    if (fs::is_directory(*destination, ec) && !TakeDestination(*destination, flags, lock, &files)) {
       return kExitFailed;
     }
   }

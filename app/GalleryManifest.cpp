@@ -1,7 +1,11 @@
 #include "GalleryManifest.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -24,19 +28,47 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-bool StampOf(const fs::path& path, FileStamp* stamp) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+void FillStamp(const struct stat& info, FileStamp* stamp) {
   stamp->size = static_cast<uintmax_t>(info.st_size);
   stamp->modified = Nanoseconds(info.st_mtim);
   stamp->inode = static_cast<uint64_t>(info.st_ino);
   stamp->changed = Nanoseconds(info.st_ctim);
+}
+
+bool StampOf(const fs::path& path, FileStamp* stamp) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  FillStamp(info, stamp);
   return true;
 }
 
-void AddFile(const fs::path& gallery, const fs::path& path, FileStamps* files) {
-  FileStamp stamp;
-  if (StampOf(path, &stamp)) (*files)[path.lexically_relative(gallery).string()] = stamp;
+// Adds the regular files of the open folder fd, named prefix + name, and with deep those of
+// its subfolders at any depth; links are neither taken nor followed. Each file is looked up
+// relative to its folder, and the listing tells folders and links from files without a look.
+// Takes fd.
+void AddFolder(int fd, const std::string& prefix, bool deep, FileStamps* files) {
+  DIR* folder = ::fdopendir(fd);
+  if (folder == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const struct dirent* entry = ::readdir(folder)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    const unsigned char type = entry->d_type;
+    if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) continue;
+    if (type == DT_DIR && !deep) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(folder), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode)) {
+      FillStamp(info, &(*files)[prefix + name]);
+    } else if (S_ISDIR(info.st_mode) && deep) {
+      const int sub =
+          ::openat(::dirfd(folder), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) AddFolder(sub, prefix + name + "/", deep, files);
+    }
+  }
+  ::closedir(folder);
 }
 
 // Whether a recorded file is still the one that was recorded.
@@ -81,15 +113,14 @@ host::Status Write(const fs::path& gallery, const FileStamps& files) {
 
 FileStamps SnapshotGallery(const fs::path& gallery) {
   FileStamps files;
-  std::error_code ec;
-  for (fs::directory_iterator it(gallery, ec), end; !ec && it != end; it.increment(ec)) {
-    AddFile(gallery, it->path(), &files);
-  }
+  const int top = ::open(gallery.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (top < 0) return files;
+  // An output folder that is a link to one is listed all the same, as the build writes there.
   for (const char* folder : kOutputFolders) {
-    std::error_code walkError;
-    fs::recursive_directory_iterator it(gallery / folder, walkError), end;
-    for (; !walkError && it != end; it.increment(walkError)) AddFile(gallery, it->path(), &files);
+    const int fd = ::openat(top, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) AddFolder(fd, std::string(folder) + "/", true, &files);
   }
+  AddFolder(top, "", false, &files);
   return files;
 }
 
@@ -158,8 +189,16 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
   const FileStamps recorded = ReadManifest(gallery);
   FileStamps written = WrittenSince(before, after);
   const fs::path top = gallery.lexically_normal();
+  const std::string topFolder = top.string() + "/";
   for (const fs::path& path : unchanged) {
-    auto found = after.find(path.lexically_normal().lexically_relative(top).string());
+    // The module names its files from the gallery's own path; any other form is worked out.
+    const std::string& text = path.native();
+    auto found = text.compare(0, topFolder.size(), topFolder) == 0
+                     ? after.find(text.substr(topFolder.size()))
+                     : after.end();
+    if (found == after.end()) {
+      found = after.find(path.lexically_normal().lexically_relative(top).string());
+    }
     if (found != after.end()) written.insert(*found);
   }
   for (const char* record : kRecords) written.erase(record);

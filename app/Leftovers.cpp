@@ -36,26 +36,29 @@ bool IsLeftover(std::string_view folderName, std::string_view name, bool isEmpty
   return isEmpty && name.size() > 4 && name.substr(name.size() - 4) == ".jpg";
 }
 
-int RemoveLeftovers(const fs::path& destination) {
+int RemoveLeftovers(const fs::path& destination, FileStamps* snapshot) {
   int removed = 0;
   for (const char* folderName : {"", "images", "thumbnails", "pages"}) {
     const fs::path folder = *folderName ? destination / folderName : destination;
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(folder, ec))) continue;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      // The entry's own type comes with the listing; only a name that would be a leftover when
-      // empty costs a look at the file, so that a sweep of a large gallery stays cheap.
-      std::error_code typeError;
-      if (it->is_symlink(typeError) || typeError || !it->is_regular_file(typeError) || typeError) {
-        continue;
-      }
-      const std::string name = it->path().filename().string();
-      if (!IsLeftover(folderName, name, false) &&
-          !(IsLeftover(folderName, name, true) && it->file_size(typeError) == 0 && !typeError)) {
+    const std::string prefix = *folderName ? std::string(folderName) + "/" : std::string();
+    auto it = snapshot->lower_bound(prefix);
+    while (it != snapshot->end() && it->first.compare(0, prefix.size(), prefix) == 0) {
+      const std::string_view name = std::string_view(it->first).substr(prefix.size());
+      // Only the folder's own files, not those of its subfolders.
+      if (name.find('/') != std::string_view::npos ||
+          !IsLeftover(folderName, name, it->second.size == 0)) {
+        ++it;
         continue;
       }
       std::error_code removeError;
-      if (fs::remove(it->path(), removeError)) ++removed;
+      if (fs::remove(destination / it->first, removeError)) {
+        ++removed;
+        it = snapshot->erase(it);
+      } else {
+        ++it;
+      }
     }
   }
   return removed;

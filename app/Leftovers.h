@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "GalleryManifest.h"
+
 namespace app {
 
 // True when name, a file in the gallery folder folderName ("" for the destination itself,
@@ -16,8 +18,10 @@ namespace app {
 bool IsLeftover(std::string_view folderName, std::string_view name, bool isEmpty);
 
 // Removes the leftovers of the destination and of its gallery folders (regular files only, no
-// link is followed). Gives how many were removed. REQUIRES: the destination's lock is held.
-int RemoveLeftovers(const std::filesystem::path& destination);
+// link is followed) that snapshot names, and takes them out of it. Gives how many were removed.
+// REQUIRES: the destination's lock is held, and snapshot is SnapshotGallery(destination) taken
+// under it.
+int RemoveLeftovers(const std::filesystem::path& destination, FileStamps* snapshot);
 
 }  // namespace app
 

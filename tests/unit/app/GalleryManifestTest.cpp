@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "GalleryManifest.h"
+#include "support/TempFolder.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using app::DecodeManifest;
 using app::EncodeManifest;
@@ -41,6 +49,37 @@ TEST(GalleryManifestTest, WhatNoBuildWroteIsNotTakenForARecord) {
                                           "3 4 images/kept.jpg\n");
   ASSERT_EQ(1u, files.size());
   EXPECT_EQ(3u, files.at("images/kept.jpg").size);
+}
+
+TEST(GalleryManifestTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
+  testing_support::TempFolder temp;
+  const fs::path gallery = temp.MakeFolder("gallery");
+  temp.Write("gallery/index.htm", "page");
+  temp.Write("gallery/images/a.jpg", "jpeg");
+  temp.Write("gallery/thumbnails/deep/er/b.jpg");
+  temp.Write("gallery/pages/a.htm", "page");
+  temp.Write("gallery/notes/c.txt", "not an output folder");
+  temp.Write("gallery/images/sub/d.jpg");
+  temp.Write("outside/e.jpg", "the user's");
+  temp.Write("elsewhere/f.jpg", "the user's");
+  fs::create_symlink(temp.Path() / "outside/e.jpg", gallery / "images/e.jpg");
+  fs::create_directory_symlink(temp.Path() / "outside", gallery / "images/linked");
+  // An output folder that is a link is where the build writes.
+  fs::remove_all(gallery / "pages");
+  fs::create_directory_symlink(temp.Path() / "elsewhere", gallery / "pages");
+
+  const app::FileStamps files = app::SnapshotGallery(gallery);
+  std::vector<std::string> names;
+  for (const auto& [name, stamp] : files) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "images/sub/d.jpg", "index.htm",
+                                      "pages/f.jpg", "thumbnails/deep/er/b.jpg"}),
+            names);
+  struct stat info;
+  ASSERT_EQ(0, lstat((gallery / "images/a.jpg").c_str(), &info));
+  const app::FileStamp& stamp = files.at("images/a.jpg");
+  EXPECT_EQ(4u, stamp.size);
+  EXPECT_EQ(info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec, stamp.modified);
+  EXPECT_EQ(info.st_ino, stamp.inode);
 }
 
 }  // namespace

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GalleryManifest.h"
 #include "Leftovers.h"
+#include "support/TempFolder.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(LeftoversTest, OnlyWhatAKilledBuildLeavesCounts) {
   struct Case {
@@ -28,6 +37,29 @@ TEST(LeftoversTest, OnlyWhatAKilledBuildLeavesCounts) {
     EXPECT_EQ(c.isLeftover, app::IsLeftover(c.folder, c.name, c.isEmpty))
         << c.folder << "/" << c.name;
   }
+}
+
+TEST(LeftoversTest, TheSweepRemovesOnlyLeftoversOfTheGalleryFoldersAndForgetsThem) {
+  testing_support::TempFolder temp;
+  const fs::path gallery = temp.MakeFolder("gallery");
+  const std::vector<std::string> leftovers = {".vitrine-tmp-Ab12Cd", "images/photo.jpg.Ab12Cd",
+                                              "thumbnails/cut.jpg", "pages/.vitrine-tmp-Ab12Cd"};
+  const std::vector<std::string> kept = {"index.htm", "images/photo.jpg", "images/sub/empty.jpg",
+                                         "images/sub/.vitrine-tmp-Ab12Cd", "thumbnails/ok.jpg"};
+  for (const std::string& name : leftovers) temp.Write("gallery/" + name);
+  for (const std::string& name : kept) {
+    temp.Write("gallery/" + name, name.find("empty") == std::string::npos ? "bytes" : "");
+  }
+
+  app::FileStamps snapshot = app::SnapshotGallery(gallery);
+  EXPECT_EQ(static_cast<int>(leftovers.size()), app::RemoveLeftovers(gallery, &snapshot));
+  std::vector<std::string> left;
+  for (const auto& [name, stamp] : snapshot) left.push_back(name);
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, left);
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(gallery / name)) << name;
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(gallery / name)) << name;
 }
 
 }  // namespace
