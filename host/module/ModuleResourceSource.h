@@ -4,8 +4,15 @@
 #ifndef VITRINE_HOST_MODULE_MODULERESOURCESOURCE_H
 #define VITRINE_HOST_MODULE_MODULERESOURCESOURCE_H
 
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "core/PluginRecord.h"
 #include "module/ResourceFile.h"
+#include "platform/Platform.h"
 
 namespace host {
 
@@ -13,12 +20,18 @@ class ModuleResourceSource : public ResourceSource {
  public:
   explicit ModuleResourceSource(const ResourceFile& resources) : resources_(resources) {}
 
-  // nullopt also when a character of the string has no place in the ANSI code page.
+  // nullopt also when a character of the string has no place in the ANSI code page. A page
+  // asks for its labels again and again: each string is converted once per code page.
   std::optional<std::string> String(int32_t id) const override {
     if (id < 0) return std::nullopt;
+    const std::pair<int, int32_t> key(platform::AnsiCodePage(), id);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto known = strings_.find(key);
+    if (known != strings_.end()) return known->second;
     bool lossless = true;
     std::optional<std::string> text = resources_.String(uint32_t(id), &lossless);
-    if (!lossless) return std::nullopt;
+    if (!lossless) text.reset();
+    strings_.emplace(key, text);
     return text;
   }
 
@@ -39,6 +52,8 @@ class ModuleResourceSource : public ResourceSource {
 
  private:
   const ResourceFile& resources_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::pair<int, int32_t>, std::optional<std::string>> strings_;
 };
 
 }  // namespace host

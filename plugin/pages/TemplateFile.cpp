@@ -6,8 +6,10 @@
 
 TemplateFile::OpenResult TemplateFile::Open(const std::string& path) {
   Close();
-  switch (platform::ReadRegularFile(path.c_str(), kTemplateSizeLimit, &bytes_)) {
+  std::string bytes;
+  switch (platform::ReadRegularFile(path.c_str(), kTemplateSizeLimit, &bytes)) {
     case platform::ReadResult::kRead:
+      CutPieces(bytes);
       isOpen_ = true;
       return OpenResult::kOpened;
     case platform::ReadResult::kTooLarge:
@@ -19,33 +21,45 @@ TemplateFile::OpenResult TemplateFile::Open(const std::string& path) {
   return OpenResult::kCannotOpen;
 }
 
+void TemplateFile::CutPieces(const std::string& bytes) {
+  const size_t end = bytes.size();
+  std::string piece;
+  for (size_t position = 0; position < end;) {
+    piece.clear();
+    while (piece.size() < kTemplatePieceSize && position < end) {
+      char c = bytes[position++];
+      if (c == '\r' && position < end && bytes[position] == '\n') {
+        c = '\n';
+        ++position;
+      }
+      piece.push_back(c);
+      if (c == '\n') break;
+    }
+    piece.resize(std::strlen(piece.c_str()));
+    pieces_.push_back(piece);
+    all_ += piece;
+  }
+}
+
 void TemplateFile::Close() {
-  bytes_.clear();
-  bytes_.shrink_to_fit();
+  pieces_.clear();
+  pieces_.shrink_to_fit();
+  all_.clear();
+  all_.shrink_to_fit();
   position_ = 0;
   isOpen_ = false;
 }
 
 bool TemplateFile::ReadPiece(std::string* piece) {
-  piece->clear();
-  if (position_ >= bytes_.size()) return false;
-  const size_t end = bytes_.size();
-  while (piece->size() < kTemplatePieceSize && position_ < end) {
-    char c = bytes_[position_++];
-    if (c == '\r' && position_ < end && bytes_[position_] == '\n') {
-      c = '\n';
-      ++position_;
-    }
-    piece->push_back(c);
-    if (c == '\n') break;
+  if (position_ >= pieces_.size()) {
+    piece->clear();
+    return false;
   }
-  piece->resize(std::strlen(piece->c_str()));
+  *piece = pieces_[position_++];
   return true;
 }
 
 std::string TemplateFile::ReadAll() {
-  Rewind();
-  std::string all, piece;
-  while (ReadPiece(&piece)) all += piece;
-  return all;
+  position_ = pieces_.size();
+  return all_;
 }

@@ -3,12 +3,13 @@
 // line feed is dropped, so templates written with CR LF give the same pieces as with LF.
 // Only a regular file of at most kTemplateSizeLimit bytes is a template: a folder, a FIFO or a
 // device in its place (or a link to one) cannot be opened, so it can neither block the build
-// nor fill its memory. The template is read whole when it is opened.
+// nor fill its memory. The template is read whole, and cut into its pieces, when it is opened.
 #ifndef VITRINE_PLUGIN_PAGES_TEMPLATEFILE_H
 #define VITRINE_PLUGIN_PAGES_TEMPLATEFILE_H
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 inline constexpr size_t kTemplatePieceSize = 511;
 // Far above any page template; large content such as images belongs in the style's own
@@ -39,8 +40,12 @@ class TemplateFile {
   std::string ReadAll();
 
  private:
-  std::string bytes_;
-  size_t position_ = 0;
+  // The pieces are cut once, when the template is read: a build walks each template once a page.
+  void CutPieces(const std::string& bytes);
+
+  std::vector<std::string> pieces_;
+  std::string all_;      // every piece, joined
+  size_t position_ = 0;  // of the next piece
   bool isOpen_ = false;
 };
 

@@ -206,10 +206,17 @@ TEST(ModuleResourceSourceTest, GivesTheCoreStringsAndRawResources) {
   host::ResourceFile file = OpenOrFail(Fixture("reader.res"));
   host::ModuleResourceSource source(file);
   const host::ResourceSource& core = source;
-  {
-    ScopedCodePage cp(1252);
-    EXPECT_EQ(core.String(34), std::optional<std::string>("ASCII text"));
-    EXPECT_EQ(core.String(35), std::nullopt) << "not to be had in the code page";
+  // Asked again, and in another code page (strings are kept once converted).
+  for (int round = 0; round < 2; ++round) {
+    {
+      ScopedCodePage cp(1252);
+      EXPECT_EQ(core.String(34), std::optional<std::string>("ASCII text"));
+      EXPECT_EQ(core.String(35), std::nullopt) << "not to be had in the code page";
+    }
+    {
+      ScopedCodePage cp(936);
+      EXPECT_EQ(core.String(35), std::optional<std::string>("\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE"));
+    }
   }
   EXPECT_EQ(core.String(-1), std::nullopt);
 
