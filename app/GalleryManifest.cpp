@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "base/FileContents.h"
@@ -85,11 +87,32 @@ bool IsRecord(const std::string& relative) {
 
 // The images of the photo whose page is relative ("pages/a.htm" gives "images/a.jpg" and
 // "thumbnails/a.jpg"); none for other files.
-std::vector<std::string> ImagesOfPage(const std::string& relative) {
-  const fs::path page(relative);
-  if (page.parent_path() != "pages" || page.extension() != kPageExtension) return {};
-  const std::string name = page.stem().string() + kImageExtension;
-  return {(fs::path("images") / name).string(), (fs::path("thumbnails") / name).string()};
+std::vector<std::string> ImagesOfPage(std::string_view relative) {
+  constexpr std::string_view kPages = "pages/";
+  constexpr std::string_view kPage = kPageExtension;
+  if (relative.substr(0, kPages.size()) != kPages) return {};
+  const std::string_view name = relative.substr(kPages.size());
+  // A name that is the extension alone (".htm") has none.
+  if (name.find('/') != std::string_view::npos || name.size() <= kPage.size() ||
+      name.substr(name.size() - kPage.size()) != kPage) {
+    return {};
+  }
+  const std::string image =
+      std::string(name.substr(0, name.size() - kPage.size())) + kImageExtension;
+  return {"images/" + image, "thumbnails/" + image};
+}
+
+// Whether a recorded path is relative and has no empty, "." or ".." part, which leaves it as it
+// is when it is made normal.
+bool IsPlainRelative(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 FileStamps WrittenSince(const FileStamps& before, const FileStamps& after) {
@@ -126,8 +149,12 @@ FileStamps SnapshotGallery(const fs::path& gallery) {
 
 std::string EncodeManifest(const FileStamps& files) {
   std::string text = std::string(kHeader) + "\n";
+  char number[24];
   for (const auto& [path, stamp] : files) {
-    text += std::to_string(stamp.size) + " " + std::to_string(stamp.modified) + " ";
+    text.append(number, std::to_chars(number, number + sizeof number, stamp.size).ptr);
+    text += ' ';
+    text.append(number, std::to_chars(number, number + sizeof number, stamp.modified).ptr);
+    text += ' ';
     for (char c : path) {
       if (c == '\\') {
         text += "\\\\";
@@ -144,14 +171,26 @@ std::string EncodeManifest(const FileStamps& files) {
 
 FileStamps DecodeManifest(const std::string& text) {
   FileStamps files;
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != kHeader) return files;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
+  std::string_view rest = text;
+  // The next line, without its line feed; false at the end.
+  const auto nextLine = [&rest](std::string_view* line) {
+    if (rest.empty()) return false;
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    *line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    return true;
+  };
+  std::string_view line;
+  if (!nextLine(&line) || line != kHeader) return files;
+  while (nextLine(&line)) {
+    // "SIZE MODIFIED PATH", each number in full.
     FileStamp stamp;
-    if (!(fields >> stamp.size >> stamp.modified) || fields.get() != ' ') continue;
-    std::string escaped((std::istreambuf_iterator<char>(fields)), std::istreambuf_iterator<char>());
+    const char* const end = line.data() + line.size();
+    const auto size = std::from_chars(line.data(), end, stamp.size);
+    if (size.ec != std::errc() || size.ptr == end || *size.ptr != ' ') continue;
+    const auto modified = std::from_chars(size.ptr + 1, end, stamp.modified);
+    if (modified.ec != std::errc() || modified.ptr == end || *modified.ptr != ' ') continue;
+    const std::string_view escaped(modified.ptr + 1, static_cast<size_t>(end - modified.ptr - 1));
     std::string path;
     for (size_t i = 0; i < escaped.size(); ++i) {
       if (escaped[i] == '\\' && i + 1 < escaped.size()) {
@@ -159,6 +198,10 @@ FileStamps DecodeManifest(const std::string& text) {
       } else {
         path += escaped[i];
       }
+    }
+    if (IsPlainRelative(path)) {
+      files[path] = stamp;
+      continue;
     }
     // A path that leaves the gallery was not written by this system.
     const fs::path relative = fs::path(path).lexically_normal();

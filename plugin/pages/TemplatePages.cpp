@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "entry/Strings.h"
 #include "pages/HtmlEncoding.h"
@@ -61,7 +62,7 @@ int16_t CSimpleTemplateHTMLGenerator::WriteImagePage(const char* name, const cha
   subPageTemplate.Rewind();
   std::string piece;
   while (subPageTemplate.ReadPiece(&piece)) {
-    TokenText text(piece);
+    TokenText text(std::move(piece));
     if (ApplyPieceRule(&text, pageNumber)) WriteText(page.get(), text.bytes.c_str());
   }
   return 0;
@@ -90,7 +91,7 @@ int16_t CSimpleTemplateHTMLGenerator::WriteIndexPage(int32_t pageNumber, int32_t
     context.previousIndexName = previousIndex;
     context.nextIndexName = nextIndex;
     context.pageLabel = label;
-    TokenText text(piece);
+    TokenText text(std::move(piece));
     const bool keep = ApplyPieceRule(&text, pageNumber);
     // The table takes the place of the whole piece that holds its token.
     const bool hasThumbnails = text.bytes.find(kThumbnailsToken) != std::string::npos;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +58,7 @@ enum Token {
   kTokenCount
 };
 
-constexpr const char* kTokenNames[kTokenCount] = {
+constexpr std::string_view kTokenNames[kTokenCount] = {
     "%PREVINDEX%",
     "%NEXTINDEX%",
     "%BANNERFONT%",
@@ -310,7 +309,7 @@ void CSimpleTemplateHTMLGenerator::Expand(std::string_view text, uint64_t ancest
     }
     state->replaced = true;
     Expand(value, ancestors | Bit(token), state, out);
-    at += std::strlen(kTokenNames[token]);
+    at += kTokenNames[token].size();
   }
   out->append(text.substr(at));
 }
@@ -324,7 +323,7 @@ bool CSimpleTemplateHTMLGenerator::SubstituteTokens(TokenText* text, int32_t pag
     for (size_t at = piece.find('%'); at != std::string_view::npos; at = piece.find('%', at + 1)) {
       if (TokenAt(piece, at) == kFileNameToken) {
         ++state.fileNames;
-        at += std::strlen(kTokenNames[kFileNameToken]) - 1;
+        at += kTokenNames[kFileNameToken].size() - 1;
       }
     }
   }

@@ -46,9 +46,13 @@ TEST(GalleryManifestTest, WhatNoBuildWroteIsNotTakenForARecord) {
                                           "1 2 images/../../x.jpg\n"
                                           "x y images/a.jpg\n"
                                           "1 2\n"
-                                          "3 4 images/kept.jpg\n");
-  ASSERT_EQ(1u, files.size());
+                                          "1 99999999999999999999 images/b.jpg\n"
+                                          "1  2 images/c.jpg\n"
+                                          "3 4 images/kept.jpg\n"
+                                          "5 -6 images/./sub//d.jpg\n");
+  ASSERT_EQ(2u, files.size());
   EXPECT_EQ(3u, files.at("images/kept.jpg").size);
+  EXPECT_EQ(-6, files.at("images/sub/d.jpg").modified) << "taken in its normal form";
 }
 
 TEST(GalleryManifestTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
