@@ -127,6 +127,13 @@ int CompareLevel(const std::u32string& a, const std::u32string& b, Level level) 
 
 int Compare(const char* a, const char* b, Depth depth) {
   if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
+  // A common run of ASCII characters weighs the same on every level in every code page, so
+  // only what follows decides (names of one folder often share a long start). No lead byte is
+  // ASCII, so the run ends between two characters.
+  while (*a != '\0' && *a == *b && static_cast<unsigned char>(*a) < 0x80) {
+    ++a;
+    ++b;
+  }
   bool exactA = true, exactB = true;
   const std::u32string ca = internal::DecodeUtf8(AnsiToUtf8(a, &exactA));
   const std::u32string cb = internal::DecodeUtf8(AnsiToUtf8(b, &exactB));

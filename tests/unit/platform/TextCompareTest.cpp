@@ -82,6 +82,18 @@ TEST_P(TextCompareTest, OnlyIdenticalBytesCompareEqual) {
   EXPECT_NE(0, CompareTextIgnoringCase("a\xFF", "a\x80"));
 }
 
+TEST(TextCompareCodePage936Test, ADoubleByteCharacterIsComparedWhole) {
+  testing_support::ScopedCodePage scoped(936);
+  // 誠 (D5 5C) comes after 誂 (D5 41), though their second bytes alone would read as a
+  // backslash before an "A"; a common start of ASCII text changes nothing.
+  for (const std::string start : {"", "photo-"}) {
+    const std::string later = start + "\xD5\x5C", earlier = start + "\xD5\x41";
+    EXPECT_GT(CompareText(later.c_str(), earlier.c_str()), 0) << start;
+    EXPECT_LT(CompareText(earlier.c_str(), later.c_str()), 0) << start;
+    EXPECT_GT(CompareTextIgnoringCase(later.c_str(), earlier.c_str()), 0) << start;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothCodePages, TextCompareTest, ::testing::Values(936, 1252));
 
 }  // namespace
