@@ -66,13 +66,16 @@ std::unique_ptr<Document> Document::Duplicate(std::string title) const {
   copy->startsFromFile_ = startsFromFile_;
   copy->steps_ = steps_;
   copy->preview_ = preview_;
+  copy->deferred_ = deferred_;
+  copy->deferredWidth_ = deferredWidth_;
+  copy->deferredHeight_ = deferredHeight_;
   copy->captionRead_ = captionRead_;
   copy->caption_ = caption_;
   return copy;
 }
 
-int Document::width() const { return preview_.width(); }
-int Document::height() const { return preview_.height(); }
+int Document::width() const { return deferred_.empty() ? preview_.width() : deferredWidth_; }
+int Document::height() const { return deferred_.empty() ? preview_.height() : deferredHeight_; }
 bool Document::hasAlpha() const {
   // Packed Lab has four bands and a multichannel document any number, none of them alpha.
   return mode_ != ColorMode::kMultichannel && preview_.coding() == VIPS_CODING_NONE &&
@@ -98,7 +101,9 @@ std::string Document::Describe(const char* operation) const {
 }
 
 Status Document::AddStep(const char* operation, Step step) {
+  ClearVipsErrors();
   try {
+    ApplyDeferred();
     vips::VImage next = step.apply(preview_);
     preview_ = next;
   } catch (const vips::VError& error) {
@@ -108,6 +113,28 @@ Status Document::AddStep(const char* operation, Step step) {
   stepsKey_ += ';';
   if (startsFromFile_) steps_.push_back(std::move(step));
   return Status::Ok();
+}
+
+void Document::AddResize(Step step, int width, int height) {
+  stepsKey_ += step.key;
+  stepsKey_ += ';';
+  deferred_.push_back(step);
+  deferredWidth_ = width;
+  deferredHeight_ = height;
+  if (startsFromFile_) steps_.push_back(std::move(step));
+}
+
+void Document::ApplyDeferred() {
+  // One at a time, so that a failure leaves the document as it was before the failed one.
+  for (; !deferred_.empty(); deferred_.erase(deferred_.begin())) {
+    preview_ = deferred_.front().apply(preview_);
+  }
+}
+
+vips::VImage Document::kept() {
+  if (startsFromFile_) return vips::VImage();
+  ApplyDeferred();
+  return preview_;
 }
 
 bool CanShrinkOnLoad(const std::string& loader) {
@@ -132,10 +159,17 @@ int Document::PlanShrink() const {
 }
 
 Status Document::Render(vips::VImage* out) {
+  ClearVipsErrors();
   lastLoadShrink_ = 0;
   if (!startsFromFile_) {
-    // The preview is every step applied to the image in memory: the pipeline itself, already
-    // built (building a resize again would cost as much as running it on a thumbnail).
+    // The preview is every step applied to the image in memory: the pipeline itself, once the
+    // resizes put off are built (building one twice would cost as much as running it on a
+    // thumbnail).
+    try {
+      ApplyDeferred();
+    } catch (const vips::VError& error) {
+      return Status::EngineError(Describe("save") + VipsReason(error));
+    }
     *out = preview_;
     return Status::Ok();
   }

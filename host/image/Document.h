@@ -129,7 +129,7 @@ class Document {
                      const vips::VImage* rendered = nullptr);
   // The pixels in memory that the next save starts from (after EncodeJpeg: its result), or an
   // empty image while the document still starts from its file.
-  vips::VImage kept() const { return startsFromFile_ ? vips::VImage() : preview_; }
+  vips::VImage kept();
 
   // How the last save read the source, for tests and the debug log: the JPEG load-time shrink
   // factor (1 = full size, 0 = the save started from the image kept by an earlier save).
@@ -151,6 +151,11 @@ class Document {
   // Appends a step: applies it to the preview at once (so the metadata and any libvips refusal
   // are known now) and, for a save from the file, keeps it to replay on the decode.
   Status AddStep(const char* operation, Step step);
+  // Appends a resize to width x height that cannot fail (ResizeCannotFail): it changes only the
+  // size, so its libvips operations are built on the preview only when pixels are needed.
+  void AddResize(Step step, int width, int height);
+  // Applies the resizes that AddResize put off to the preview.
+  void ApplyDeferred();
   // The document's pixels as a pipeline that a sink can evaluate.
   Status Render(vips::VImage* out);
   // The load-time shrink for the first resize (LoadShrinkFor), for a file that has one.
@@ -176,6 +181,9 @@ class Document {
   // Every step so far applied to the file's header (never evaluated: the metadata) or to the
   // image in memory (then it is also the pipeline that the next save evaluates).
   vips::VImage preview_;
+  // Resizes not yet applied to the preview, and the size they give.
+  std::vector<Step> deferred_;
+  int deferredWidth_ = 0, deferredHeight_ = 0;
   int lastLoadShrink_ = 0;
 
   mutable bool captionRead_ = false;

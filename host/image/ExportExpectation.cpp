@@ -155,15 +155,33 @@ std::optional<Expectation> ExportTrace::Learn(const std::optional<Expectation>& 
   return learned;
 }
 
+bool PlayOutput(Document& document, const ExpectedOutput& output, std::pair<int, int> moduleSize,
+                std::vector<PreparedOutput>* outputs) {
+  if (output.size.kind != SizeRule::Kind::kNone) {
+    double w = 0, h = 0;
+    output.size.Apply(moduleSize.first, moduleSize.second, &w, &h);
+    // The resize event's conversion of the module's sizes, at 72 pixels per inch.
+    if (!document.Resize(w * 72.0 / 72, h * 72.0 / 72).IsOk()) return false;
+  }
+  PreparedOutput prepared;
+  prepared.path = output.PathFor(document.title());
+  prepared.quality = output.quality;
+  prepared.stepsKey = document.stepsKey();
+  if (!document.EncodeJpeg(output.quality, &prepared.bytes).IsOk()) return false;
+  outputs->push_back(std::move(prepared));
+  return true;
+}
+
 bool PlayExpectation(Document& document, const Expectation& expectation, bool wantImage,
-                     bool wantThumbnail, bool keepRendered, std::vector<PreparedOutput>* outputs) {
+                     bool wantThumbnail, bool keepRendered, std::vector<PreparedOutput>* outputs,
+                     std::pair<int, int>* moduleSize) {
   // The module's build steps, as the image engine's events run them.
-  const std::string title = document.title();
-  if (const double turn = TurnOf(title); turn != 0) (void)document.Rotate(turn);
+  if (const double turn = TurnOf(document.title()); turn != 0) (void)document.Rotate(turn);
   // The size as the module reads it: pixels at 72 pixels per inch.
   const int width = int(double(document.width()) * 72 * (1.0 / 72.0));
   const int height = int(double(document.height()) * 72 * (1.0 / 72.0));
   if (width < 1 || height < 1) return false;
+  *moduleSize = {width, height};
   if (document.depth() == 16 && !document.ConvertToEightBits().IsOk()) return false;
   if (!document.Flatten().IsOk()) return false;
   const ColorMode mode = document.mode();
@@ -173,23 +191,14 @@ bool PlayExpectation(Document& document, const Expectation& expectation, bool wa
       return false;
     }
   }
-  auto prepare = [&](const ExpectedOutput& output) {
-    if (output.size.kind != SizeRule::Kind::kNone) {
-      double w = 0, h = 0;
-      output.size.Apply(width, height, &w, &h);
-      // The resize event's conversion of the module's sizes, at 72 pixels per inch.
-      if (!document.Resize(w * 72.0 / 72, h * 72.0 / 72).IsOk()) return false;
-    }
-    PreparedOutput prepared;
-    prepared.path = output.PathFor(title);
-    prepared.quality = output.quality;
-    prepared.stepsKey = document.stepsKey();
-    if (!document.EncodeJpeg(output.quality, &prepared.bytes).IsOk()) return false;
-    outputs->push_back(std::move(prepared));
-    return true;
-  };
-  if (wantImage && expectation.image && !prepare(*expectation.image)) return false;
-  if (wantThumbnail && expectation.thumbnail && !prepare(*expectation.thumbnail)) return false;
+  if (wantImage && expectation.image &&
+      !PlayOutput(document, *expectation.image, *moduleSize, outputs)) {
+    return false;
+  }
+  if (wantThumbnail && expectation.thumbnail &&
+      !PlayOutput(document, *expectation.thumbnail, *moduleSize, outputs)) {
+    return false;
+  }
   if (keepRendered && !outputs->empty()) outputs->back().rendered = document.kept();
   return true;
 }

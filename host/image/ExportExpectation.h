@@ -25,6 +25,7 @@ struct SizeRule {
   int n = 0;
   // The size the module asks for; kNone keeps the size.
   void Apply(int width, int height, double* outWidth, double* outHeight) const;
+  bool operator==(const SizeRule&) const = default;
 };
 
 struct ExpectedOutput {
@@ -34,6 +35,7 @@ struct ExpectedOutput {
   int quality = 0;
   // The output file of the photo titled title (its file name).
   std::string PathFor(const std::string& title) const;
+  bool operator==(const ExpectedOutput&) const = default;
 };
 
 struct Expectation {
@@ -85,10 +87,17 @@ struct PreparedOutput {
 
 // Plays expectation on document (just opened from a photo titled title, its file name) as the
 // module plays its build steps, encoding the outputs that wantImage and wantThumbnail ask for
-// instead of saving them. keepRendered keeps the pixels of the last output with it. False
-// when a step fails: the module would meet the same failure.
+// instead of saving them. keepRendered keeps the pixels of the last output with it. *moduleSize
+// is the size the module reads, for a PlayOutput that follows. False when a step fails: the
+// module would meet the same failure.
 bool PlayExpectation(Document& document, const Expectation& expectation, bool wantImage,
-                     bool wantThumbnail, bool keepRendered, std::vector<PreparedOutput>* outputs);
+                     bool wantThumbnail, bool keepRendered, std::vector<PreparedOutput>* outputs,
+                     std::pair<int, int>* moduleSize);
+// Goes on with one more output on a document that PlayExpectation left, as the module's next
+// resize and save: the thumbnail learned only after the image was prepared. False when a step
+// fails.
+bool PlayOutput(Document& document, const ExpectedOutput& output, std::pair<int, int> moduleSize,
+                std::vector<PreparedOutput>* outputs);
 
 }  // namespace host::image
 

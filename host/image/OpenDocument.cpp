@@ -88,7 +88,7 @@ int BytesPerSample(VipsBandFormat format) {
 Status Document::Open(const std::string& path, const OpenOptions& options,
                       std::unique_ptr<Document>* out, bool isCheckedWhole) {
   StartVips();
-  vips_error_clear();
+  ClearVipsErrors();
   const std::string name = FileName(path);
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return Status::IoError("open", path, errno);

@@ -29,6 +29,12 @@ vips::VImage ResizeExactly(const vips::VImage& in, int width, int height) {
   return out;
 }
 
+// Whether ResizeExactly on in cannot fail and changes nothing but the size: an 8-bit image
+// that is not coded, as the module's documents are once converted to RGB for a save.
+bool ResizeCannotFail(const vips::VImage& in) {
+  return in.coding() == VIPS_CODING_NONE && in.format() == VIPS_FORMAT_UCHAR;
+}
+
 }  // namespace
 
 Status Document::Resize(double width, double height) {
@@ -54,6 +60,12 @@ Status Document::Resize(double width, double height) {
   step.apply = [toWidth, toHeight](const vips::VImage& in) {
     return ResizeExactly(in, toWidth, toHeight);
   };
+  // Building a resize on the preview costs about as much as a small photo's whole save: it is
+  // put off until the pixels are needed, which a save made ahead never needs.
+  if (deferred_.empty() ? ResizeCannotFail(preview_) : true) {
+    AddResize(std::move(step), toWidth, toHeight);
+    return Status::Ok();
+  }
   return AddStep("resize", std::move(step));
 }
 

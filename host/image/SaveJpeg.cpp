@@ -93,6 +93,7 @@ Status Document::EncodeJpeg(int quality, std::string* bytes) {
   }
 
   preview_ = image;
+  deferred_.clear();
   steps_.clear();
   startsFromFile_ = false;
   return Status::Ok();
@@ -116,6 +117,7 @@ Status Document::SaveEncoded(const std::string& path, const std::string& bytes,
   if (rendered != nullptr && rendered->get_image() != nullptr) {
     // The same pixels EncodeJpeg would have kept here: the same file through the same steps.
     preview_ = *rendered;
+    deferred_.clear();
     steps_.clear();
     startsFromFile_ = false;
     return Status::Ok();

@@ -20,10 +20,22 @@ void StartVips() {
   });
 }
 
+namespace {
+
+thread_local bool isKeepingErrors = false;
+
+}  // namespace
+
+void ClearVipsErrors() {
+  if (!isKeepingErrors) vips_error_clear();
+}
+
+void KeepVipsErrorsOnThisThread() { isKeepingErrors = true; }
+
 std::string VipsReason(const vips::VError& error) {
   std::string text = error.what();
   // libvips keeps every message until cleared; the next failure should name only its own cause.
-  vips_error_clear();
+  ClearVipsErrors();
   // libvips joins the messages of every failing layer; the first names the cause.
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   size_t newline = text.find('\n');

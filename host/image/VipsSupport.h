@@ -16,6 +16,13 @@ void StartVips();
 // The first line of a libvips error, without the trailing newline. Clears libvips' error
 // buffer, so call it in every handler of a VError.
 std::string VipsReason(const vips::VError& error);
+// Empties libvips' error buffer before an operation whose failure is reported, so that the
+// message names only its own cause.
+void ClearVipsErrors();
+// On the calling thread from now on, VipsReason and ClearVipsErrors leave the buffer alone:
+// libvips keeps one buffer for every thread, and a worker whose failures are never reported
+// must not empty it while the host's thread is between a failure and its message.
+void KeepVipsErrorsOnThisThread();
 
 // White in the image's colour space, one value per band (alpha bands opaque).
 std::vector<double> WhiteFor(const vips::VImage& image);

@@ -68,14 +68,16 @@ void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool save
   expectation_ = expectation;
   isPartial_ = isPartial;
   if (wasPartial) {
-    // The photos queued while only part of the expectation was known.
+    // The photos queued while only part of the expectation was known, and those played by it.
     for (auto it = jobs_.begin(); it != jobs_.end();) {
-      if (it->second.state == State::kQueued && !SetWants(it->first, &it->second)) {
+      Job& job = it->second;
+      if (job.state == State::kQueued && !job.played && !SetWants(it->first, &job)) {
         queue_.erase(std::remove(queue_.begin(), queue_.end(), it->first), queue_.end());
         it = jobs_.erase(it);
-      } else {
-        ++it;
+        continue;
       }
+      if (!isPartial && job.state == State::kDone && job.played) Continue(it->first, &job);
+      ++it;
     }
   }
   const bool wasImageStale = isImageStale_, wasThumbnailStale = isThumbnailStale_;
@@ -88,10 +90,11 @@ void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool save
   Fill();
 }
 
-bool WorkAhead::OnOpen(const std::string& path, const std::optional<FileIdentity>& identity) {
+std::unique_ptr<Document> WorkAhead::OnOpen(const std::string& path,
+                                            const std::optional<FileIdentity>& identity) {
   std::unique_lock<std::mutex> lock(mutex_);
   auto found = indexOf_.find(path);
-  if (found == indexOf_.end()) return false;
+  if (found == indexOf_.end()) return nullptr;
   const size_t index = found->second;
   current_ = index;
   hasCurrent_ = true;
@@ -112,15 +115,17 @@ bool WorkAhead::OnOpen(const std::string& path, const std::optional<FileIdentity
         expectation_->thumbnail && !LooksStale(expectation_->thumbnail->PathFor(name), source);
   }
   Fill();
-  auto job = jobs_.find(index);
-  if (job == jobs_.end()) return false;
+  if (jobs_.count(index) == 0) return nullptr;
   jobDone_.wait(lock, [&] {
     auto it = jobs_.find(index);
-    return isStopping_ || it == jobs_.end() || it->second.state == State::kDone;
+    return isStopping_ || it == jobs_.end() || it->second.hasOpened;
   });
-  job = jobs_.find(index);
-  return job != jobs_.end() && job->second.state == State::kDone && job->second.isOpened &&
-         identity && job->second.identity == *identity;
+  auto job = jobs_.find(index);
+  if (job == jobs_.end() || !job->second.hasOpened || !job->second.opened || !identity ||
+      !(job->second.identity == *identity) || !(job->second.opened->identity() == *identity)) {
+    return nullptr;
+  }
+  return std::move(job->second.opened);
 }
 
 std::optional<PreparedOutput> WorkAhead::Take(const std::string& source,
@@ -131,24 +136,27 @@ std::optional<PreparedOutput> WorkAhead::Take(const std::string& source,
   auto found = indexOf_.find(source);
   if (found == indexOf_.end()) return std::nullopt;
   const size_t index = found->second;
+  auto matching = [&](std::vector<PreparedOutput>& outputs) {
+    return std::find_if(outputs.begin(), outputs.end(), [&](const PreparedOutput& output) {
+      return output.path == outputPath && output.quality == quality && output.stepsKey == stepsKey;
+    });
+  };
+  // A job that goes on with its thumbnail has its image already.
   jobDone_.wait(lock, [&] {
     auto it = jobs_.find(index);
-    return isStopping_ || it == jobs_.end() || it->second.state == State::kDone;
+    return isStopping_ || it == jobs_.end() || it->second.state == State::kDone ||
+           (it->second.hasOpened && matching(it->second.outputs) != it->second.outputs.end());
   });
   auto job = jobs_.find(index);
-  if (job == jobs_.end() || job->second.state != State::kDone ||
-      !(job->second.identity == identity)) {
+  if (job == jobs_.end() || !job->second.hasOpened || !(job->second.identity == identity)) {
     return std::nullopt;
   }
   std::vector<PreparedOutput>& outputs = job->second.outputs;
-  for (auto it = outputs.begin(); it != outputs.end(); ++it) {
-    if (it->path == outputPath && it->quality == quality && it->stepsKey == stepsKey) {
-      PreparedOutput prepared = std::move(*it);
-      outputs.erase(it);
-      return prepared;
-    }
-  }
-  return std::nullopt;
+  auto it = matching(outputs);
+  if (it == outputs.end()) return std::nullopt;
+  PreparedOutput prepared = std::move(*it);
+  outputs.erase(it);
+  return prepared;
 }
 
 bool WorkAhead::SetWants(size_t index, Job* job) const {
@@ -199,12 +207,27 @@ uint64_t WorkAhead::Estimate(const std::string& path, const Expectation& expecta
   return pixels * uint64_t(header.bands()) * sampleBytes * (keepsSize ? 2 : 1);
 }
 
+void WorkAhead::Continue(size_t index, Job* job) {
+  // The thumbnail goes on from the pixels of the image that the whole expectation also makes.
+  if (job->playedImage == expectation_->image && expectation_->thumbnail && SetWants(index, job) &&
+      job->wantThumbnail) {
+    job->state = State::kQueued;
+    job->nextOutput = expectation_->thumbnail;
+    // Next: the module is nearer to it than to the photos queued after it.
+    queue_.push_front(index);
+    workReady_.notify_one();
+    return;
+  }
+  job->played.reset();
+  job->state = State::kDone;
+}
+
 void WorkAhead::Run() {
+  // Failures here are dropped, never reported: the host's thread meets them itself.
+  KeepVipsErrorsOnThisThread();
   for (;;) {
     size_t index = 0;
-    std::string path;
-    Expectation expectation;
-    bool wantImage = false, wantThumbnail = false, keepRendered = false;
+    bool isContinuation = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       workReady_.wait(lock, [&] { return isStopping_ || !queue_.empty(); });
@@ -213,62 +236,114 @@ void WorkAhead::Run() {
       queue_.pop_front();
       Job& job = jobs_.at(index);
       job.state = State::kRunning;
-      path = listing_[index];
-      expectation = *expectation_;
-      wantImage = job.wantImage;
-      wantThumbnail = job.wantThumbnail;
-      // The steps after the known ones are the module's to play, from these pixels.
-      keepRendered = isPartial_;
+      isContinuation = job.played != nullptr;
     }
-
-    std::optional<FileIdentity> identity = IdentityOf(path);
-    bool isOpened = false;
-    std::vector<PreparedOutput> outputs;
-    uint64_t reserved = 0;
-    try {
-      const uint64_t bytes = Estimate(path, expectation);
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        workReady_.wait(lock, [&] {
-          return isStopping_ || bytesInFlight_ == 0 || bytesInFlight_ + bytes <= budgetBytes_;
-        });
-        if (isStopping_) break;
-        bytesInFlight_ += bytes;
-        reserved = bytes;
-      }
-      std::unique_ptr<Document> document;
-      if (identity && Document::Open(path, open_, &document).IsOk()) {
-        isOpened = true;
-        if (!PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
-                             &outputs)) {
-          outputs.clear();
-        }
-      }
-    } catch (const vips::VError& error) {
-      // A file libvips cannot read is the module's to meet, with the message of its own open.
-      VipsReason(error);
-      isOpened = false;
-      outputs.clear();
-    } catch (const std::bad_alloc&) {
-      isOpened = false;
-      outputs.clear();
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      bytesInFlight_ -= reserved;
-      auto job = jobs_.find(index);
-      // Dropped meanwhile when the module has passed the file.
-      if (job != jobs_.end()) {
-        job->second.state = State::kDone;
-        job->second.isOpened = isOpened && identity.has_value();
-        if (identity) job->second.identity = *identity;
-        job->second.outputs = std::move(outputs);
-      }
+    if (isContinuation) {
+      RunContinuation(index);
+    } else {
+      RunFirst(index);
     }
     workReady_.notify_all();
     jobDone_.notify_all();
   }
   vips_thread_shutdown();
+}
+
+void WorkAhead::RunContinuation(size_t index) {
+  std::unique_ptr<Document> document;
+  ExpectedOutput thumbnail;
+  std::pair<int, int> moduleSize;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Job& job = jobs_.at(index);
+    document = std::move(job.played);
+    thumbnail = *job.nextOutput;
+    moduleSize = job.moduleSize;
+  }
+  std::vector<PreparedOutput> outputs;
+  try {
+    if (!PlayOutput(*document, thumbnail, moduleSize, &outputs)) outputs.clear();
+  } catch (const vips::VError& error) {
+    VipsReason(error);
+    outputs.clear();
+  } catch (const std::bad_alloc&) {
+    outputs.clear();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto job = jobs_.find(index);
+  // Dropped meanwhile when the module has passed the file.
+  if (job == jobs_.end()) return;
+  job->second.state = State::kDone;
+  for (PreparedOutput& output : outputs) job->second.outputs.push_back(std::move(output));
+}
+
+void WorkAhead::RunFirst(size_t index) {
+  std::string path;
+  Expectation expectation;
+  bool wantImage = false, wantThumbnail = false, keepRendered = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Job& job = jobs_.at(index);
+    path = listing_[index];
+    expectation = *expectation_;
+    wantImage = job.wantImage;
+    wantThumbnail = job.wantThumbnail;
+    // The steps after the known ones are the module's to play, from these pixels, or the
+    // worker's once they are known.
+    keepRendered = isPartial_;
+  }
+
+  std::optional<FileIdentity> identity = IdentityOf(path);
+  std::unique_ptr<Document> opened, document;
+  std::vector<PreparedOutput> outputs;
+  std::pair<int, int> moduleSize;
+  bool isPlayed = false;
+  uint64_t reserved = 0;
+  try {
+    const uint64_t bytes = Estimate(path, expectation);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      workReady_.wait(lock, [&] {
+        return isStopping_ || bytesInFlight_ == 0 || bytesInFlight_ + bytes <= budgetBytes_;
+      });
+      if (isStopping_) return;
+      bytesInFlight_ += bytes;
+      reserved = bytes;
+    }
+    // The module's own open of this file, checked whole by the worker's open just before.
+    if (identity && Document::Open(path, open_, &document).IsOk() &&
+        Document::Open(path, open_, &opened, true).IsOk() && opened->identity() == *identity) {
+      isPlayed = PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
+                                 &outputs, &moduleSize);
+      if (!isPlayed) outputs.clear();
+    } else {
+      opened.reset();
+    }
+  } catch (const vips::VError& error) {
+    // A file libvips cannot read is the module's to meet, with the message of its own open.
+    VipsReason(error);
+    opened.reset();
+    outputs.clear();
+  } catch (const std::bad_alloc&) {
+    opened.reset();
+    outputs.clear();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  bytesInFlight_ -= reserved;
+  auto job = jobs_.find(index);
+  // Dropped meanwhile when the module has passed the file.
+  if (job == jobs_.end()) return;
+  job->second.state = State::kDone;
+  job->second.hasOpened = true;
+  if (identity) job->second.identity = *identity;
+  job->second.opened = std::move(opened);
+  job->second.outputs = std::move(outputs);
+  if (keepRendered && isPlayed && wantImage && expectation.image) {
+    job->second.played = std::move(document);
+    job->second.playedImage = expectation.image;
+    job->second.moduleSize = moduleSize;
+    if (!isPartial_) Continue(index, &job->second);
+  }
 }
 
 }  // namespace host::image

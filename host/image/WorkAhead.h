@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,15 +44,20 @@ class WorkAhead {
   // What the module did with its last photo, and which of its outputs it saved: from now on the
   // photos ahead are prepared so. isPartial: learned from the first save of the first photo,
   // before its other outputs are known; the photos prepared by it keep their pixels for the
-  // steps that follow, and the next Learn completes the photos still queued.
+  // steps that follow, and the next Learn completes them: the photos still queued, and those
+  // done go on from their pixels.
   void Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail,
              bool isPartial = false);
   // The module opens path: the work for files before it is dropped, the files after it that
-  // look stale are queued. Then, when path itself is prepared or under way, waits for it and
-  // gives whether a worker opened this very file (identity) whole.
-  bool OnOpen(const std::string& path, const std::optional<FileIdentity>& identity);
+  // look stale are queued. Then, when path itself is prepared or under way, waits until a
+  // worker has opened it, and gives the document as Document::Open gives it when the worker
+  // opened this very file (identity) whole; else null, and the module's open is done as without
+  // work-ahead.
+  std::unique_ptr<Document> OnOpen(const std::string& path,
+                                   const std::optional<FileIdentity>& identity);
   // The output prepared at outputPath of the file source (identity) after the steps stepsKey
-  // at quality, taken out of the store; nullopt when there is none.
+  // at quality, taken out of the store, waiting for it while it is under way; nullopt when
+  // there is none.
   std::optional<PreparedOutput> Take(const std::string& source, const FileIdentity& identity,
                                      const std::string& stepsKey, int quality,
                                      const std::string& outputPath);
@@ -62,12 +68,27 @@ class WorkAhead {
     State state = State::kQueued;
     bool wantImage = false;
     bool wantThumbnail = false;
-    bool isOpened = false;  // a worker opened the file whole
-    FileIdentity identity;  // taken before the decode
+    bool hasOpened = false;  // the worker is past the open (and kOpened holds the result)
+    FileIdentity identity;   // taken before the decode
+    // The file as the module's open gives it, when the worker opened it whole.
+    std::unique_ptr<Document> opened;
     std::vector<PreparedOutput> outputs;
+    // Played under a partial expectation: the worker's document after the image it was played
+    // for, and the size the module reads, to go on with the thumbnail once it is known.
+    std::unique_ptr<Document> played;
+    std::optional<ExpectedOutput> playedImage;
+    std::optional<ExpectedOutput> nextOutput;  // the thumbnail it goes on with
+    std::pair<int, int> moduleSize;
   };
 
   void Run();
+  // The first pass of the job at index: open, checks and the expected outputs.
+  void RunFirst(size_t index);
+  // The thumbnail of a job played under a partial expectation, from its document.
+  void RunContinuation(size_t index);
+  // Queues the thumbnail of a job played under a partial expectation, now that the whole
+  // expectation is known, or ends the job. REQUIRES: mutex_ held, a whole expectation.
+  void Continue(size_t index, Job* job);
   // Queues the files after the current one, up to the look-ahead. REQUIRES: mutex_ held.
   void Fill();
   // Sets which outputs of the file at index job is to prepare; false when none looks stale.

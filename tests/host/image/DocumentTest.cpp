@@ -241,22 +241,43 @@ TEST_F(DocumentTest, HeadersThatWouldTakeTooMuchMemoryAreRefusedAtOpen) {
 }
 
 TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
-  std::string path = fixtures::WriteJpeg(File("src.jpg"), 1000, 750);
+  // A resize of an 8-bit document is built only when its pixels are needed: the size it reports
+  // and the other properties must be those of the pixels a save writes, whether the document
+  // starts from its file (JPEG), from pixels decoded at open (PNG with alpha), or from the
+  // pixels kept by a save.
+  const std::string jpeg = fixtures::WriteJpeg(File("src.jpg"), 1000, 750);
+  const std::string png = fixtures::WriteRgbaPng(File("src.png"), 1000, 750, 120);
   const std::pair<double, double> sizes[] = {
       {350, 262.5}, {262.5, 350}, {75, 56},   {56, 75},        {1, 1},
       {999, 1},     {1, 749},     {333, 250}, {349.5, 262.49}, {101, 76},
       {1500, 1125}, {1001, 751},  {640, 480}, {17, 13},        {0.4, 0.6}};
-  for (auto [w, h] : sizes) {
-    auto document = OpenOk(path);
-    ASSERT_TRUE(document->Resize(w, h).IsOk());
-    int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));
-    EXPECT_EQ(wantW, document->width()) << w << " x " << h;
-    EXPECT_EQ(wantH, document->height()) << w << " x " << h;
-    vips::VImage saved = SaveAndRead(*document, "sized.jpg");
-    EXPECT_EQ(wantW, saved.width()) << w << " x " << h;
-    EXPECT_EQ(wantH, saved.height()) << w << " x " << h;
+  for (const char* from : {"file", "decoded", "kept"}) {
+    for (auto [w, h] : sizes) {
+      const std::string where =
+          std::string(from) + ": " + std::to_string(w) + " x " + std::to_string(h);
+      auto document = OpenOk(from == std::string("decoded") ? png : jpeg);
+      if (from == std::string("kept")) {
+        ASSERT_TRUE(document->Resize(400, 300).IsOk());
+        SaveAndRead(*document, "first.jpg");
+      }
+      const int depth = document->depth();
+      const bool hasAlpha = document->hasAlpha();
+      ASSERT_TRUE(document->Resize(w, h).IsOk()) << where;
+      int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));
+      EXPECT_EQ(wantW, document->width()) << where;
+      EXPECT_EQ(wantH, document->height()) << where;
+      EXPECT_EQ(depth, document->depth()) << where;
+      EXPECT_EQ(hasAlpha, document->hasAlpha()) << where;
+      // A step after it builds on the resized pixels.
+      ASSERT_TRUE(document->Flatten().IsOk()) << where;
+      EXPECT_FALSE(document->hasAlpha()) << where;
+      vips::VImage saved = SaveAndRead(*document, "sized.jpg");
+      EXPECT_EQ(wantW, saved.width()) << where;
+      EXPECT_EQ(wantH, saved.height()) << where;
+      EXPECT_EQ(wantW, document->width()) << where;
+    }
   }
-  auto document = OpenOk(path);
+  auto document = OpenOk(jpeg);
   for (double bad : {0.0, -5.0, double(NAN), double(INFINITY)}) {
     EXPECT_EQ(kLmErrParam, document->Resize(bad, 10).Code()) << bad;
   }

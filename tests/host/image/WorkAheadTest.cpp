@@ -135,13 +135,11 @@ TEST_F(WorkAheadTest, EveryExchangeAndOutputIsThatOfOneThread) {
   const fs::path one = temp.Native("one");
   const std::string logOne = Build(1, one, &preparedByOne);
   EXPECT_EQ(0, preparedByOne);
-  // Which saves are served from prepared work depends on how far the workers got, so only what
-  // holds under any scheduling is counted. The host waits for a photo that is queued, so the
-  // image of every photo but the first, the replaced and the damaged one is always prepared
-  // (eight). Its thumbnail is too when the photo was queued after the first photo's thumbnail was
-  // known: with two workers the window ahead is six photos, so photo7, clear.png and the turned
-  // photo are queued only once the module opens photos 2 to 4.
-  for (const auto& [jobs, atLeast] : {std::pair{2, 8 + 3}, std::pair{4, 8}}) {
+  // The host waits for a photo that is queued or under way, so both outputs of every photo but
+  // the first, the replaced and the damaged one are always prepared (eight of each), whatever
+  // the scheduling: a photo begun before the first photo's thumbnail was known goes on with it
+  // from its image once it is.
+  for (const auto& [jobs, atLeast] : {std::pair{2, 2 * 8}, std::pair{4, 2 * 8}}) {
     int prepared = 0;
     const fs::path gallery = temp.Native("jobs" + std::to_string(jobs));
     EXPECT_EQ(logOne, Build(jobs, gallery, &prepared)) << jobs << " jobs";
