@@ -115,11 +115,22 @@ bool IsPlainRelative(std::string_view path) {
   return true;
 }
 
+// The entry of files for path, or files.end(), looked for from *cursor on, which moves on to
+// it: two records walked side by side in path order cost one pass over each.
+FileStamps::const_iterator FindFrom(const FileStamps& files, FileStamps::const_iterator* cursor,
+                                    const std::string& path) {
+  while (*cursor != files.end() && (*cursor)->first < path) ++*cursor;
+  return *cursor != files.end() && (*cursor)->first == path ? *cursor : files.end();
+}
+
 FileStamps WrittenSince(const FileStamps& before, const FileStamps& after) {
   FileStamps written;
-  for (const auto& [path, stamp] : after) {
-    auto it = before.find(path);
-    if (it == before.end() || !(it->second == stamp)) written[path] = stamp;
+  auto cursor = before.begin();
+  for (const auto& entry : after) {
+    auto it = FindFrom(before, &cursor, entry.first);
+    if (it == before.end() || !(it->second == entry.second)) {
+      written.emplace_hint(written.end(), entry);
+    }
   }
   return written;
 }
@@ -246,12 +257,15 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
   }
   for (const char* record : kRecords) written.erase(record);
 
-  FileStamps kept;
   if (!succeeded) {
     // Only what is still there and still as it was recorded stays this system's.
+    FileStamps kept;
+    auto cursor = after.begin();
     for (const auto& [path, stamp] : recorded) {
-      auto now = after.find(path);
-      if (now != after.end() && IsAsRecorded(stamp, now->second)) kept[path] = now->second;
+      auto now = FindFrom(after, &cursor, path);
+      if (now != after.end() && IsAsRecorded(stamp, now->second)) {
+        kept.emplace_hint(kept.end(), path, now->second);
+      }
     }
     for (const auto& [path, stamp] : written) kept[path] = stamp;
     // A run that wrote nothing into a folder that had no record leaves none either.
@@ -266,27 +280,31 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
       if (found != after.end()) belonging[image] = found->second;
     }
   }
-  kept = belonging;
+  // The recorded files that belong to no photo of this run and stay in the record.
+  FileStamps kept;
+  auto now = after.begin();
+  auto mine = belonging.cbegin();
   for (const auto& [path, stamp] : recorded) {
-    auto now = after.find(path);
-    if (belonging.count(path) || IsRecord(path) || now == after.end() ||
-        !IsAsRecorded(stamp, now->second)) {
+    auto there = FindFrom(after, &now, path);
+    if (FindFrom(belonging, &mine, path) != belonging.end() || IsRecord(path) ||
+        there == after.end() || !IsAsRecorded(stamp, there->second)) {
       continue;
     }
     ++update.removed;
     if (keepRemoved) {
-      kept[path] = now->second;
+      kept.emplace_hint(kept.end(), path, there->second);
       continue;
     }
     std::error_code ec;
     if (!fs::remove(gallery / path, ec) && ec) {
-      kept[path] = now->second;
+      kept.emplace_hint(kept.end(), path, there->second);
       --update.removed;
       if (update.failure.IsOk()) {
         update.failure = host::Status::IoError("remove", (gallery / path).string(), ec.value());
       }
     }
   }
+  kept.merge(belonging);
   host::Status recordWritten = Write(gallery, kept);
   if (update.failure.IsOk()) update.failure = recordWritten;
   return update;
