@@ -256,7 +256,7 @@ bool TakeDestination(const fs::path& destination, const HostFlags& flags, Destin
     Error(status.Message());
     return false;
   }
-  *before = SnapshotGallery(destination);
+  *before = SnapshotGallery(destination, ToHostOptions(flags).jobs);
   const int removed = RemoveLeftovers(destination, before);
   if (removed > 0 && !flags.quiet) {
     std::fprintf(stderr, "note: removed %s left by an interrupted build\n",
@@ -366,8 +366,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   lock.Release();
   created.RemoveThoseWithoutFiles();
   const bool succeeded = IsSuccess(outcome);
-  const ManifestUpdate update =
-      UpdateManifest(destination, before, succeeded, request.keepRemoved, outcome.unchangedFiles);
+  const ManifestUpdate update = UpdateManifest(destination, before, succeeded, request.keepRemoved,
+                                               outcome.unchangedFiles, hostOptions.jobs);
   if (!update.failure.IsOk()) Error(update.failure.Message());
   if (succeeded && outcome.handedBack) {
     if (host::Status kept = memory.Remember(destination, *outcome.handedBack); !kept.IsOk()) {

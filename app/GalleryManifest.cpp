@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "base/FileContents.h"
 
@@ -145,16 +146,29 @@ host::Status Write(const fs::path& gallery, const FileStamps& files) {
 
 }  // namespace
 
-FileStamps SnapshotGallery(const fs::path& gallery) {
+FileStamps SnapshotGallery(const fs::path& gallery, int workers) {
   FileStamps files;
   const int top = ::open(gallery.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (top < 0) return files;
   // An output folder that is a link to one is listed all the same, as the build writes there.
-  for (const char* folder : kOutputFolders) {
-    const int fd = ::openat(top, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) AddFolder(fd, std::string(folder) + "/", true, &files);
+  // The folders are looked at side by side when workers allow: the looks are the kernel's
+  // work, and each folder's files go into a record of their own.
+  FileStamps folderFiles[std::size(kOutputFolders)];
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < std::size(kOutputFolders); ++i) {
+    const int fd = ::openat(top, kOutputFolders[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const std::string prefix = std::string(kOutputFolders[i]) + "/";
+    if (static_cast<int>(threads.size()) + 1 < workers) {
+      threads.emplace_back(
+          [fd, prefix, &folderFiles, i] { AddFolder(fd, prefix, true, &folderFiles[i]); });
+    } else {
+      AddFolder(fd, prefix, true, &folderFiles[i]);
+    }
   }
   AddFolder(top, "", false, &files);
+  for (std::thread& thread : threads) thread.join();
+  for (FileStamps& folder : folderFiles) files.merge(folder);
   return files;
 }
 
@@ -237,9 +251,10 @@ FileStamps ReadManifest(const fs::path& gallery) {
 }
 
 ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before, bool succeeded,
-                              bool keepRemoved, const std::vector<fs::path>& unchanged) {
+                              bool keepRemoved, const std::vector<fs::path>& unchanged,
+                              int workers) {
   ManifestUpdate update;
-  const FileStamps after = SnapshotGallery(gallery);
+  const FileStamps after = SnapshotGallery(gallery, workers);
   const FileStamps recorded = ReadManifest(gallery);
   FileStamps written = WrittenSince(before, after);
   const fs::path top = gallery.lexically_normal();

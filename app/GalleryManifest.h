@@ -36,8 +36,9 @@ struct FileStamp {
 using FileStamps = std::map<std::string, FileStamp>;
 
 // The regular files a build may write: those at the top of gallery and those under its
-// "images", "pages" and "thumbnails" folders at any depth. Symbolic links are left out.
-FileStamps SnapshotGallery(const std::filesystem::path& gallery);
+// "images", "pages" and "thumbnails" folders at any depth. Symbolic links are left out. Up to
+// workers threads (at most one a folder) look at the folders.
+FileStamps SnapshotGallery(const std::filesystem::path& gallery, int workers = 1);
 
 // The files that the record of gallery names; empty when it has none or cannot be read.
 FileStamps ReadManifest(const std::filesystem::path& gallery);
@@ -62,10 +63,11 @@ struct ManifestUpdate {
 // image and thumbnail of each image page it wrote. The record then names what belongs (and,
 // with keepRemoved, what was kept). unchanged names the files that the run wrote with the very
 // bytes they held, which the writer left untouched (platform::TakeUnchangedFiles): the
-// snapshots cannot tell them from files the run did not write.
+// snapshots cannot tell them from files the run did not write. workers: as for SnapshotGallery.
 ManifestUpdate UpdateManifest(const std::filesystem::path& gallery, const FileStamps& before,
                               bool succeeded, bool keepRemoved,
-                              const std::vector<std::filesystem::path>& unchanged = {});
+                              const std::vector<std::filesystem::path>& unchanged = {},
+                              int workers = 1);
 
 // Text form of a record, one file a line; a name's backslashes and line feeds are escaped.
 std::string EncodeManifest(const FileStamps& files);

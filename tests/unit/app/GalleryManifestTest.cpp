@@ -84,6 +84,7 @@ TEST(GalleryManifestTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
   EXPECT_EQ(4u, stamp.size);
   EXPECT_EQ(info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec, stamp.modified);
   EXPECT_EQ(info.st_ino, stamp.inode);
+  EXPECT_EQ(files, app::SnapshotGallery(gallery, 3)) << "folders looked at side by side";
 }
 
 }  // namespace
