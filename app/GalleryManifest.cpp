@@ -160,11 +160,15 @@ FileStamps SnapshotGallery(const fs::path& gallery, int workers) {
     if (fd < 0) continue;
     const std::string prefix = std::string(kOutputFolders[i]) + "/";
     if (static_cast<int>(threads.size()) + 1 < workers) {
-      threads.emplace_back(
-          [fd, prefix, &folderFiles, i] { AddFolder(fd, prefix, true, &folderFiles[i]); });
-    } else {
-      AddFolder(fd, prefix, true, &folderFiles[i]);
+      try {
+        threads.emplace_back(
+            [fd, prefix, &folderFiles, i] { AddFolder(fd, prefix, true, &folderFiles[i]); });
+        continue;
+      } catch (const std::system_error&) {
+        // No thread to be had: this one looks.
+      }
     }
+    AddFolder(fd, prefix, true, &folderFiles[i]);
   }
   AddFolder(top, "", false, &files);
   for (std::thread& thread : threads) thread.join();
