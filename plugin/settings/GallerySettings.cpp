@@ -241,7 +241,15 @@ int32_t GallerySettings::StyleIndexOf(const char* name) {
 void FormatColor(const GalleryColor& color, char* buffer) {
   const uint32_t value = ((((static_cast<uint32_t>(color.red) << 8) | color.green) << 8)) |
                          static_cast<uint32_t>(color.blue);
-  std::snprintf(buffer, 16, "#%06X", value);
+  // "#%06X", written by hand: pages take their colours many times over.
+  char digits[8];
+  int count = 0;
+  for (uint32_t rest = value; rest != 0 || count < 6; rest >>= 4) {
+    digits[count++] = "0123456789ABCDEF"[rest & 0xF];
+  }
+  buffer[0] = '#';
+  for (int i = 0; i < count; ++i) buffer[1 + i] = digits[count - 1 - i];
+  buffer[1 + count] = '\0';
 }
 
 void ParseColor(const char* text, GalleryColor* color) {
