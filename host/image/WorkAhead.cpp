@@ -26,6 +26,17 @@ bool LooksStale(const std::string& path, const struct stat& source) {
   return output.st_mtim.tv_sec < source.st_mtim.tv_sec;
 }
 
+// The module's own open of path, checked whole by the worker's open of it (document) just
+// before: a copy of that one while it holds no pixels yet (JPEG, WebP), else the file opened
+// again without its decode.
+std::unique_ptr<Document> ModuleOpen(const std::string& path, const OpenOptions& options,
+                                     Document& document) {
+  if (!document.kept().get_image()) return document.Duplicate(document.title());
+  std::unique_ptr<Document> opened;
+  if (!Document::Open(path, options, &opened, true).IsOk()) return nullptr;
+  return opened;
+}
+
 }  // namespace
 
 WorkAhead::WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes)
@@ -310,9 +321,8 @@ void WorkAhead::RunFirst(size_t index) {
       bytesInFlight_ += bytes;
       reserved = bytes;
     }
-    // The module's own open of this file, checked whole by the worker's open just before.
     if (identity && Document::Open(path, open_, &document).IsOk() &&
-        Document::Open(path, open_, &opened, true).IsOk() && opened->identity() == *identity) {
+        (opened = ModuleOpen(path, open_, *document)) && opened->identity() == *identity) {
       isPlayed = PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
                                  &outputs, &moduleSize);
       if (!isPlayed) outputs.clear();
