@@ -7,8 +7,8 @@
 //     time with xargs (seven photos per process, one libvips worker each).
 // Sets of --count photo-like photos (100 by default): 12-megapixel JPEGs, 40-megapixel JPEGs and
 // 12-megapixel PNGs. It prints the machine and one Markdown table per set: seconds, photos per
-// second, vitrine's rate beside vipsthumbnail's on the same cores, and the peak memory of the
-// largest process.
+// second, vitrine's rate beside vipsthumbnail's on the same cores, the peak memory of the
+// largest process, and the CPU time with the cores it kept busy on average.
 //
 //   vitrine_image_bench [--count N] [--rounds R] [--cache DIR] [--out DIR] [--vitrine PATH]
 //                       [--sets jpeg12,jpeg40,png12]
@@ -80,7 +80,12 @@ struct Outcome {
   bool ok = false;
   double seconds = 0;
   long peakKib = 0;  // the largest resident size of the process and those it waited for
+  // CPU time (user and system) of the process and those it waited for: on a machine shared
+  // with other work, the seconds say less than the CPU spent and the cores kept busy.
+  double cpuSeconds = 0;
 };
+
+double SecondsOf(const struct timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; }
 
 // Runs command in a shell, timing it and taking its peak memory.
 Outcome Run(const std::string& command) {
@@ -97,6 +102,7 @@ Outcome Run(const std::string& command) {
   outcome.seconds = Seconds(start);
   outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   outcome.peakKib = usage.ru_maxrss;
+  outcome.cpuSeconds = SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
   return outcome;
 }
 
@@ -305,19 +311,21 @@ int main(int argc, char** argv) {
     // A Markdown table, ready for bench/RESULTS.md.
     std::printf("\n%d %s; each: a %d px image and a %d px thumbnail (load %s after)\n\n", count,
                 set.title.c_str(), kImageSize, kThumbSize, Load().c_str());
-    std::printf("| %-34s | %8s | %8s | %15s | %8s |\n", "", "seconds", "photos/s",
-                "x vipsthumbnail", "peak MiB");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(17, '-').c_str(),
-                std::string(10, '-').c_str());
+    std::printf("| %-34s | %8s | %8s | %15s | %8s | %8s | %10s |\n", "", "seconds", "photos/s",
+                "x vipsthumbnail", "peak MiB", "CPU s", "cores busy");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(17, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(12, '-').c_str());
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& row = rows[i];
       // Each vitrine row beside the vipsthumbnail row on the same cores.
       char ratio[32] = "";
       if (i % 2 == 0)
         std::snprintf(ratio, sizeof ratio, "%.2fx", rows[i + 1].best.seconds / row.best.seconds);
-      std::printf("| %-34s | %8.2f | %8.1f | %15s | %8ld |\n", row.name.c_str(), row.best.seconds,
-                  count / row.best.seconds, ratio, row.best.peakKib / 1024);
+      std::printf("| %-34s | %8.2f | %8.1f | %15s | %8ld | %8.1f | %10.1f |\n", row.name.c_str(),
+                  row.best.seconds, count / row.best.seconds, ratio, row.best.peakKib / 1024,
+                  row.best.cpuSeconds, row.best.cpuSeconds / row.best.seconds);
     }
     std::fflush(stdout);
   }
