@@ -60,9 +60,10 @@ Status Document::Resize(double width, double height) {
   step.apply = [toWidth, toHeight](const vips::VImage& in) {
     return ResizeExactly(in, toWidth, toHeight);
   };
-  // Building a resize on the preview costs about as much as a small photo's whole save: it is
-  // put off until the pixels are needed, which a save made ahead never needs.
-  if (deferred_.empty() ? ResizeCannotFail(preview_) : true) {
+  // Building a resize's operations takes the host's thread about a millisecond: it is put off
+  // until the pixels are needed, which a save made ahead never needs. The resizes put off
+  // already leave the preview's format and coding as they are.
+  if (ResizeCannotFail(preview_)) {
     AddResize(std::move(step), toWidth, toHeight);
     return Status::Ok();
   }

@@ -68,7 +68,7 @@ class WorkAhead {
     State state = State::kQueued;
     bool wantImage = false;
     bool wantThumbnail = false;
-    bool hasOpened = false;  // the worker is past the open (and kOpened holds the result)
+    bool hasOpened = false;  // the worker is past the open (and opened holds the result)
     FileIdentity identity;   // taken before the decode
     // The file as the module's open gives it, when the worker opened it whole.
     std::unique_ptr<Document> opened;
