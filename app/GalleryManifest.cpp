@@ -136,8 +136,21 @@ FileStamps WrittenSince(const FileStamps& before, const FileStamps& after) {
   return written;
 }
 
-host::Status Write(const fs::path& gallery, const FileStamps& files) {
-  host::Status s = host::WriteFileAtomically(gallery / kManifestName, EncodeManifest(files));
+// The text of gallery's record; empty when it has none or it cannot be read.
+std::string RecordText(const fs::path& gallery) {
+  std::string text;
+  // A record larger than any gallery needs is no record of ours.
+  constexpr size_t kRecordLimit = 64 << 20;
+  if (!host::ReadWholeFile(gallery / kManifestName, &text, kRecordLimit).IsOk()) text.clear();
+  return text;
+}
+
+// Writes the record of files, unless it holds that text already (oldText): a rebuild that
+// changed nothing neither replaces nor flushes it.
+host::Status Write(const fs::path& gallery, const FileStamps& files, const std::string& oldText) {
+  const std::string text = EncodeManifest(files);
+  if (text == oldText) return host::Status::Ok();
+  host::Status s = host::WriteFileAtomically(gallery / kManifestName, text);
   if (s.IsOk()) return s;
   return host::Status::Error(s.Code(), "could not record the gallery's files in " +
                                            (gallery / kManifestName).string() + ": " +
@@ -246,20 +259,15 @@ bool IsRecorded(const FileStamps& ours, const fs::path& gallery, const fs::path&
   return it != ours.end() && StampOf(path, &now) && IsAsRecorded(it->second, now);
 }
 
-FileStamps ReadManifest(const fs::path& gallery) {
-  std::string text;
-  // A record larger than any gallery needs is no record of ours.
-  constexpr size_t kRecordLimit = 64 << 20;
-  if (!host::ReadWholeFile(gallery / kManifestName, &text, kRecordLimit).IsOk()) return {};
-  return DecodeManifest(text);
-}
+FileStamps ReadManifest(const fs::path& gallery) { return DecodeManifest(RecordText(gallery)); }
 
 ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before, bool succeeded,
                               bool keepRemoved, const std::vector<fs::path>& unchanged,
                               int workers) {
   ManifestUpdate update;
   const FileStamps after = SnapshotGallery(gallery, workers);
-  const FileStamps recorded = ReadManifest(gallery);
+  const std::string recordText = RecordText(gallery);
+  const FileStamps recorded = DecodeManifest(recordText);
   FileStamps written = WrittenSince(before, after);
   const fs::path top = gallery.lexically_normal();
   const std::string topFolder = top.string() + "/";
@@ -288,7 +296,9 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
     }
     for (const auto& [path, stamp] : written) kept[path] = stamp;
     // A run that wrote nothing into a folder that had no record leaves none either.
-    if (EncodeManifest(kept) != EncodeManifest(recorded)) update.failure = Write(gallery, kept);
+    if (EncodeManifest(kept) != EncodeManifest(recorded)) {
+      update.failure = Write(gallery, kept, recordText);
+    }
     return update;
   }
 
@@ -324,7 +334,7 @@ ManifestUpdate UpdateManifest(const fs::path& gallery, const FileStamps& before,
     }
   }
   kept.merge(belonging);
-  host::Status recordWritten = Write(gallery, kept);
+  host::Status recordWritten = Write(gallery, kept, recordText);
   if (update.failure.IsOk()) update.failure = recordWritten;
   return update;
 }

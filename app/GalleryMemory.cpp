@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ActionFile.h"
+#include "base/FileContents.h"
 #include "core/AnsiText.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmTypes.h"
@@ -71,6 +72,12 @@ host::Status GalleryMemory::Remember(const fs::path& destination,
   }
   Action action;
   action.descriptor = settings;
+  // The same settings again leave the file as it is: no flush, no rename.
+  const std::string text = EncodeAction(action);
+  std::string held;
+  if (host::ReadWholeFile(file, &held, text.size()).IsOk() && held == text) {
+    return host::Status::Ok();
+  }
   return WriteActionFile(file, action);
 }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -85,6 +86,38 @@ TEST(GalleryManifestTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
   EXPECT_EQ(info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec, stamp.modified);
   EXPECT_EQ(info.st_ino, stamp.inode);
   EXPECT_EQ(files, app::SnapshotGallery(gallery, 3)) << "folders looked at side by side";
+}
+
+TEST(GalleryManifestTest, ARecordThatHoldsItsTextAlreadyIsLeftAsItIs) {
+  testing_support::TempFolder temp;
+  const fs::path gallery = temp.MakeFolder("gallery");
+  for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg"}) {
+    temp.Write(std::string("gallery/") + name, name);
+  }
+  const fs::path record = gallery / app::kManifestName;
+  ASSERT_TRUE(app::UpdateManifest(gallery, {}, true, false).failure.IsOk());
+  const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, record.c_str(), earlier, 0));
+  const auto recordTime = [&record] {
+    struct stat info {};
+    lstat(record.c_str(), &info);
+    return info.st_mtime;
+  };
+
+  // The same pages written again with the same bytes: the same record.
+  ASSERT_TRUE(app::UpdateManifest(gallery, app::SnapshotGallery(gallery), true, false,
+                                  {gallery / "index.htm", gallery / "pages/a.htm"})
+                  .failure.IsOk());
+  EXPECT_EQ(1'000'000'000, recordTime());
+  EXPECT_EQ(4u, app::ReadManifest(gallery).size());
+
+  // A page written anew: a new record.
+  const app::FileStamps before = app::SnapshotGallery(gallery);
+  temp.Write("gallery/index.htm", "a longer page");
+  ASSERT_TRUE(
+      app::UpdateManifest(gallery, before, true, true, {gallery / "pages/a.htm"}).failure.IsOk());
+  EXPECT_NE(1'000'000'000, recordTime());
+  EXPECT_EQ(13u, app::ReadManifest(gallery).at("index.htm").size);
 }
 
 }  // namespace
