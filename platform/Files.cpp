@@ -106,6 +106,22 @@ bool HoldsSameBytes(const std::string& path, off_t size, NewBytesAt newBytesAt) 
   return same;
 }
 
+// Whether the file at target, not a link, is what a copy of the open file source (of
+// sourceInfo) would make: the same bytes, permissions and last-write time.
+bool IsCopyOf(int source, const struct stat& sourceInfo, const std::string& target) {
+  struct stat info;
+  if (lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      (info.st_mode & 07777) != (sourceInfo.st_mode & 07777) ||
+      info.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
+      info.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec) {
+    return false;
+  }
+  char bytes[1 << 14];
+  return HoldsSameBytes(target, sourceInfo.st_size, [&](off_t offset, size_t count) {
+    return ReadExactly(source, bytes, count, offset) ? bytes : nullptr;
+  });
+}
+
 // The stream of a file opened for writing. Its bytes go to an AtomicWriter, whose commit at the
 // stream's close puts the file in place. A stream that replaces a regular file first holds its
 // bytes in memory, up to kHeldWriteLimit: when the file holds exactly those bytes already, no
@@ -293,6 +309,12 @@ bool CopyFileReplacing(const char* from, const char* to) {
   if (stat(target.c_str(), &targetInfo) == 0) {
     if (S_ISDIR(targetInfo.st_mode)) return Fail(EISDIR);
     if (IsReadOnly(target, targetInfo)) return Fail(EACCES);
+  }
+  // A target that is such a copy already is left as it is (a rebuild copies a style's images
+  // again): recorded as written, as a page that holds its bytes is.
+  if (IsCopyOf(in.get(), sourceInfo, target)) {
+    internal::RecordUnchangedFile(target);
+    return true;
   }
 
   // Written beside the target and renamed over it, so that the target is either the old file

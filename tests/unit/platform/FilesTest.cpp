@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicWriter.h"
 #include "platform/Platform.h"
 #include "support/ScopedCodePage.h"
 
@@ -117,6 +118,40 @@ TEST_F(FilesTest, CopyReplacesTheWholeTargetAndKeepsTheSourceTime) {
   EXPECT_EQ(1600000000, info.st_mtime);
   EXPECT_EQ((std::vector<std::string>{"home.gif", "new.gif", "old.gif"}), List())
       << "no temporary file is left behind";
+
+  // Copied again: a target that is the copy already stays (counted as written); one that
+  // differs in its bytes, its time or its permissions is replaced.
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& target);
+    bool leftAlone;
+  };
+  const Case cases[] = {
+      {"the copy", [](const std::string&) {}, true},
+      {"other bytes",
+       [](const std::string& t) {
+         Write(t, "GIF89a-old");
+         SetModified(t, 1600000000, 0);
+       },
+       false},
+      {"another time", [](const std::string& t) { SetModified(t, 1600000000, 1); }, false},
+      {"other permissions", [](const std::string& t) { chmod(t.c_str(), 0600); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(platform::CopyFileReplacing(Path("home.gif").c_str(), Path("new.gif").c_str()));
+    c.change(Path("new.gif"));
+    ASSERT_EQ(0, stat(Path("new.gif").c_str(), &info));
+    platform::TakeUnchangedFiles();
+    ASSERT_TRUE(platform::CopyFileReplacing(Path("home.gif").c_str(), Path("new.gif").c_str()));
+    struct stat again;
+    ASSERT_EQ(0, stat(Path("new.gif").c_str(), &again));
+    EXPECT_EQ(c.leftAlone, again.st_ino == info.st_ino);
+    EXPECT_EQ(c.leftAlone ? std::vector<std::string>{Path("new.gif")} : std::vector<std::string>{},
+              platform::TakeUnchangedFiles());
+    EXPECT_EQ("GIF89a-new", Read(Path("new.gif")));
+    EXPECT_EQ(1600000000, again.st_mtime);
+  }
   // A name of the longest length the file system allows still copies.
   const std::string longest(255 - 4, 'x');
   ASSERT_TRUE(
