@@ -113,8 +113,10 @@ bool AtomicWriter::Commit() {
   // mkostemp makes the file private; it gets its real permissions before anyone can see it.
   if (::fchmod(fd_, mode_) != 0) return Fail("set the permissions of");
   // The data is on disk before the name points at it, so a crash leaves the old file or the
-  // whole new one, never an empty one.
-  if (::fsync(fd_) != 0) return Fail("flush");
+  // whole new one, never an empty one. An empty one has no data to wait for.
+  struct stat written;
+  const bool isEmpty = ::fstat(fd_, &written) == 0 && written.st_size == 0;
+  if (!isEmpty && ::fsync(fd_) != 0) return Fail("flush");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
@@ -138,7 +140,7 @@ bool AtomicWriter::Commit() {
   }
   temporary_.clear();
   StopIfAsked("after-rename", path_);
-  if (!FlushFolder(FolderOf(path_))) {
+  if (!isEmpty && !FlushFolder(FolderOf(path_))) {
     failedStep_ = "flush the folder of";
     internal::RecordWriteFailure(path_, failedStep_, errno);
     return false;

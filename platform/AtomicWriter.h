@@ -49,7 +49,9 @@ class VITRINE_PLATFORM_API AtomicWriter {
   bool Write(const void* data, size_t size);
   // Sets the permissions, flushes the file to disk, closes it, renames it over the target and
   // flushes the folder. False (errno set) on failure; the target is then the old file, except
-  // when only the folder's flush failed.
+  // when only the folder's flush failed. An empty file is not flushed: after a crash the target
+  // is the old file or an empty one, and nothing written is lost (the module empties each
+  // output so just before the host's save writes it, flushed).
   bool Commit();
   // Drops the new content and removes the temporary file.
   void Abandon();

@@ -129,8 +129,10 @@ bool AtomicWriter::Commit() {
     return false;
   }
   // The data is on disk before the name points at it, so a crash leaves the old file or the
-  // whole new one, never an empty one.
-  if (FlushFileBuffers(HandleOf(fd_)) == 0) {
+  // whole new one, never an empty one. An empty one has no data to wait for.
+  LARGE_INTEGER written;
+  const bool isEmpty = GetFileSizeEx(HandleOf(fd_), &written) != 0 && written.QuadPart == 0;
+  if (!isEmpty && FlushFileBuffers(HandleOf(fd_)) == 0) {
     FailWithLastError();
     return Fail("flush");
   }
@@ -148,8 +150,8 @@ bool AtomicWriter::Commit() {
   std::wstring from, to;
   Utf8ToWidePath(temporary_, &from);
   Utf8ToWidePath(path_, &to);
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-      0) {
+  const DWORD flush = isEmpty ? 0 : MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | flush) == 0) {
     FailWithLastError();
     const int error = errno;
     RemoveTemporary(temporary_);
