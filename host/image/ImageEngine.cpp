@@ -7,6 +7,7 @@
 
 #include "core/AnsiText.h"
 #include "image/EventRequests.h"
+#include "image/VipsSupport.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 
@@ -164,7 +165,8 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
   // The work ahead may have opened this very file with every check a moment ago.
   const bool isCheckedWhole = workAhead_ && workAhead_->OnOpen(path, IdentityOf(path));
   std::unique_ptr<Document> document;
-  Status status = Document::Open(path, settings_.open, &document, isCheckedWhole);
+  Status status =
+      RunReported([&] { return Document::Open(path, settings_.open, &document, isCheckedWhole); });
   if (!status.IsOk()) {
     Report(EngineReport::Kind::kFailed, path, status.Message());
     return Fail(status);
@@ -224,15 +226,20 @@ LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
   if (request.toEightBits) {
-    if (Status status = document->ConvertToEightBits(); !status.IsOk()) return Fail(status);
+    if (Status status = RunReported([&] { return document->ConvertToEightBits(); });
+        !status.IsOk()) {
+      return Fail(status);
+    }
   }
   if (request.mode) {
     Status status;
     if (*request.mode == kLmClassRgbMode) {
-      status = document->ConvertToRGB(request.flatten);
+      status = RunReported([&] { return document->ConvertToRGB(request.flatten); });
     } else {
-      status = document->ConvertToGrayscale();
-      if (status.IsOk() && request.flatten) status = document->Flatten();
+      status = RunReported([&] { return document->ConvertToGrayscale(); });
+      if (status.IsOk() && request.flatten) {
+        status = RunReported([&] { return document->Flatten(); });
+      }
     }
     if (!status.IsOk()) return Fail(status);
   }
@@ -244,7 +251,9 @@ LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
   if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (Status status = document->Flatten(); !status.IsOk()) return Fail(status);
+  if (Status status = RunReported([&] { return document->Flatten(); }); !status.IsOk()) {
+    return Fail(status);
+  }
   return kLmNoError;
 }
 
@@ -260,7 +269,10 @@ LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
     return Fail(status);
   }
   if (document == traced_) trace_->OnResize(width, height);
-  if (Status status = document->Resize(width, height); !status.IsOk()) return Fail(status);
+  if (Status status = RunReported([&] { return document->Resize(width, height); });
+      !status.IsOk()) {
+    return Fail(status);
+  }
   return kLmNoError;
 }
 
@@ -270,7 +282,9 @@ LmErr ImageEngine::RotateEvent(const Descriptor& in) {
   if (Status status = ReadRotateRequest(in, &degrees); !status.IsOk()) return Fail(status);
   Document* document = nullptr;
   if (LmErr err = Target(in, &document)) return err;
-  if (Status status = document->Rotate(degrees); !status.IsOk()) return Fail(status);
+  if (Status status = RunReported([&] { return document->Rotate(degrees); }); !status.IsOk()) {
+    return Fail(status);
+  }
   return kLmNoError;
 }
 
@@ -301,7 +315,7 @@ LmErr ImageEngine::SaveEvent(const Descriptor& in) {
       g_log("vitrine", G_LOG_LEVEL_INFO, "%s: written as prepared ahead", path.c_str());
     }
   } else {
-    status = document->SaveJpeg(path, quality);
+    status = RunReported([&] { return document->SaveJpeg(path, quality); });
   }
   if (!status.IsOk()) {
     Report(EngineReport::Kind::kNotSaved, path, status.Message());

@@ -2,6 +2,7 @@
 
 #include <vips/vector.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 
@@ -23,6 +24,15 @@ void StartVips() {
 namespace {
 
 thread_local bool isKeepingErrors = false;
+// The libvips failures met on this thread, counted by VipsReason.
+thread_local int vipsFailures = 0;
+
+// Who is inside libvips: the workers' spans, and the host's thread running an operation alone.
+std::mutex laneMutex;
+std::condition_variable laneChanged;
+int workerThreads = 0;
+int workersInSpans = 0;
+bool isHostAlone = false;
 
 }  // namespace
 
@@ -30,9 +40,58 @@ void ClearVipsErrors() {
   if (!isKeepingErrors) vips_error_clear();
 }
 
-void KeepVipsErrorsOnThisThread() { isKeepingErrors = true; }
+VipsWorkerThread::VipsWorkerThread() {
+  isKeepingErrors = true;
+  std::lock_guard<std::mutex> lock(laneMutex);
+  ++workerThreads;
+}
+
+VipsWorkerThread::~VipsWorkerThread() {
+  std::lock_guard<std::mutex> lock(laneMutex);
+  --workerThreads;
+}
+
+VipsWorkerSpan::VipsWorkerSpan() {
+  std::unique_lock<std::mutex> lock(laneMutex);
+  laneChanged.wait(lock, [] { return !isHostAlone; });
+  ++workersInSpans;
+}
+
+VipsWorkerSpan::~VipsWorkerSpan() {
+  {
+    std::lock_guard<std::mutex> lock(laneMutex);
+    --workersInSpans;
+  }
+  laneChanged.notify_all();
+}
+
+Status RunReported(const std::function<Status()>& operation) {
+  vipsFailures = 0;
+  Status status = operation();
+  if (status.IsOk() || vipsFailures == 0 || isKeepingErrors) return status;
+  {
+    std::unique_lock<std::mutex> lock(laneMutex);
+    // Also when an operation run alone reports through another: it is alone already.
+    if (workerThreads == 0 || isHostAlone) return status;
+    isHostAlone = true;
+    laneChanged.wait(lock, [] { return workersInSpans == 0; });
+  }
+  struct Release {
+    ~Release() {
+      {
+        std::lock_guard<std::mutex> lock(laneMutex);
+        isHostAlone = false;
+      }
+      laneChanged.notify_all();
+    }
+  } release;
+  vips_error_clear();
+  Status alone = operation();
+  return alone.IsOk() ? status : alone;
+}
 
 std::string VipsReason(const vips::VError& error) {
+  ++vipsFailures;
   std::string text = error.what();
   // libvips keeps every message until cleared; the next failure should name only its own cause.
   ClearVipsErrors();

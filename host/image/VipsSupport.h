@@ -2,9 +2,12 @@
 #ifndef VITRINE_HOST_IMAGE_VIPSSUPPORT_H
 #define VITRINE_HOST_IMAGE_VIPSSUPPORT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <vips/vips8>
+
+#include "base/Status.h"
 
 namespace host::image {
 
@@ -19,10 +22,37 @@ std::string VipsReason(const vips::VError& error);
 // Empties libvips' error buffer before an operation whose failure is reported, so that the
 // message names only its own cause.
 void ClearVipsErrors();
-// On the calling thread from now on, VipsReason and ClearVipsErrors leave the buffer alone:
-// libvips keeps one buffer for every thread, and a worker whose failures are never reported
-// must not empty it while the host's thread is between a failure and its message.
-void KeepVipsErrorsOnThisThread();
+
+// libvips keeps one error buffer for every thread, so a worker of the work ahead that fails while
+// the host's thread does puts its own lines into the host's message. Workers therefore run
+// their libvips work inside a VipsWorkerSpan, on a thread that holds a VipsWorkerThread, and the
+// host's thread runs every document operation whose failure it reports through RunReported.
+
+// For the life of a worker thread: there, VipsReason and ClearVipsErrors leave the buffer alone
+// (a worker's failures are never reported), and RunReported knows that workers exist.
+class VipsWorkerThread {
+ public:
+  VipsWorkerThread();
+  ~VipsWorkerThread();
+  VipsWorkerThread(const VipsWorkerThread&) = delete;
+  VipsWorkerThread& operator=(const VipsWorkerThread&) = delete;
+};
+
+// Around a worker's libvips calls: waits while the host's thread runs an operation alone.
+class VipsWorkerSpan {
+ public:
+  VipsWorkerSpan();
+  ~VipsWorkerSpan();
+  VipsWorkerSpan(const VipsWorkerSpan&) = delete;
+  VipsWorkerSpan& operator=(const VipsWorkerSpan&) = delete;
+};
+
+// Runs operation, a document operation of the host's thread. When it fails with a libvips
+// message while worker threads exist, that message may be a worker's: the operation is run once
+// more with the workers held between their spans, and the failure of that run is given (the
+// first one when the second run succeeds). It must leave what it works on as it was when it
+// fails, or at least as fit to run again. Without workers, the one run's status.
+Status RunReported(const std::function<Status()>& operation);
 
 // White in the image's colour space, one value per band (alpha bands opaque).
 std::vector<double> WhiteFor(const vips::VImage& image);

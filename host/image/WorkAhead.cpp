@@ -235,7 +235,7 @@ void WorkAhead::Continue(size_t index, Job* job) {
 
 void WorkAhead::Run() {
   // Failures here are dropped, never reported: the host's thread meets them itself.
-  KeepVipsErrorsOnThisThread();
+  const VipsWorkerThread worker;
   for (;;) {
     size_t index = 0;
     bool isContinuation = false;
@@ -273,6 +273,7 @@ void WorkAhead::RunContinuation(size_t index) {
   }
   std::vector<PreparedOutput> outputs;
   try {
+    const VipsWorkerSpan span;
     if (!PlayOutput(*document, thumbnail, moduleSize, &outputs)) outputs.clear();
   } catch (const vips::VError& error) {
     VipsReason(error);
@@ -311,7 +312,11 @@ void WorkAhead::RunFirst(size_t index) {
   bool isPlayed = false;
   uint64_t reserved = 0;
   try {
-    const uint64_t bytes = Estimate(path, expectation);
+    uint64_t bytes = 0;
+    {
+      const VipsWorkerSpan span;
+      bytes = Estimate(path, expectation);
+    }
     {
       std::unique_lock<std::mutex> lock(mutex_);
       workReady_.wait(lock, [&] {
@@ -321,6 +326,7 @@ void WorkAhead::RunFirst(size_t index) {
       bytesInFlight_ += bytes;
       reserved = bytes;
     }
+    const VipsWorkerSpan span;
     if (identity && Document::Open(path, open_, &document).IsOk() &&
         (opened = ModuleOpen(path, open_, *document)) && opened->identity() == *identity) {
       isPlayed = PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
