@@ -162,14 +162,16 @@ LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* re
   std::optional<std::string> ansiPath = in.GetPath(kLmKeyNull);
   if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
   const std::string path = AnsiToNative(*ansiPath).string();
-  // The work ahead may have opened this very file with every check a moment ago.
-  const bool isCheckedWhole = workAhead_ && workAhead_->OnOpen(path, IdentityOf(path));
-  std::unique_ptr<Document> document;
-  Status status =
-      RunReported([&] { return Document::Open(path, settings_.open, &document, isCheckedWhole); });
-  if (!status.IsOk()) {
-    Report(EngineReport::Kind::kFailed, path, status.Message());
-    return Fail(status);
+  // The work ahead may have opened this very file with every check a moment ago: its document
+  // is the one this open would give.
+  std::unique_ptr<Document> document =
+      workAhead_ ? workAhead_->OnOpen(path, IdentityOf(path)) : nullptr;
+  if (!document) {
+    Status status = RunReported([&] { return Document::Open(path, settings_.open, &document); });
+    if (!status.IsOk()) {
+      Report(EngineReport::Kind::kFailed, path, status.Message());
+      return Fail(status);
+    }
   }
   const std::string title = document->title();
   if (workAhead_) {
