@@ -131,6 +131,13 @@ void Document::ApplyDeferred() {
   }
 }
 
+void Document::StartFromPixels(const vips::VImage& pixels) {
+  preview_ = pixels;
+  deferred_.clear();
+  steps_.clear();
+  startsFromFile_ = false;
+}
+
 vips::VImage Document::kept() {
   if (startsFromFile_) return vips::VImage();
   ApplyDeferred();

@@ -156,6 +156,9 @@ class Document {
   void AddResize(Step step, int width, int height);
   // Applies the resizes that AddResize put off to the preview.
   void ApplyDeferred();
+  // From now on the document is pixels in memory (those a save has just encoded), and its
+  // next steps start from them.
+  void StartFromPixels(const vips::VImage& pixels);
   // The document's pixels as a pipeline that a sink can evaluate.
   Status Render(vips::VImage* out);
   // The load-time shrink for the first resize (LoadShrinkFor), for a file that has one.

@@ -92,10 +92,7 @@ Status Document::EncodeJpeg(int quality, std::string* bytes) {
     return Status::EngineError(Describe("save") + VipsReason(error));
   }
 
-  preview_ = image;
-  deferred_.clear();
-  steps_.clear();
-  startsFromFile_ = false;
+  StartFromPixels(image);
   return Status::Ok();
 }
 
@@ -116,10 +113,7 @@ Status Document::SaveEncoded(const std::string& path, const std::string& bytes,
   if (!status.IsOk()) return status;
   if (rendered != nullptr && rendered->get_image() != nullptr) {
     // The same pixels EncodeJpeg would have kept here: the same file through the same steps.
-    preview_ = *rendered;
-    deferred_.clear();
-    steps_.clear();
-    startsFromFile_ = false;
+    StartFromPixels(*rendered);
     return Status::Ok();
   }
   // As after a save of its own: the pixels the bytes hold are kept for what follows (the
