@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "dialog/DialogItems.h"
-#include "entry/CatchingCallback.h"
-#include "entry/DialogManagerCalls.h"
-#include "entry/HostLink.h"
-#include "entry/Strings.h"
+#include "hostlink/CatchingCallback.h"
+#include "hostlink/DialogManagerCalls.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/Strings.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 

@@ -1,7 +1,7 @@
 #include "dialog/NuiPlusDialog.h"
 
-#include "entry/CatchingCallback.h"
-#include "entry/DialogManagerCalls.h"
+#include "hostlink/CatchingCallback.h"
+#include "hostlink/DialogManagerCalls.h"
 
 INUIPlusDialog::INUIPlusDialog(LmPluginRef pluginRef, int32_t templateId, int32_t style)
     : pluginRef(pluginRef), templateId(templateId), style(style) {}

@@ -5,9 +5,9 @@
 
 #include "dialog/DialogItems.h"
 #include "dialog/MainDialog.h"
-#include "entry/CatchingCallback.h"
-#include "entry/DialogManagerCalls.h"
-#include "entry/Strings.h"
+#include "hostlink/CatchingCallback.h"
+#include "hostlink/DialogManagerCalls.h"
+#include "hostlink/Strings.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "dialog/MainDialog.h"
-#include "entry/HostLink.h"
-#include "entry/LumoraProxy.h"
-#include "entry/Strings.h"
 #include "gallery/BuildGallery.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/LumoraProxy.h"
+#include "hostlink/Strings.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmExpressDialogs.h"

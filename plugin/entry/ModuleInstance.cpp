@@ -1,7 +1,7 @@
 // The module-load entry that records where the module lies.
 #include <dlfcn.h>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 
 namespace {
 // The module instance is an address inside the module; the dialog support library finds the

@@ -2,7 +2,7 @@
 // DLL, through which the dialog support library finds the module's resources.
 #include <windows.h>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

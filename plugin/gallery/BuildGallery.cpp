@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "entry/HostLink.h"
-#include "entry/Strings.h"
 #include "gallery/ImageExport.h"
 #include "gallery/ImageGrids.h"
 #include "gallery/SourceList.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/Strings.h"
 #include "pages/ArrowImages.h"
 #include "pages/DefaultHtmlGenerator.h"
 #include "pages/PageShared.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entry/HostLink.h"
-#include "entry/LumoraProxy.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/LumoraProxy.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 

@@ -1,7 +1,7 @@
 #include "gallery/SourceList.h"
 
-#include "entry/HostLink.h"
-#include "entry/Strings.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/Strings.h"
 #include "pages/FolderSpec.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"

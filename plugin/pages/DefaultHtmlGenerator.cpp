@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/Strings.h"
+#include "hostlink/Strings.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "platform/Platform.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "pages/HTMLGenerator.h"
+#include "pages/HtmlGenerator.h"
 
 class CDefaultHTMLGenerator : public IHTMLGenerator {
  public:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 #include "pages/HtmlEncoding.h"
 #include "platform/Platform.h"
 

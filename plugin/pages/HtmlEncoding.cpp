@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entry/HostLink.h"
-#include "entry/Strings.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/Strings.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "entry/Strings.h"
+#include "hostlink/Strings.h"
 
 // The indexed string, or "" when the dialog manager cannot give it.
 std::string PageString(StringRef ref);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "entry/HostLink.h"
-#include "entry/Strings.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/Strings.h"
 #include "pages/ArrowImages.h"
 #include "pages/FolderSpec.h"
 #include "pages/HtmlEncoding.h"

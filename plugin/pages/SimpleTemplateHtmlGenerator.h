@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "pages/HTMLGenerator.h"
+#include "pages/HtmlGenerator.h"
 #include "pages/TemplateFile.h"
 #include "sdk/LmTypes.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "entry/Strings.h"
+#include "hostlink/Strings.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"

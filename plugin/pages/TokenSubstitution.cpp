@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "entry/Strings.h"
+#include "hostlink/Strings.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"

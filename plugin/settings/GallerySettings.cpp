@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "entry/Strings.h"
+#include "hostlink/Strings.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // in the key order and with the optional and required rules the host's recorded actions rely on.
 #include <cstring>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 #include "settings/GallerySettings.h"

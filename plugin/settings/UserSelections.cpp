@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "entry/Strings.h"
+#include "hostlink/Strings.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "entry/HostLink.h"
-#include "entry/LumoraProxy.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/LumoraProxy.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 #include "support/RecordingEventPlayer.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 #include "module/ModuleResourceSource.h"
 #include "module/ResourceFile.h"
 #include "support/TestHost.h"

@@ -12,8 +12,8 @@
 
 #include "base/FileContents.h"
 #include "base/Utf8Path.h"
-#include "image/windows/StbDocument.h"
-#include "image/windows/StbImageEngine.h"
+#include "image/stb/StbDocument.h"
+#include "image/stb/StbImageEngine.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "ActionFile.h"
 #include "base/Utf8Path.h"
 #include "core/AnsiText.h"
 #include "core/HeadlessDialogs.h"
@@ -25,13 +24,14 @@
 #include "core/HostObjects.h"
 #include "core/Suites.h"
 #include "files/FileListSuite.h"
-#include "image/windows/StbImageEngine.h"
+#include "image/stb/StbImageEngine.h"
 #include "module/Module.h"
 #include "module/ModuleResourceSource.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmMessage.h"
+#include "session/ActionFile.h"
 #include "ui/DialogManager.h"
 #include "ui/HeadlessDriver.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ActionFile.h"
 #include "platform/Platform.h"
+#include "session/ActionFile.h"
 
 namespace {
 

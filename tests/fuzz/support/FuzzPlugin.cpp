@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 #include "platform/Platform.h"
 #include "support/PluginFixture.h"
 

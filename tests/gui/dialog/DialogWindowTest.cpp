@@ -22,7 +22,7 @@
 
 #include "XServer.h"
 #include "dialog/MainDialog.h"
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 #include "module/ModuleResourceSource.h"
 #include "module/ResourceFile.h"
 #include "platform/Platform.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "entry/HostLink.h"
-#include "entry/LumoraProxy.h"
 #include "gallery/ImageExport.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/LumoraProxy.h"
 #include "image/ImageEngine.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <functional>
 
-#include "ActionFile.h"
-#include "GalleryOptions.h"
+#include "cli/GalleryOptions.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
+#include "session/ActionFile.h"
 #include "support/TempFolder.h"
 
 namespace {

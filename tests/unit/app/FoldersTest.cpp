@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "Folders.h"
-#include "GalleryManifest.h"
+#include "gallery/Folders.h"
+#include "gallery/GalleryRecord.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -152,7 +152,7 @@ TEST_F(FoldersTest, LeftoversOfThisSystemAreNotInTheWay) {
   temp.Write("stopped/thumbnails/a.jpg", "pixels");
   temp.Write("stopped/index.htm", "<p>written before the stop</p>");
   const fs::path stopped = At("stopped");
-  temp.Write("stopped/GalleryFiles.txt", app::EncodeManifest(app::SnapshotGallery(stopped)));
+  temp.Write("stopped/GalleryFiles.txt", app::EncodeRecord(app::SnapshotGallery(stopped)));
   EXPECT_EQ(std::vector<std::string>{}, app::FilesInTheWay(stopped));
 
   // A file of the user's, and a recorded file changed since, are in the way again.

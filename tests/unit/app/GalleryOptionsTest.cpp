@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "GalleryOptions.h"
+#include "cli/GalleryOptions.h"
 #include "core/HostObjects.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"

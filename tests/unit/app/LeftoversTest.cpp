@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GalleryManifest.h"
-#include "Leftovers.h"
+#include "gallery/GalleryRecord.h"
+#include "gallery/Leftovers.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "OptionBinding.h"
-#include "OptionTable.h"
+#include "cli/OptionBinding.h"
+#include "cli/OptionTable.h"
 
 namespace {
 

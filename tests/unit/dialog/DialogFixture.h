@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 #include "module/ModuleResourceSource.h"
 #include "module/ResourceFile.h"
 #include "settings/GallerySettings.h"

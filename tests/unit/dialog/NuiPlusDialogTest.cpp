@@ -5,7 +5,7 @@
 
 #include "DialogFixture.h"
 #include "dialog/NuiPlusDialog.h"
-#include "entry/DialogManagerCalls.h"
+#include "hostlink/DialogManagerCalls.h"
 
 namespace dialog_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/Host.h"
 #include "entry/EntryPoint.h"
-#include "entry/HostLink.h"
-#include "entry/LumoraProxy.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/LumoraProxy.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
 #include "support/PluginFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Suites.h"
-#include "entry/LumoraProxy.h"
+#include "hostlink/LumoraProxy.h"
 #include "support/BuildFixture.h"
 
 namespace {

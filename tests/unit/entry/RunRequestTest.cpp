@@ -9,7 +9,7 @@
 #include "core/HostObjects.h"
 #include "core/Value.h"
 #include "entry/EntryPoint.h"
-#include "entry/LumoraProxy.h"
+#include "hostlink/LumoraProxy.h"
 #include "platform/Platform.h"
 #include "sdk/LmActionSuites.h"
 #include "support/PluginFixture.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Suites.h"
-#include "entry/HostLink.h"
 #include "gallery/ImageExport.h"
+#include "hostlink/HostLink.h"
 #include "support/BuildFixture.h"
 
 namespace gallery_test {

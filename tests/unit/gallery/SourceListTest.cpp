@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/HostLink.h"
 #include "gallery/SourceList.h"
+#include "hostlink/HostLink.h"
 #include "support/BuildFixture.h"
 
 namespace gallery_test {

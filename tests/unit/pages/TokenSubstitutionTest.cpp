@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TemplateFixture.h"
-#include "entry/HostLink.h"
+#include "hostlink/HostLink.h"
 
 namespace pages_test {
 namespace {

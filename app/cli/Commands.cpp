@@ -1,0 +1,662 @@
+#include "cli/Commands.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vips/vips8>
+
+#include "base/FileContents.h"
+#include "cli/GalleryOptions.h"
+#include "cli/HostFlags.h"
+#include "cli/OptionBinding.h"
+#include "core/AnsiText.h"
+#include "demo/DemoPhotos.h"
+#include "gallery/DestinationLock.h"
+#include "gallery/Folders.h"
+#include "gallery/GalleryRecord.h"
+#include "gallery/Leftovers.h"
+#include "gallery/RememberedSettings.h"
+#include "platform/Platform.h"
+#include "sdk/LmCodes.h"
+#include "sdk/LmMessage.h"
+#include "session/ActionFile.h"
+#include "session/HostSession.h"
+#include "session/TerminalAlerts.h"
+#include "ui/DialogHost.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+// The module's own title: the site name the settings record starts with.
+constexpr int32_t kSiteNameString = 17025;
+
+const std::map<std::string, std::string> kUsage = {
+    {"build", "vitrine build SOURCE DEST [options]"},
+    {"dialog", "vitrine dialog [options]"},
+    {"play", "vitrine play ACTION [--dialog] [options]"},
+    {"styles", "vitrine styles [options]"},
+    {"about", "vitrine about [options]"},
+    {"demo", "vitrine demo [DIR] [options]"},
+};
+
+void Error(const std::string& message) { std::fprintf(stderr, "vitrine: %s\n", message.c_str()); }
+
+int UsageError(const std::string& command, const std::string& message) {
+  Error(message);
+  auto it = kUsage.find(command);
+  if (it != kUsage.end()) {
+    std::fprintf(stderr, "usage: %s\nRun 'vitrine %s --help' for the options.\n",
+                 it->second.c_str(), command.c_str());
+  } else {
+    std::fprintf(stderr, "Run 'vitrine --help' for the commands.\n");
+  }
+  return kExitUsage;
+}
+
+bool HasDisplay() { return host::ui::HasDisplay(); }
+
+bool StartSession(HostSession& session, const HostFlags& flags, bool useDisplay = false) {
+  host::Status started = session.Start(ToHostOptions(flags, useDisplay));
+  if (!started.IsOk()) Error(started.Message());
+  return started.IsOk();
+}
+
+// Why the host offers the module no style although the style folder holds some: the code page
+// cannot hold any of their names. Empty when that is not so; the module then says itself
+// that there is no style.
+std::string UnheldStylesReason(const HostSession& session, const HostFlags& flags) {
+  std::vector<std::string> unheld;
+  if (!session.StyleNames(&unheld).empty() || unheld.empty()) return "";
+  std::string list;
+  for (const std::string& name : unheld) list += (list.empty() ? "" : ", ") + name;
+  const std::string codePage = std::to_string(platform::AnsiCodePage());
+  return "no style in " + ToHostOptions(flags).styleRoot.string() + " can be named in code page " +
+         codePage + " (its styles are " + list + "); " +
+         (platform::AnsiCodePage() == platform::kCodePageUtf8
+              ? "rename the style folders, or give --styles DIR with other styles"
+              : "run with --code-page utf-8 (the default), or give --styles DIR with styles "
+                "whose folder names code page " +
+                    codePage + " can hold");
+}
+
+// The module builds nothing without a style: a run that could offer it none ends before it
+// starts, saying why.
+bool OffersAStyle(const HostSession& session, const HostFlags& flags) {
+  const std::string reason = UnheldStylesReason(session, flags);
+  if (!reason.empty()) Error(reason);
+  return reason.empty();
+}
+
+// ---- Outcome of a run ----------------------------------------------------------------------
+
+std::string Plural(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Whether a run wrote its gallery without an error: what Report gives exit status 0 for.
+bool IsSuccess(const RunOutcome& outcome) {
+  return outcome.result == kLmNoError && !outcome.isInterrupted && !outcome.addresses.empty() &&
+         outcome.errorAlerts == 0 && outcome.writeFailure.IsOk();
+}
+
+// Prints what the run came to and gives the exit status. summaryTail goes into the summary line
+// before the seconds, which stay last.
+int Report(const RunOutcome& outcome, bool isQuiet, const std::string& summaryTail = "") {
+  // Ctrl-C at the terminal's question makes the plug-in write no pages rather than cancel.
+  if (outcome.result == kLmErrUserCanceled ||
+      (outcome.isInterrupted && outcome.addresses.empty())) {
+    Error("cancelled; no pages were written. Run the same command again to finish the gallery.");
+    return kExitCancelled;
+  }
+  // The plug-in does not look at its page writes: a full disk would otherwise pass for success.
+  if (!outcome.writeFailure.IsOk()) {
+    Error(outcome.writeFailure.Message() +
+          "; the gallery is incomplete. Make room or fix the cause, then run the same command "
+          "again: it makes every file anew");
+    return kExitFailed;
+  }
+  if (outcome.result != kLmNoError) {
+    Error("the plug-in failed with result " + std::to_string(outcome.result) + " (" +
+          LmResultText(outcome.result) + ")");
+    return kExitFailed;
+  }
+  if (outcome.addresses.empty()) {
+    Error(outcome.errorAlerts > 0 ? "no gallery was written (see the error above)"
+                                  : "no gallery was written");
+    return kExitFailed;
+  }
+  if (!isQuiet) {
+    // The plug-in names a gallery image after its file without the extension, so such photos
+    // overwrite each other's image and only one of them is shown.
+    for (const std::vector<std::string>& paths : outcome.sharedNames) {
+      std::string list;
+      for (const std::string& path : paths) list += (list.empty() ? "" : ", ") + path;
+      std::fprintf(stderr,
+                   "note: %zu photos share the name \"%s\" (%s); the gallery shows only one of "
+                   "them. Rename the others to show them all.\n",
+                   paths.size(), fs::path(paths.front()).stem().c_str(), list.c_str());
+    }
+    const RunCounts& c = outcome.counts;
+    const int images = c.listed - c.failed;
+    const int upToDate = std::max(0, images - c.exported);
+    std::printf("%s\n", outcome.addresses.front().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s, %d exported, %d up to date, %d failed%s, %.1f s\n",
+                 Plural(images, "image", "images").c_str(), c.exported, upToDate, c.failed,
+                 summaryTail.c_str(), outcome.seconds);
+  }
+  return outcome.errorAlerts > 0 ? kExitFailed : kExitOk;
+}
+
+// Saves the action a successful run handed back. Gives the exit status to use.
+int Record(const std::string& actionPath, const RunOutcome& outcome, int32_t playOption,
+           int status) {
+  if (actionPath.empty() || status != kExitOk) return status;
+  if (!outcome.handedBack) {
+    Error("the plug-in handed back no settings; nothing was recorded in " + actionPath);
+    return kExitFailed;
+  }
+  Action action;
+  action.playOption = playOption;
+  action.descriptor = *outcome.handedBack;
+  if (host::Status written = WriteActionFile(AbsoluteFolder(actionPath), action); !written.IsOk()) {
+    Error(written.Message());
+    return kExitFailed;
+  }
+  return status;
+}
+
+// A --record file that cannot be written, or would replace something that is no action, is
+// caught before the run rather than after it.
+bool CheckRecordPath(const std::string& actionPath, const std::string& command, int* status) {
+  if (actionPath.empty()) return true;
+  host::Status target = CheckActionTarget(AbsoluteFolder(actionPath));
+  if (target.IsOk()) return true;
+  *status = UsageError(command, "--record: " + target.Message());
+  return false;
+}
+
+// ---- build and demo -----------------------------------------------------------------------
+
+struct BuildRequest {
+  std::string source;
+  std::string destination;
+  GalleryOptions gallery;
+  std::string record;
+  bool useDefaults = false;  // start from the plug-in's defaults, not the gallery's last build
+  bool keepRemoved = false;  // keep the files that belong to no photo of this build
+};
+
+void AddHostOptions(CLI::App* command, HostFlags& flags) {
+  AddOptions(command, HostOptionTable(), flags);
+}
+
+// The output folders that the plug-in makes before it knows whether there is anything to put
+// in them.
+void ExpectOutputFolders(const fs::path& destination, CreatedFolders& created) {
+  for (const char* name : {"images", "thumbnails"}) created.Expect(destination / name);
+}
+
+// The plug-in takes a font's name and size for the pages from the dialog's lists only; a run
+// without the dialog carries the four font choices along but writes no font into the pages.
+constexpr const char* kFontNote =
+    "The font options are kept in an action saved with --record, and reach the pages once the "
+    "dialog has shown them ('vitrine play ACTION --dialog'); a build without the dialog leaves "
+    "the pages in the style's own fonts.";
+
+bool HasFontOption(const GalleryOptions& o) {
+  return o.bannerFont || o.bannerFontSize || o.captionFont || o.captionFontSize;
+}
+
+// Whether the build may go into a destination that holds pages or gallery folders of its own
+// but is no earlier gallery: the user's answer (--yes, --no, or at the terminal).
+bool MayWriteOver(const fs::path& destination, const HostFlags& flags) {
+  // A lock file left behind: a build of ours was killed there before it wrote its settings.
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(destination / kLockFileName, ec))) return true;
+  const std::vector<std::string> inTheWay = FilesInTheWay(destination);
+  if (inTheWay.empty()) return true;
+  std::string list;
+  for (const std::string& name : inTheWay) list += (list.empty() ? "" : ", ") + name;
+  TerminalAlerts alerts(stdin, stderr);
+  if (flags.yes) alerts.SetAnswer(true);
+  if (flags.no) alerts.SetAnswer(false);
+  const std::string question = "the destination " + destination.string() +
+                               " is no earlier gallery (it has no UserSelections.txt) but holds " +
+                               list + ", which the build writes over. Write the gallery there?";
+  return alerts.AskYesNo(platform::Utf8ToAnsi(question));
+}
+
+// Whether a gallery built from another source may be built from this one: the user's answer.
+bool MayChangeSource(const fs::path& destination, const fs::path& before, const fs::path& source,
+                     const HostFlags& flags) {
+  TerminalAlerts alerts(stdin, stderr);
+  if (flags.yes) alerts.SetAnswer(true);
+  if (flags.no) alerts.SetAnswer(false);
+  const std::string question = "the gallery " + destination.string() + " was built from " +
+                               before.string() + ", not from " + source.string() +
+                               "; photos of the same name would keep the earlier pictures. Build "
+                               "it from " +
+                               source.string() + ", making every image again?";
+  return alerts.AskYesNo(platform::Utf8ToAnsi(question));
+}
+
+// Locks the destination for this build, takes the snapshot of its files that the build's record
+// starts from (*before), then removes what a killed build left there. False after saying why
+// when another build holds it.
+bool TakeDestination(const fs::path& destination, const HostFlags& flags, DestinationLock& lock,
+                     FileStamps* before) {
+  const host::Status status = lock.Acquire(destination, flags.wait);
+  if (!status.IsOk()) {
+    Error(status.Message());
+    return false;
+  }
+  *before = SnapshotGallery(destination, ToHostOptions(flags).jobs);
+  const int removed = RemoveLeftovers(destination, before);
+  if (removed > 0 && !flags.quiet) {
+    std::fprintf(stderr, "note: removed %s left by an interrupted build\n",
+                 Plural(removed, "file", "files").c_str());
+  }
+  return true;
+}
+
+// A run with a failed write has saved some outputs and not others. An empty settings file
+// matches no setting, so the next build takes none of them for up to date and makes them all
+// again, while the destination still counts as a gallery of an earlier build.
+void ForgetSettingsAfterWriteFailure(const fs::path& destination, const RunOutcome& outcome) {
+  if (outcome.writeFailure.IsOk()) return;
+  const fs::path settings = destination / "UserSelections.txt";
+  if (host::WriteFileAtomically(settings, "").IsOk()) return;
+  std::error_code ignored;
+  fs::remove(settings, ignored);
+}
+
+// Builds source into destination without the dialog. command names the subcommand for usage.
+int BuildGallery(const std::string& command, const BuildRequest& request, const HostFlags& flags) {
+  const GalleryOptions& gallery = request.gallery;
+  const std::string& recordPath = request.record;
+  const fs::path source = AbsoluteFolder(request.source);
+  const fs::path destination = AbsoluteFolder(request.destination);
+  host::Status checked = CheckBuildFolders(source, destination);
+  if (checked.IsOk()) checked = CheckDestinationWritable(destination);
+  if (!checked.IsOk()) return UsageError(command, checked.Message());
+  if (host::Status settings = CheckSettingsFile(destination); !settings.IsOk()) {
+    Error(settings.Message());
+    return kExitFailed;
+  }
+  std::string ansiSource, ansiDestination;
+  checked = FolderForModule(source, "source", &ansiSource);
+  if (checked.IsOk()) checked = FolderForModule(destination, "destination", &ansiDestination);
+  if (!checked.IsOk()) return UsageError(command, checked.Message());
+  int status = kExitOk;
+  if (!CheckRecordPath(recordPath, command, &status)) return status;
+
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
+  if (gallery.style) {
+    std::vector<std::string> styles = session.StyleNames();
+    if (std::find(styles.begin(), styles.end(), *gallery.style) == styles.end()) {
+      std::string list;
+      for (const std::string& name : styles) list += (list.empty() ? "" : ", ") + name;
+      return UsageError(
+          command, "--style: there is no style \"" + *gallery.style + "\"; " +
+                       (styles.empty() ? "the style folder has none" : "the styles are " + list));
+    }
+  }
+  const HostOptions hostOptions = ToHostOptions(flags);
+  const RememberedSettings memory(hostOptions.configFolder.empty() ? host::DefaultConfigFolder()
+                                                                   : hostOptions.configFolder);
+  std::string warning;
+  // A gallery that was taken away is new when it is built again.
+  std::error_code ec;
+  const std::optional<host::Descriptor> remembered =
+      fs::exists(destination / "UserSelections.txt", ec) ? memory.Recall(destination, &warning)
+                                                         : std::nullopt;
+  if (!warning.empty() && !flags.quiet) std::fprintf(stderr, "note: %s\n", warning.c_str());
+  ActionContext context;
+  context.sourceFolder = ansiSource;
+  context.destinationFolder = ansiDestination;
+  context.defaultSiteName = session.ModuleString(kSiteNameString).value_or("");
+  if (remembered && !request.useDefaults) context.remembered = &*remembered;
+  host::Descriptor descriptor;
+  if (host::Status made = MakeActionDescriptor(gallery, context, &descriptor); !made.IsOk()) {
+    return UsageError(command, made.Message());
+  }
+
+  // Asked last, once the command line is known to be good.
+  if (!MayWriteOver(destination, flags)) {
+    return UsageError(command, "the gallery was not written into " + destination.string() +
+                                   "; choose an empty or new destination, or answer --yes");
+  }
+  // The up-to-date test looks at names, settings and times only: another source's photo of
+  // the same name would keep this gallery's picture. Without the settings file every output
+  // counts as stale.
+  const std::optional<fs::path> builtFrom = remembered ? SourceOf(*remembered) : std::nullopt;
+  const bool isOtherSource = builtFrom && AbsoluteFolder(*builtFrom) != source;
+  if (isOtherSource && !MayChangeSource(destination, *builtFrom, source, flags)) {
+    return UsageError(command, "the gallery " + destination.string() +
+                                   " was not built from another source; choose another "
+                                   "destination, or answer --yes");
+  }
+
+  // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
+  // the empty output folders it made in a destination that was there before.
+  CreatedFolders created;
+  if (host::Status made = created.Create(destination); !made.IsOk()) {
+    Error(made.Message());
+    return kExitFailed;
+  }
+  ExpectOutputFolders(destination, created);
+  if (isOtherSource) {
+    std::error_code ec;
+    fs::remove(destination / "UserSelections.txt", ec);
+  }
+  DestinationLock lock;
+  FileStamps before;
+  if (!TakeDestination(destination, flags, lock, &before)) return kExitFailed;
+  if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
+  RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
+  ForgetSettingsAfterWriteFailure(destination, outcome);
+  lock.Release();
+  created.RemoveThoseWithoutFiles();
+  const bool succeeded = IsSuccess(outcome);
+  const RecordUpdate update = UpdateRecord(destination, before, succeeded, request.keepRemoved,
+                                           outcome.unchangedFiles, hostOptions.jobs);
+  if (!update.failure.IsOk()) Error(update.failure.Message());
+  if (succeeded && outcome.handedBack) {
+    if (host::Status kept = memory.Remember(destination, *outcome.handedBack); !kept.IsOk()) {
+      Error(kept.Message());
+    }
+  }
+  std::string summary;
+  if (update.removed > 0) {
+    summary += request.keepRemoved ? ", " + Plural(update.removed, "file", "files") +
+                                         " of no photo kept (--keep-removed)"
+                                   : ", " + std::to_string(update.removed) + " removed";
+  }
+  summary += context.remembered    ? ", settings of the last build"
+             : request.useDefaults ? ", the plug-in's default settings (--defaults)"
+                                   : ", the plug-in's default settings";
+  if (AnyGiven(GalleryOptionTable(), gallery)) summary += ", with the options given";
+  status = Report(outcome, flags.quiet, summary);
+  return Record(recordPath, outcome, kLmDialogSilent, status);
+}
+
+int RunDemo(const std::string& folderArg, const HostFlags& flags) {
+  const fs::path folder = AbsoluteFolder(folderArg.empty() ? "vitrine-demo" : folderArg);
+  const fs::path photos = folder / "photos";
+  if (!flags.quiet) std::fprintf(stderr, "Making sample photos in %s\n", photos.c_str());
+  if (host::Status made = MakeDemoPhotos(photos); !made.IsOk()) {
+    Error(made.Message());
+    return kExitFailed;
+  }
+  BuildRequest demo;
+  demo.source = photos;
+  demo.destination = folder / "gallery";
+  // The sample gallery always shows the plug-in's own settings.
+  demo.useDefaults = true;
+  return BuildGallery("demo", demo, flags);
+}
+
+// ---- play and dialog -----------------------------------------------------------------------
+
+// The folders an action names that no longer exist, described for a message.
+std::vector<std::string> MissingFolders(const host::Descriptor& descriptor) {
+  std::vector<std::string> missing;
+  const struct {
+    LmCode key;
+    const char* role;
+  } folders[] = {{kLmKeySourceFolder, "source"}, {kLmKeyDestinationFolder, "destination"}};
+  for (const auto& folder : folders) {
+    std::optional<std::string> ansi = descriptor.GetPath(folder.key);
+    if (!ansi) continue;
+    std::error_code ec;
+    if (!fs::is_directory(host::AnsiToNative(*ansi), ec)) {
+      missing.push_back(std::string("the ") + folder.role + " folder " +
+                        platform::AnsiToUtf8(*ansi));
+    }
+  }
+  return missing;
+}
+
+int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& flags,
+               const std::string& recordPath) {
+  Action action;
+  // Links are left for the reader to follow, so that its messages name the file as given.
+  if (host::Status read = ReadActionFile(fs::absolute(actionPath), &action); !read.IsOk()) {
+    Error(read.Message());
+    return kExitFailed;
+  }
+  if (host::Status complete = CheckActionDescriptor(action.descriptor); !complete.IsOk()) {
+    const std::string& error = complete.Message();
+    // The plug-in shows its dialog for an action it cannot read; without one the user learns
+    // here what the action lacks.
+    if (!showDialog || !HasDisplay()) {
+      Error(actionPath + ": " + error);
+      return kExitFailed;
+    }
+    if (!flags.quiet) {
+      std::fprintf(stderr, "note: %s: %s; the dialog shows the settings to complete\n",
+                   actionPath.c_str(), error.c_str());
+    }
+  }
+  // The destination's checks of a build, before anything is written.
+  if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
+    const fs::path destination = AbsoluteFolder(host::AnsiToNative(*ansi));
+    host::Status usable = CheckGalleryFolders(destination);
+    if (usable.IsOk()) usable = CheckSettingsFile(destination);
+    if (!usable.IsOk()) {
+      Error(usable.Message());
+      return kExitFailed;
+    }
+  }
+  int status = kExitOk;
+  if (!CheckRecordPath(recordPath, "play", &status)) return status;
+  // The plug-in shows its dialog for an action whose folders are gone; without a display the
+  // user learns here which one.
+  std::vector<std::string> missing = MissingFolders(action.descriptor);
+  if (!showDialog && !missing.empty() && !HasDisplay()) {
+    for (const std::string& what : missing) {
+      Error("the action names " + what +
+            ", which no longer exists. Put the folder back (or make it again), or play the "
+            "action with --dialog on a display to choose another");
+    }
+    return kExitFailed;
+  }
+  if (showDialog && !HasDisplay()) {
+    Error("--dialog needs a display (DISPLAY is not set)");
+    return kExitFailed;
+  }
+  // Silent unless asked; a silent option the action was recorded with (2 or 3) is kept.
+  int32_t playOption = showDialog                              ? kLmDialogDisplay
+                       : action.playOption == kLmDialogDisplay ? kLmDialogSilent
+                                                               : action.playOption;
+  if (playOption == kLmDialogDontDisplay) playOption = kLmDialogSilent;
+
+  HostSession session;
+  if (!StartSession(session, flags, showDialog || !missing.empty())) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
+  // The plug-in quietly keeps its default style for a style that is gone; say so.
+  if (std::optional<std::string> style = action.descriptor.GetText(kLmKeyStyleName)) {
+    const std::string name = platform::AnsiToUtf8(*style);
+    const std::vector<std::string> styles = session.StyleNames();
+    if (!flags.quiet && std::find(styles.begin(), styles.end(), name) == styles.end()) {
+      std::fprintf(stderr,
+                   "note: the action's style \"%s\" is not installed; the style \"%s\" is used\n",
+                   name.c_str(), session.DefaultStyle().c_str());
+    }
+  }
+  CreatedFolders created;
+  DestinationLock lock;
+  std::optional<fs::path> destination;
+  if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
+    destination = AbsoluteFolder(host::AnsiToNative(*ansi));
+    ExpectOutputFolders(*destination, created);
+    std::error_code ec;
+    FileStamps files;
+    if (fs::is_directory(*destination, ec) && !TakeDestination(*destination, flags, lock, &files)) {
+      return kExitFailed;
+    }
+  }
+  RunOutcome outcome = session.Run(playOption, action.descriptor);
+  if (destination) ForgetSettingsAfterWriteFailure(*destination, outcome);
+  lock.Release();
+  created.RemoveThoseWithoutFiles();
+  status = Report(outcome, flags.quiet);
+  return Record(recordPath, outcome, playOption, status);
+}
+
+int RunDialog(const HostFlags& flags, const std::string& recordPath) {
+  if (!HasDisplay()) {
+    Error(
+        "the settings dialog needs a display (DISPLAY is not set); use 'vitrine build' "
+        "without one");
+    return kExitFailed;
+  }
+  int status = kExitOk;
+  if (!CheckRecordPath(recordPath, "dialog", &status)) return status;
+  HostSession session;
+  if (!StartSession(session, flags, true)) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
+  // Action parameters without a descriptor: the module shows its dialog and hands the chosen
+  // settings back, which --record keeps.
+  RunOutcome outcome = session.Run(kLmDialogDisplay, std::nullopt);
+  status = Report(outcome, flags.quiet);
+  return Record(recordPath, outcome, kLmDialogDisplay, status);
+}
+
+// ---- styles and about ------------------------------------------------------------------------
+
+int ListStyles(const HostFlags& flags) {
+  HostSession session;
+  if (!StartSession(session, flags)) return kExitFailed;
+  if (!OffersAStyle(session, flags)) return kExitFailed;
+  std::vector<std::string> styles = session.StyleNames();
+  if (styles.empty()) {
+    Error("the style folder " + ToHostOptions(flags).styleRoot.string() + " holds no styles");
+    return kExitFailed;
+  }
+  const std::string defaultStyle = session.DefaultStyle();
+  for (const std::string& name : styles) {
+    std::printf("%s%s\n", name.c_str(), name == defaultStyle ? " (default)" : "");
+  }
+  return kExitOk;
+}
+
+int ShowAbout(const HostFlags& flags) {
+  HostSession session;
+  // In a window when there is a display; its texts on standard output otherwise.
+  if (!StartSession(session, flags, true)) return kExitFailed;
+  int32_t result = session.About();
+  if (result != kLmNoError) {
+    Error("the About request failed with result " + std::to_string(result));
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  CLI::App cli{
+      "Builds web galleries of photos: thumbnails, image pages and index pages in a "
+      "choice of styles.",
+      "vitrine"};
+  cli.require_subcommand(1);
+  cli.set_help_all_flag("--help-all", "Show the help of every command");
+
+  HostFlags flags;
+  BuildRequest build;
+  CLI::App* buildCommand = cli.add_subcommand("build", "Build a gallery without the dialog");
+  buildCommand->add_option("SOURCE", build.source, "The folder of photos")->required();
+  buildCommand->add_option("DEST", build.destination, "The gallery's folder (made when missing)")
+      ->required();
+  AddOptions(buildCommand, GalleryOptionTable(), build.gallery);
+  buildCommand->footer(kFontNote);
+  buildCommand
+      ->add_option("--record", build.record,
+                   "Save the settings of the run as an action to play later")
+      ->type_name("ACTION");
+  buildCommand->add_flag("--defaults", build.useDefaults,
+                         "Start from the plug-in's default settings, not from those of the "
+                         "gallery's last build");
+  buildCommand->add_flag("--keep-removed", build.keepRemoved,
+                         "Keep the files of earlier builds that belong to no photo of this one "
+                         "(they are removed otherwise; files of your own always stay)");
+  AddHostOptions(buildCommand, flags);
+
+  std::string dialogRecord;
+  CLI::App* dialogCommand = cli.add_subcommand(
+      "dialog", "Choose the settings in the dialog, then build (needs a display)");
+  dialogCommand->add_option("--record", dialogRecord, "Save the chosen settings as an action")
+      ->type_name("ACTION");
+  AddHostOptions(dialogCommand, flags);
+
+  std::string playAction, playRecord;
+  bool playDialog = false;
+  CLI::App* playCommand =
+      cli.add_subcommand("play", "Play a recorded action, silently unless --dialog");
+  playCommand->add_option("ACTION", playAction, "The action file")
+      ->required()
+      ->check(CLI::ExistingFile);
+  playCommand->add_flag("--dialog", playDialog,
+                        "Show the dialog first, with the last used settings over the action's");
+  playCommand->add_option("--record", playRecord, "Save the settings of the run as an action")
+      ->type_name("ACTION");
+  AddHostOptions(playCommand, flags);
+
+  CLI::App* stylesCommand = cli.add_subcommand("styles", "List the styles the host offers");
+  AddHostOptions(stylesCommand, flags);
+
+  CLI::App* aboutCommand = cli.add_subcommand("about", "Show the About box");
+  AddHostOptions(aboutCommand, flags);
+
+  std::string demoFolder;
+  CLI::App* demoCommand = cli.add_subcommand(
+      "demo", "Make sample photos and build a gallery of them (default folder: vitrine-demo)");
+  demoCommand->add_option("DIR", demoFolder, "Where the photos and the gallery go");
+  AddHostOptions(demoCommand, flags);
+
+  // CLI11 would take an unknown command for a stray argument; say what it is.
+  if (argc > 1 && argv[1][0] != '-' && kUsage.find(argv[1]) == kUsage.end()) {
+    return UsageError("", std::string("there is no command \"") + argv[1] +
+                              "\"; the commands are build, dialog, play, styles, about and demo");
+  }
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::string command;
+    for (CLI::App* sub : cli.get_subcommands()) command = sub->get_name();
+    return UsageError(command, e.what());
+  }
+
+  // Every text of the command line reaches the module in this code page.
+  platform::SetAnsiCodePage(CodePageOf(flags));
+  if (buildCommand->parsed()) {
+    return BuildGallery("build", build, flags);
+  }
+  if (dialogCommand->parsed()) return RunDialog(flags, dialogRecord);
+  if (playCommand->parsed()) return PlayAction(playAction, playDialog, flags, playRecord);
+  if (stylesCommand->parsed()) return ListStyles(flags);
+  if (aboutCommand->parsed()) return ShowAbout(flags);
+  if (demoCommand->parsed()) {
+    if (VIPS_INIT(argv[0]) != 0) {
+      Error("could not start the image library");
+      return kExitFailed;
+    }
+    return RunDemo(demoFolder, flags);
+  }
+  return UsageError("", "no command given");
+}
+
+}  // namespace app

@@ -1,3 +1,0 @@
-#include "pages/HTMLGenerator.h"
-
-IHTMLGenerator::~IHTMLGenerator() = default;

@@ -1,0 +1,3 @@
+#include "pages/HtmlGenerator.h"
+
+IHTMLGenerator::~IHTMLGenerator() = default;

@@ -1,0 +1,123 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gallery/GalleryRecord.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using app::DecodeRecord;
+using app::EncodeRecord;
+using app::FileStamps;
+
+TEST(GalleryRecordTest, AwkwardNamesComeBackAsTheyWere) {
+  FileStamps files;
+  const char* names[] = {"index.htm",
+                         "images/海滩 1.jpg",
+                         "pages/a\nb.htm",
+                         "pages/back\\slash.htm",
+                         "images/ two  spaces .jpg",
+                         "images/\\n.jpg"};
+  int64_t time = 1'700'000'000'000'000'000;
+  for (const char* name : names) files[name] = {.size = 12, .modified = time++};
+  const FileStamps back = DecodeRecord(EncodeRecord(files));
+  ASSERT_EQ(files.size(), back.size());
+  for (const auto& [name, stamp] : files) {
+    ASSERT_TRUE(back.count(name)) << name;
+    EXPECT_EQ(stamp.size, back.at(name).size) << name;
+    EXPECT_EQ(stamp.modified, back.at(name).modified) << name;
+  }
+}
+
+TEST(GalleryRecordTest, WhatNoBuildWroteIsNotTakenForARecord) {
+  const std::string header = "# vitrine gallery files 1\n";
+  EXPECT_TRUE(DecodeRecord("").empty());
+  EXPECT_TRUE(DecodeRecord("# something else\n1 2 index.htm\n").empty());
+  // Paths that leave the gallery, and lines that are no record, are left out.
+  const FileStamps files = DecodeRecord(header +
+                                        "1 2 ../outside.htm\n"
+                                        "1 2 /etc/passwd\n"
+                                        "1 2 images/../../x.jpg\n"
+                                        "x y images/a.jpg\n"
+                                        "1 2\n"
+                                        "1 99999999999999999999 images/b.jpg\n"
+                                        "1  2 images/c.jpg\n"
+                                        "3 4 images/kept.jpg\n"
+                                        "5 -6 images/./sub//d.jpg\n");
+  ASSERT_EQ(2u, files.size());
+  EXPECT_EQ(3u, files.at("images/kept.jpg").size);
+  EXPECT_EQ(-6, files.at("images/sub/d.jpg").modified) << "taken in its normal form";
+}
+
+TEST(GalleryRecordTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
+  testing_support::TempFolder temp;
+  const fs::path gallery = temp.MakeFolder("gallery");
+  temp.Write("gallery/index.htm", "page");
+  temp.Write("gallery/images/a.jpg", "jpeg");
+  temp.Write("gallery/thumbnails/deep/er/b.jpg");
+  temp.Write("gallery/pages/a.htm", "page");
+  temp.Write("gallery/notes/c.txt", "not an output folder");
+  temp.Write("gallery/images/sub/d.jpg");
+  temp.Write("outside/e.jpg", "the user's");
+  temp.Write("elsewhere/f.jpg", "the user's");
+  fs::create_symlink(temp.Path() / "outside/e.jpg", gallery / "images/e.jpg");
+  fs::create_directory_symlink(temp.Path() / "outside", gallery / "images/linked");
+  // An output folder that is a link is where the build writes.
+  fs::remove_all(gallery / "pages");
+  fs::create_directory_symlink(temp.Path() / "elsewhere", gallery / "pages");
+
+  const app::FileStamps files = app::SnapshotGallery(gallery);
+  std::vector<std::string> names;
+  for (const auto& [name, stamp] : files) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "images/sub/d.jpg", "index.htm",
+                                      "pages/f.jpg", "thumbnails/deep/er/b.jpg"}),
+            names);
+  struct stat info;
+  ASSERT_EQ(0, lstat((gallery / "images/a.jpg").c_str(), &info));
+  const app::FileStamp& stamp = files.at("images/a.jpg");
+  EXPECT_EQ(4u, stamp.size);
+  EXPECT_EQ(info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec, stamp.modified);
+  EXPECT_EQ(info.st_ino, stamp.inode);
+  EXPECT_EQ(files, app::SnapshotGallery(gallery, 3)) << "folders looked at side by side";
+}
+
+TEST(GalleryRecordTest, ARecordThatHoldsItsTextAlreadyIsLeftAsItIs) {
+  testing_support::TempFolder temp;
+  const fs::path gallery = temp.MakeFolder("gallery");
+  for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg"}) {
+    temp.Write(std::string("gallery/") + name, name);
+  }
+  const fs::path record = gallery / app::kManifestName;
+  ASSERT_TRUE(app::UpdateRecord(gallery, {}, true, false).failure.IsOk());
+  const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, record.c_str(), earlier, 0));
+  const auto recordTime = [&record] {
+    struct stat info {};
+    lstat(record.c_str(), &info);
+    return info.st_mtime;
+  };
+
+  // The same pages written again with the same bytes: the same record.
+  ASSERT_TRUE(app::UpdateRecord(gallery, app::SnapshotGallery(gallery), true, false,
+                                {gallery / "index.htm", gallery / "pages/a.htm"})
+                  .failure.IsOk());
+  EXPECT_EQ(1'000'000'000, recordTime());
+  EXPECT_EQ(4u, app::ReadRecord(gallery).size());
+
+  // A page written anew: a new record.
+  const app::FileStamps before = app::SnapshotGallery(gallery);
+  temp.Write("gallery/index.htm", "a longer page");
+  ASSERT_TRUE(
+      app::UpdateRecord(gallery, before, true, true, {gallery / "pages/a.htm"}).failure.IsOk());
+  EXPECT_NE(1'000'000'000, recordTime());
+  EXPECT_EQ(13u, app::ReadRecord(gallery).at("index.htm").size);
+}
+
+}  // namespace
