@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 #include <vector>
 
+#include "cli/UsableCpus.h"
 #include "gallery/Folders.h"
 #include "platform/Platform.h"
 
@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kMegapixel = 1'000'000;
-
-int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 std::string ExistingFolderCheck(const std::string& text) {
   std::error_code ec;
@@ -79,11 +77,11 @@ std::span<const OptionRow<HostFlags>> Table() {
        .defaultValue = static_cast<int>(HostOptions().pixelLimit / kMegapixel)},
       {.flag = "--jobs",
        .field = &HostFlags::jobs,
-       .help = "Photos worked on at once, each on a thread of its own (default: the number of "
-               "cores; 1 works on one photo at a time)",
+       .help = "Photos worked on at once, each on a thread of its own (default: the CPUs the "
+               "process may use, by its affinity and CPU quota; 1 works on one photo at a time)",
        .valueName = "N",
        .range = IntRange{1, 256},
-       .defaultValue = CoreCount()},
+       .defaultValue = UsableCpuCount()},
   };
   return table;
 }
@@ -117,7 +115,7 @@ HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay) {
   if (flags.no) options.answer = false;
   options.useDisplay = useDisplay;
   if (flags.pixelLimit) options.pixelLimit = static_cast<uint64_t>(*flags.pixelLimit) * kMegapixel;
-  options.jobs = flags.jobs.value_or(CoreCount());
+  options.jobs = flags.jobs.value_or(UsableCpuCount());
   return options;
 }
 

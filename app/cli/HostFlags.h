@@ -22,7 +22,7 @@ struct HostFlags {
   bool quiet = false;
   bool wait = false;              // wait for another build into the same destination to end
   std::optional<int> pixelLimit;  // megapixels; unset: the host's default
-  std::optional<int> jobs;        // worker threads; unset: one per core
+  std::optional<int> jobs;        // worker threads; unset: one per usable CPU
 };
 
 // The options that fill HostFlags, in the order of the help.
