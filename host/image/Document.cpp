@@ -55,6 +55,7 @@ Document::~Document() = default;
 std::unique_ptr<Document> Document::Duplicate(std::string title) const {
   std::unique_ptr<Document> copy(new Document());
   copy->path_ = path_;
+  copy->file_ = file_;
   copy->identity_ = identity_;
   copy->stepsKey_ = stepsKey_;
   copy->title_ = std::move(title);
@@ -182,6 +183,8 @@ Status Document::Render(vips::VImage* out) {
   }
   const int shrink = PlanShrink();
   const bool isJpeg = loader_ == "jpegload";
+  std::optional<vips::VSource> source;
+  if (Status opened = file_->NewVipsSource(title_, &source); !opened.IsOk()) return opened;
   vips::VImage image;
   try {
     vips::VOption* options = vips::VImage::option()
@@ -192,8 +195,8 @@ Status Document::Render(vips::VImage* out) {
     if (shrink > 1 && !isJpeg) options->set("scale", 1.0 / shrink);
     // Open found the loader: no second search through every loader's sniffing of the file.
     // Other formats are decoded whole, into the one copy that an open without the check keeps.
-    image = isJpeg ? vips::VImage::jpegload(path_.c_str(), options)
-                   : vips::VImage::new_from_file(path_.c_str(), options).copy_memory();
+    image = isJpeg ? vips::VImage::jpegload_source(*source, options)
+                   : vips::VImage::new_from_source(*source, "", options).copy_memory();
   } catch (const vips::VError& error) {
     return Status::NotImage(Describe("read") + VipsReason(error));
   }
@@ -231,7 +234,7 @@ Status Document::Render(vips::VImage* out) {
 
 const std::optional<std::string>& Document::Caption() const {
   if (!captionRead_) {
-    caption_ = ReadCaption(path_);
+    caption_ = ReadCaption(*file_);
     captionRead_ = true;
   }
   return caption_;

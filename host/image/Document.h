@@ -21,6 +21,7 @@
 
 #include "base/Status.h"
 #include "image/FileIdentity.h"
+#include "image/SourceFile.h"
 #include "sdk/LmTypes.h"
 
 namespace host::image {
@@ -53,14 +54,16 @@ int LoadShrinkFor(double factor);
 
 class Document {
  public:
-  // Opens the image file at path: reads its header and the EXIF orientation (applied to the
-  // reported size), checks that the file is whole and within the pixel limit. No pixels are
-  // decoded for JPEG and WebP files (their structure is checked instead: CanShrinkOnLoad);
-  // other formats, which have no load-time shrink, are decoded here once so that damage is found
-  // now and not half way through a save.
+  // Opens the image file at path (SourceFile: once, without blocking or following a link, and
+  // only a regular file; every later read of the photo goes through that descriptor): reads its
+  // header and the EXIF orientation (applied to the reported size), checks that the file is
+  // whole and within the pixel limit. No pixels are decoded for JPEG and WebP files (their
+  // structure is checked instead: CanShrinkOnLoad); other formats, which have no load-time
+  // shrink, are decoded here once so that damage is found now and not half way through a save.
   // Fails with kLmErrFileNotFound (nothing at path), kLmErrNotImage (no image, or damaged:
-  // truncated, unreadable), kLmErrImageTooLarge (over options.pixelLimit, or its decode would
-  // need more than options.MemoryLimit()).
+  // truncated, unreadable; no regular file), kLmErrIO (the file cannot be opened, with the
+  // reason: a shortage of descriptors is no damage), kLmErrImageTooLarge (over
+  // options.pixelLimit, or its decode would need more than options.MemoryLimit()).
   // isCheckedWhole: the caller has just opened this very file (same FileIdentity) with a check,
   // so this open reads only the header and leaves every decode to the saves; the results are
   // the same.
@@ -72,7 +75,7 @@ class Document {
   ~Document();
 
   // A copy of this document under another title; it shares no state that either may change, and
-  // keeps the file it came from for the caption and a load-time shrink.
+  // keeps the file it came from (the same open file) for the caption and a load-time shrink.
   std::unique_ptr<Document> Duplicate(std::string title) const;
 
   // The file's name with its extension, or the name given to a duplicate.
@@ -168,6 +171,8 @@ class Document {
   Status CheckSaveFolder(const std::string& path) const;
 
   std::string path_;
+  // The file opened at path_, which every read of the photo goes through.
+  std::shared_ptr<const SourceFile> file_;
   FileIdentity identity_;
   std::string stepsKey_;
   std::string title_;

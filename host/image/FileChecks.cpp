@@ -17,10 +17,6 @@ namespace host::image {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // A file opened for reading, closed when it goes out of scope.
 class ReadOnlyFile {
  public:
@@ -86,16 +82,19 @@ class ForwardReader {
     at_ = end_ = 0;
     ssize_t got;
     do {
-      got = ::read(descriptor_, buffer_.data(), buffer_.size());
+      got = ::pread(descriptor_, buffer_.data(), buffer_.size(), offset_);
     } while (got < 0 && errno == EINTR);
     if (got < 0) failed_ = true;
     if (got <= 0) return false;
     end_ = size_t(got);
+    offset_ += got;
     return true;
   }
 
   int descriptor_;
   std::vector<uint8_t> buffer_;
+  // Read at offsets of its own, so that the descriptor's position stays the other readers'.
+  off_t offset_ = 0;
   size_t at_ = 0, end_ = 0;
   bool failed_ = false;
 };
@@ -198,10 +197,15 @@ std::string FindJpegDamage(const std::string& path, size_t bufferSize) {
 
 std::string InspectJpeg(const std::string& path, JpegLayout* layout, size_t bufferSize) {
   ReadOnlyFile file(path);
-  struct stat info;
-  if (file.descriptor() < 0 || ::fstat(file.descriptor(), &info) != 0) return kCannotRead;
+  if (file.descriptor() < 0) return kCannotRead;
+  return InspectJpeg(file.descriptor(), layout, bufferSize);
+}
 
-  ForwardReader in(file.descriptor(), bufferSize);
+std::string InspectJpeg(int descriptor, JpegLayout* layout, size_t bufferSize) {
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0) return kCannotRead;
+
+  ForwardReader in(descriptor, bufferSize);
   const bool isJpeg = info.st_size >= 4 && in.Next() == kMarker && in.Next() == kStartOfImage;
   const char* damage = isJpeg ? WalkMarkers(in, layout) : "it is no JPEG file";
   return in.failed() ? kCannotRead : damage;
@@ -229,12 +233,14 @@ uint64_t JpegCoefficientBytes(const JpegLayout& layout) {
   return bytes;
 }
 
-bool IsBilevelPng(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
+bool IsBilevelPng(int descriptor) {
   // Signature (8), IHDR length and type (8), width and height (8), bit depth, colour type.
   uint8_t header[26];
-  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) return false;
+  ssize_t got;
+  do {
+    got = ::pread(descriptor, header, sizeof header, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got != ssize_t(sizeof header)) return false;
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   for (int i = 0; i < 8; ++i) {
     if (header[i] != kSignature[i]) return false;

@@ -33,6 +33,9 @@ struct JpegLayout {
 // FindJpegDamage, and the layout read on the same walk (left as it was when the file holds no
 // frame header).
 std::string InspectJpeg(const std::string& path, JpegLayout* layout, size_t bufferSize = 64 * 1024);
+// The same of the file open at descriptor, read from its start whatever the descriptor's
+// position (which it leaves as it is).
+std::string InspectJpeg(int descriptor, JpegLayout* layout, size_t bufferSize = 64 * 1024);
 
 // The memory libjpeg holds for the whole frame while it decodes the file: a progressive or
 // multi-scan file keeps every DCT coefficient of the image (two bytes each, in blocks padded to
@@ -40,8 +43,8 @@ std::string InspectJpeg(const std::string& path, JpegLayout* layout, size_t buff
 // decodes in strips and holds none.
 uint64_t JpegCoefficientBytes(const JpegLayout& layout);
 
-// True for a PNG file that stores one bit per pixel of gray: a bitmap.
-bool IsBilevelPng(const std::string& path);
+// True for the PNG file open at descriptor when it stores one bit per pixel of gray: a bitmap.
+bool IsBilevelPng(int descriptor);
 
 }  // namespace host::image
 

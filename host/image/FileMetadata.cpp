@@ -81,9 +81,11 @@ std::optional<std::string> XmpDescription(const Exiv2::XmpData& xmp) {
   return Clean(it->toString());
 }
 
-Exiv2::Image::AutoPtr OpenForMetadata(const std::string& path) {
+Exiv2::Image::AutoPtr OpenForMetadata(const SourceFile& file) {
   StartExiv2();
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+  // exiv2 opens what it reads itself: the held descriptor's own entry, never the photo's path,
+  // so that the metadata come from the bytes the pixels come from.
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.DescriptorPath(), false);
   if (image.get() == nullptr) return image;
   image->readMetadata();
   return image;
@@ -91,9 +93,9 @@ Exiv2::Image::AutoPtr OpenForMetadata(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadCaption(const std::string& path) {
+std::optional<std::string> ReadCaption(const SourceFile& file) {
   try {
-    Exiv2::Image::AutoPtr image = OpenForMetadata(path);
+    Exiv2::Image::AutoPtr image = OpenForMetadata(file);
     if (image.get() == nullptr) return std::nullopt;
 
     const Exiv2::IptcData& iptc = image->iptcData();
@@ -112,9 +114,9 @@ std::optional<std::string> ReadCaption(const std::string& path) {
   }
 }
 
-int ReadTiffBitsPerSample(const std::string& path) {
+int ReadTiffBitsPerSample(const SourceFile& file) {
   try {
-    Exiv2::Image::AutoPtr image = OpenForMetadata(path);
+    Exiv2::Image::AutoPtr image = OpenForMetadata(file);
     if (image.get() == nullptr) return 0;
     const Exiv2::ExifData& exif = image->exifData();
     auto bits = exif.findKey(Exiv2::ExifKey("Exif.Image.BitsPerSample"));

@@ -6,16 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "image/SourceFile.h"
+
 namespace host::image {
 
-// The caption of the image file at path, in UTF-8: IPTC Caption-Abstract, else XMP
+// The caption of the image file, in UTF-8: IPTC Caption-Abstract, else XMP
 // dc:description (its x-default entry, else its first), else EXIF ImageDescription. Texts that
 // are empty or only blanks count as none. nullopt when there is none or the metadata cannot be
 // read. Texts that are not valid UTF-8 are read as Latin-1, IPTC's traditional character set.
-std::optional<std::string> ReadCaption(const std::string& path);
+std::optional<std::string> ReadCaption(const SourceFile& file);
 
 // The bits per sample of a TIFF file's first image, or 0 when unknown.
-int ReadTiffBitsPerSample(const std::string& path);
+int ReadTiffBitsPerSample(const SourceFile& file);
 
 }  // namespace host::image
 

@@ -1,11 +1,7 @@
 // Opening a file: accepts any image libvips reads; produces a document whose size already has the
 // EXIF orientation applied. Fails for a missing or unreadable file, a file that is no image or is
 // damaged, and an image over the pixel limit; nothing stays open after a failure.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <optional>
 
 #include "image/Document.h"
 #include "image/FileChecks.h"
@@ -21,15 +17,15 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ColorMode ModeOf(const vips::VImage& image, const std::string& path, const std::string& loader) {
+ColorMode ModeOf(const vips::VImage& image, const SourceFile& file, const std::string& loader) {
   const int bands = image.bands();
   switch (image.interpretation()) {
     case VIPS_INTERPRETATION_B_W:
     case VIPS_INTERPRETATION_GREY16:
       if (bands > 2) return ColorMode::kMultichannel;
       if (bands == 1 && image.format() == VIPS_FORMAT_UCHAR &&
-          ((loader == "pngload" && IsBilevelPng(path)) ||
-           (loader == "tiffload" && ReadTiffBitsPerSample(path) == 1))) {
+          ((loader == "pngload" && IsBilevelPng(file.descriptor())) ||
+           (loader == "tiffload" && ReadTiffBitsPerSample(file) == 1))) {
         return ColorMode::kBitmap;
       }
       return ColorMode::kGrayscale;
@@ -90,20 +86,18 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   StartVips();
   ClearVipsErrors();
   const std::string name = FileName(path);
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return Status::IoError("open", path, errno);
-  if (S_ISDIR(info.st_mode)) {
-    return Status::NotImage("could not open " + path + ": it is a folder, not an image");
-  }
-  if (::access(path.c_str(), R_OK) != 0) return Status::IoError("open", path, errno);
+  std::shared_ptr<const SourceFile> file;
+  if (Status opened = SourceFile::Open(path, name, &file); !opened.IsOk()) return opened;
+  std::optional<vips::VSource> source;
+  if (Status read = file->NewVipsSource(name, &source); !read.IsOk()) return read;
 
   vips::VImage header;
   std::string loader;
   try {
     // Reads the header only; pixels come later, through the access mode that suits the use.
-    header = vips::VImage::new_from_file(
-        path.c_str(), vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-    loader = header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
+    header = vips::VImage::new_from_source(
+        *source, "", vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    loader = LoaderOf(header);
   } catch (const vips::VError& error) {
     return Status::NotImage("could not open " + name + ": it is no image the host can read (" +
                             VipsReason(error) + ")");
@@ -123,7 +117,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   // libvips reads a WebP header by parsing every RIFF chunk and the image's frame header, so
   // a cut or inconsistent WebP has failed above already; a JPEG's header tells nothing of
   // its end.
-  if (loader == "jpegload" && !isCheckedWhole) damage = InspectJpeg(path, &layout);
+  if (loader == "jpegload" && !isCheckedWhole) damage = InspectJpeg(file->descriptor(), &layout);
   const uint64_t decodeBytes =
       pixels * uint64_t(header.bands()) * uint64_t(BytesPerSample(header.format())) +
       JpegCoefficientBytes(layout);
@@ -138,12 +132,12 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
 
   std::unique_ptr<Document> document(new Document());
   document->path_ = path;
-  document->identity_ = IdentityOf(info);
+  document->identity_ = IdentityOf(file->info());
   document->title_ = name;
   document->loader_ = loader;
   document->options_ = options;
   document->resolution_ = ResolutionOf(header);
-  document->mode_ = ModeOf(header, path, loader);
+  document->mode_ = ModeOf(header, *file, loader);
 
   try {
     if (canShrinkOnLoad || isCheckedWhole) {
@@ -156,10 +150,13 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
     } else {
       // No load-time shrink to wait for: decode once now, so that damage shows here. The
       // turn of the orientation stays a step over that one copy in memory.
+      std::optional<vips::VSource> pixels;
+      if (Status read = file->NewVipsSource(name, &pixels); !read.IsOk()) return read;
       vips::VImage decoded =
-          vips::VImage::new_from_file(path.c_str(), vips::VImage::option()
-                                                        ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                                        ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+          vips::VImage::new_from_source(*pixels, "",
+                                        vips::VImage::option()
+                                            ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
               .copy_memory();
       document->preview_ = decoded.autorot();
     }
@@ -167,6 +164,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
     return Status::NotImage("could not open " + name + ": it is damaged (" + VipsReason(error) +
                             ")");
   }
+  document->file_ = std::move(file);
   *out = std::move(document);
   return Status::Ok();
 }

@@ -5,14 +5,35 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 namespace host::image {
+
+namespace {
+
+// libvips' classes of the decoders of JPEG, PNG, WebP, TIFF, GIF and HEIF/AVIF.
+constexpr const char* kAcceptedLoaders[] = {
+    "VipsForeignLoadJpeg", "VipsForeignLoadPng",   "VipsForeignLoadWebp",
+    "VipsForeignLoadTiff", "VipsForeignLoadNsgif", "VipsForeignLoadHeif",
+};
+
+}  // namespace
 
 void StartVips() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (VIPS_INIT("vitrine") != 0) throw std::runtime_error("the image engine failed to start");
     vips_cache_set_max(0);
+    // Only the decoders a gallery's photos need are reachable, whatever a file's name or first
+    // bytes claim: libvips' loaders of other formats hand the file to parsers of documents,
+    // scientific data or slides, and some of those run other programs. Every loader is blocked,
+    // then the ones the host accepts are let through again (each with its file, buffer and
+    // source forms); operations that run programs are blocked outright.
+    vips_block_untrusted_set(TRUE);
+    vips_operation_block_set("VipsForeignLoad", TRUE);
+    for (const char* accepted : kAcceptedLoaders) vips_operation_block_set(accepted, FALSE);
+    vips_operation_block_set("VipsSystem", TRUE);
+    vips_operation_block_set("VipsForeignSaveMagick", TRUE);
     // liborc's code memory is not safe to share between threads: a resize compiles its vector
     // program when it is built and frees it when it is dropped, on whichever thread, and the
     // work ahead builds resizes on several at once. Off for every thread count, so that the
@@ -123,6 +144,16 @@ std::vector<double> WhiteFor(const vips::VImage& image) {
     for (int i = 1; i < bands && i < 3; ++i) white[i] = 0;
   }
   return white;
+}
+
+std::string LoaderOf(const vips::VImage& image) {
+  std::string loader =
+      image.get_typeof(VIPS_META_LOADER) != 0 ? image.get_string(VIPS_META_LOADER) : "";
+  constexpr std::string_view kSource = "_source";
+  if (loader.size() > kSource.size() && loader.ends_with(kSource)) {
+    loader.resize(loader.size() - kSource.size());
+  }
+  return loader;
 }
 
 bool HasIccProfile(const vips::VImage& image) {

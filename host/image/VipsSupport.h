@@ -13,7 +13,9 @@ namespace host::image {
 
 // Starts libvips once per process (thread-safe). The operation cache is turned off: documents
 // never repeat an operation, and a cached load could outlive a file that was replaced on disk.
-// So is liborc's vector code, which is not thread-safe.
+// So is liborc's vector code, which is not thread-safe. Only the loaders of JPEG, PNG, WebP, TIFF,
+// GIF and HEIF/AVIF files can run: a file of any other format, whatever its name, is no image to
+// the host.
 void StartVips();
 
 // The first line of a libvips error, without the trailing newline. Clears libvips' error
@@ -56,6 +58,10 @@ Status RunReported(const std::function<Status()>& operation);
 
 // White in the image's colour space, one value per band (alpha bands opaque).
 std::vector<double> WhiteFor(const vips::VImage& image);
+
+// The name of the loader that read image ("jpegload", ...), without the "_source" of the loaders
+// that read from a source: the same decoder as the loader of a file of that name. "" when none.
+std::string LoaderOf(const vips::VImage& image);
 
 // True when the image holds an embedded ICC profile.
 bool HasIccProfile(const vips::VImage& image);

@@ -1,10 +1,12 @@
 // The document layer on generated files: what opening reports, each operation's effect on the
 // pixels that a save writes, the load-time shrink and the in-memory reuse, and the failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/FileContents.h"
@@ -159,6 +161,75 @@ TEST_F(DocumentTest, BadFilesFailToOpenWithAClearReason) {
   EXPECT_EQ(kLmErrNotImage, Document::Open(web, {}, &document).Code());
   // The engine goes on working after the failures.
   EXPECT_TRUE(OpenOk(fixtures::WriteJpeg(File("fine.jpg"), 16, 16)));
+}
+
+// What is named a photo may be anything by the time it is opened: nothing there may hold the
+// open, and only the decoders of the formats the host accepts ever read it.
+TEST_F(DocumentTest, OnlyRegularFilesOfTheAcceptedFormatsOpen) {
+  ASSERT_EQ(0, ::mkfifo(File("fifo.jpg").c_str(), 0600));
+  fs::create_symlink("/dev/zero", File("zero.jpg"));
+  fs::create_symlink(fixtures::WriteJpeg(File("real.jpg"), 16, 16), File("linked.jpg"));
+  const struct {
+    std::string path;
+    const char* reasonPart;
+  } kCases[] = {
+      {File("fifo.jpg"), "it is a FIFO, not a regular file"},
+      {File("zero.jpg"), "it is a symbolic link"},
+      {File("linked.jpg"), "it is a symbolic link"},
+      // Formats whose decoders the host leaves out, whatever the name says.
+      {fixtures::WriteText(File("drawing.jpg"),
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                           "<rect width=\"64\" height=\"64\" fill=\"red\"/></svg>\n"),
+       "no image the host can read"},
+      {fixtures::WriteText(File("pixmap.jpg"),
+                           std::string("P6\n2 2\n255\n") + std::string(12, 'x')),
+       "no image the host can read"},
+      {fixtures::WriteText(File("script.jpg"), "push graphic-context\nviewbox 0 0 8 8\n"),
+       "no image the host can read"},
+  };
+  for (const auto& c : kCases) {
+    std::unique_ptr<Document> document;
+    Status status = Document::Open(c.path, {}, &document);
+    EXPECT_EQ(kLmErrNotImage, status.Code()) << c.path << ": " << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find(fs::path(c.path).filename().string()))
+        << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find(c.reasonPart)) << status.Message();
+    EXPECT_EQ(nullptr, document);
+  }
+  // A device named as itself is refused by what it is, without a read.
+  std::unique_ptr<Document> device;
+  Status status = Document::Open("/dev/zero", {}, &device);
+  EXPECT_NE(std::string::npos, status.Message().find("it is a device")) << status.Message();
+}
+
+// The photo is read from the file that was opened, to its last save and its caption: a file
+// renamed over its path afterwards changes nothing of the document.
+TEST_F(DocumentTest, AFileSwappedInAfterTheOpenIsNeverRead) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  } kCases[] = {
+      {"swapped.jpg", [](const std::string& path) { fixtures::WriteJpeg(path, 80, 60); }},
+      {"swapped.png",
+       [](const std::string& path) { fixtures::Quadrants(80, 60).pngsave(path.c_str()); }},
+  };
+  for (const auto& c : kCases) {
+    const std::string path = File(c.name);
+    c.write(path);
+    fixtures::EmbedCaption(path, CaptionField::kXmp, "the first");
+    auto document = OpenOk(path);
+    ASSERT_TRUE(document);
+    const std::string other = File(std::string("other-") + c.name);
+    fixtures::WriteText(other, "no picture at all\n");
+    fs::rename(other, path);
+    EXPECT_EQ("the first", document->Caption().value_or("none")) << c.name;
+    auto copy = document->Duplicate("copy");
+    ASSERT_TRUE(document->Resize(40, 30).IsOk());
+    vips::VImage saved = SaveAndRead(*document, std::string("out-") + c.name + ".jpg");
+    EXPECT_EQ(40, saved.width()) << c.name;
+    ExpectQuadrants(saved, kRed, kGreen, kBlue, kWhite, 40);
+    EXPECT_EQ(80, SaveAndRead(*copy, std::string("copy-") + c.name + ".jpg").width()) << c.name;
+  }
 }
 
 TEST_F(DocumentTest, WholeJpegsOfEveryLayoutOpen) {
