@@ -81,7 +81,9 @@ bool IsAddressSafe(unsigned char byte) {
       (byte >= 'a' && byte <= 'z')) {
     return true;
   }
-  return std::strchr("()*+-.:@_~", byte) != nullptr && byte != '\0';
+  // No ':': a link that starts with a name holding one ("javascript:x.htm") would be read as
+  // an address of that scheme.
+  return std::strchr("()*+-.@_~", byte) != nullptr && byte != '\0';
 }
 
 bool IsMarkupByte(unsigned char byte) {
@@ -136,6 +138,14 @@ std::string UrlEscapePath(const char* text, char separator) {
   // The separator is an ASCII byte below 0x40, so it never occurs as a trail byte and a cut
   // there never splits a character.
   const char* piece = text;
+  // A drive's colon ("C:/...") stays: it ends a one-letter first piece of an absolute path.
+  const char letter = static_cast<char>(text[0] | 0x20);
+  const bool isDrive = letter >= 'a' && letter <= 'z' && text[1] == ':' &&
+                       (text[2] == separator || text[2] == '\0') && separator != '\0';
+  if (isDrive) {
+    out.append(text, 2);
+    piece = text + 2;
+  }
   while (true) {
     const char* end = std::strchr(piece, separator);
     if (end == nullptr || separator == '\0') {

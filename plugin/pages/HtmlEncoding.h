@@ -18,11 +18,14 @@ const char* EntityNameOf(unsigned char byte);
 
 // The text with every byte outside the address-safe set as "%XX". A double-byte character of
 // the ANSI code page stays whole; only single-byte characters are escaped (in UTF-8, which has
-// no lead bytes, every byte from 128 up is escaped). Null gives "".
+// no lead bytes, every byte from 128 up is escaped). A colon is escaped too ("%3A"), so that a
+// relative link that starts with a name can never be read as an address of a scheme. Null
+// gives "".
 std::string UrlEscape(const char* text);
 
 // UrlEscape applied to each piece of text between separators, the separators kept (empty
-// pieces give only their separator). Null gives "".
+// pieces give only their separator); the colon of a drive letter that starts the text ("C:"
+// before a separator) stays. Null gives "".
 std::string UrlEscapePath(const char* text, char separator);
 
 // True when a byte of text is a lead byte of the ANSI code page; false for null or "".

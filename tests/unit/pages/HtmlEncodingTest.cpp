@@ -82,7 +82,10 @@ TEST_F(HtmlEncodingTest, UrlEscapeKeepsOnlyTheAddressSafeBytes) {
       {"My Photo(1).jpg", "My%20Photo(1).jpg"},
       {"a&b=c", "a%26b%3Dc"},
       {"caf\xE9", "caf%E9"},
-      {"()*+-.:@_~AZaz09", "()*+-.:@_~AZaz09"},
+      {"()*+-.@_~AZaz09", "()*+-.@_~AZaz09"},
+      // A name that begins a link is never read as an address's scheme.
+      {"javascript:alert(1).jpg", "javascript%3Aalert(1).jpg"},
+      {"a:b:c", "a%3Ab%3Ac"},
       {"/\\#%?\"'\x01\x7F", "%2F%5C%23%25%3F%22%27%01%7F"},
       {"", ""},
   };
@@ -127,6 +130,10 @@ TEST_F(HtmlEncodingTest, UrlEscapePathEscapesEachPieceAndKeepsTheSeparators) {
   UseCodePage(kWestern);
   constexpr Case kCases[] = {
       {"C:/My Pictures/x y.htm", "C:/My%20Pictures/x%20y.htm"},
+      {"c:", "c:"},
+      {"javascript:alert(1)/x:y.htm", "javascript%3Aalert(1)/x%3Ay.htm"},
+      {"CD:/x", "CD%3A/x"},
+      {"/C:/x", "/C%3A/x"},
       {"/a//b/", "/a//b/"},
       {"no separator", "no%20separator"},
       {"", ""},
