@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "image/SourceFile.h"
 #include "image/VipsSupport.h"
 
 namespace host::image {
@@ -39,9 +40,10 @@ std::unique_ptr<Document> ModuleOpen(const std::string& path, const OpenOptions&
 
 }  // namespace
 
-WorkAhead::WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes)
+WorkAhead::WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes, StepHook hook)
     : open_(open),
       budgetBytes_(budgetBytes),
+      hook_(std::move(hook)),
       lookAhead_(kFilesAheadPerWorker * size_t(std::max(1, workers))) {
   StartVips();
   // Many pipelines at once: one libvips worker each, and no thread pool inside a pipeline.
@@ -70,6 +72,8 @@ void WorkAhead::SetListing(std::vector<std::string> paths) {
   queue_.clear();
   hasCurrent_ = false;
   current_ = nextFile_ = 0;
+  // Workers waiting for the budget on a job that is gone now go on.
+  workReady_.notify_all();
 }
 
 void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail,
@@ -196,18 +200,25 @@ void WorkAhead::Fill() {
   workReady_.notify_all();
 }
 
-uint64_t WorkAhead::Estimate(const std::string& path, const Expectation& expectation) const {
-  vips::VImage header = vips::VImage::new_from_file(path.c_str());
+std::optional<uint64_t> WorkAhead::Estimate(const std::string& path,
+                                            const Expectation& expectation) const {
+  // The header through a descriptor, as every read of a photo: a FIFO put in its place neither
+  // holds the worker nor is read.
+  std::shared_ptr<const SourceFile> file;
+  std::optional<vips::VSource> source;
+  const std::string name = FileName(path);
+  if (!SourceFile::Open(path, name, &file).IsOk() || !file->NewVipsSource(name, &source).IsOk()) {
+    return std::nullopt;
+  }
+  vips::VImage header = vips::VImage::new_from_source(*source, "");
   const uint64_t width = uint64_t(header.width()), height = uint64_t(header.height());
-  const uint64_t sampleBytes = header.format() == VIPS_FORMAT_USHORT ? 2 : 1;
+  const uint64_t sampleBytes = uint64_t(vips_format_sizeof(header.format()));
   uint64_t pixels = width * height;
   const ExpectedOutput* first = expectation.image       ? &*expectation.image
                                 : expectation.thumbnail ? &*expectation.thumbnail
                                                         : nullptr;
   const bool keepsSize = !first || first->size.kind == SizeRule::Kind::kNone;
-  const std::string loader =
-      header.get_typeof(VIPS_META_LOADER) != 0 ? header.get_string(VIPS_META_LOADER) : "";
-  if (CanShrinkOnLoad(loader) && !keepsSize) {
+  if (CanShrinkOnLoad(LoaderOf(header)) && !keepsSize) {
     double w = 0, h = 0;
     first->size.Apply(int(width), int(height), &w, &h);
     const uint64_t shrink = uint64_t(LoadShrinkFor(
@@ -245,14 +256,21 @@ void WorkAhead::Run() {
       if (isStopping_) break;
       index = queue_.front();
       queue_.pop_front();
-      Job& job = jobs_.at(index);
-      job.state = State::kRunning;
-      isContinuation = job.played != nullptr;
+      auto job = jobs_.find(index);
+      if (job == jobs_.end()) continue;
+      job->second.state = State::kRunning;
+      isContinuation = job->second.played != nullptr;
     }
-    if (isContinuation) {
-      RunContinuation(index);
-    } else {
-      RunFirst(index);
+    // Whatever a job throws ends that job, never the process.
+    try {
+      Pause(WorkerStep::kTaken, index);
+      if (isContinuation) {
+        RunContinuation(index);
+      } else {
+        RunFirst(index);
+      }
+    } catch (...) {
+      RecordFailed(index);
     }
     workReady_.notify_all();
     jobDone_.notify_all();
@@ -266,10 +284,11 @@ void WorkAhead::RunContinuation(size_t index) {
   std::pair<int, int> moduleSize;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    Job& job = jobs_.at(index);
-    document = std::move(job.played);
-    thumbnail = *job.nextOutput;
-    moduleSize = job.moduleSize;
+    auto job = jobs_.find(index);
+    if (job == jobs_.end() || !job->second.played || !job->second.nextOutput) return;
+    document = std::move(job->second.played);
+    thumbnail = *job->second.nextOutput;
+    moduleSize = job->second.moduleSize;
   }
   std::vector<PreparedOutput> outputs;
   try {
@@ -281,6 +300,7 @@ void WorkAhead::RunContinuation(size_t index) {
   } catch (const std::bad_alloc&) {
     outputs.clear();
   }
+  Pause(WorkerStep::kPrepared, index);
   std::lock_guard<std::mutex> lock(mutex_);
   auto job = jobs_.find(index);
   // Dropped meanwhile when the module has passed the file.
@@ -289,13 +309,26 @@ void WorkAhead::RunContinuation(size_t index) {
   for (PreparedOutput& output : outputs) job->second.outputs.push_back(std::move(output));
 }
 
+void WorkAhead::RecordFailed(size_t index) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto job = jobs_.find(index);
+  if (job == jobs_.end()) return;
+  job->second.state = State::kDone;
+  job->second.hasOpened = true;
+  job->second.opened.reset();
+  job->second.played.reset();
+  job->second.outputs.clear();
+}
+
 void WorkAhead::RunFirst(size_t index) {
   std::string path;
   Expectation expectation;
   bool wantImage = false, wantThumbnail = false, keepRendered = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const Job& job = jobs_.at(index);
+    auto found = jobs_.find(index);
+    if (found == jobs_.end() || !expectation_) return;
+    const Job& job = found->second;
     path = listing_[index];
     expectation = *expectation_;
     wantImage = job.wantImage;
@@ -310,30 +343,48 @@ void WorkAhead::RunFirst(size_t index) {
   std::vector<PreparedOutput> outputs;
   std::pair<int, int> moduleSize;
   bool isPlayed = false;
-  uint64_t reserved = 0;
-  try {
+  // The bytes this job holds of the budget, given back however the job ends.
+  struct Reservation {
+    WorkAhead& owner;
     uint64_t bytes = 0;
+    ~Reservation() {
+      if (bytes == 0) return;
+      {
+        std::lock_guard<std::mutex> lock(owner.mutex_);
+        owner.bytesInFlight_ -= bytes;
+      }
+      owner.workReady_.notify_all();
+    }
+  } reservation{*this};
+  try {
+    std::optional<uint64_t> estimate;
     {
       const VipsWorkerSpan span;
-      bytes = Estimate(path, expectation);
+      estimate = Estimate(path, expectation);
     }
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      workReady_.wait(lock, [&] {
-        return isStopping_ || bytesInFlight_ == 0 || bytesInFlight_ + bytes <= budgetBytes_;
-      });
-      if (isStopping_) return;
-      bytesInFlight_ += bytes;
-      reserved = bytes;
-    }
-    const VipsWorkerSpan span;
-    if (identity && Document::Open(path, open_, &document).IsOk() &&
-        (opened = ModuleOpen(path, open_, *document)) && opened->identity() == *identity) {
-      isPlayed = PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
-                                 &outputs, &moduleSize);
-      if (!isPlayed) outputs.clear();
-    } else {
-      opened.reset();
+    Pause(WorkerStep::kEstimated, index);
+    // A decode larger than the whole budget is the host's own: on a worker it would come on
+    // top of the photo the host holds.
+    if (estimate && *estimate <= budgetBytes_) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        workReady_.wait(lock, [&] {
+          return isStopping_ || jobs_.count(index) == 0 ||
+                 bytesInFlight_ + *estimate <= budgetBytes_;
+        });
+        if (isStopping_ || jobs_.count(index) == 0) return;
+        bytesInFlight_ += *estimate;
+        reservation.bytes = *estimate;
+      }
+      const VipsWorkerSpan span;
+      if (identity && Document::Open(path, open_, &document).IsOk() &&
+          (opened = ModuleOpen(path, open_, *document)) && opened->identity() == *identity) {
+        isPlayed = PlayExpectation(*document, expectation, wantImage, wantThumbnail, keepRendered,
+                                   &outputs, &moduleSize);
+        if (!isPlayed) outputs.clear();
+      } else {
+        opened.reset();
+      }
     }
   } catch (const vips::VError& error) {
     // A file libvips cannot read is the module's to meet, with the message of its own open.
@@ -344,8 +395,10 @@ void WorkAhead::RunFirst(size_t index) {
     opened.reset();
     outputs.clear();
   }
+  Pause(WorkerStep::kPrepared, index);
   std::lock_guard<std::mutex> lock(mutex_);
-  bytesInFlight_ -= reserved;
+  bytesInFlight_ -= reservation.bytes;
+  reservation.bytes = 0;
   auto job = jobs_.find(index);
   // Dropped meanwhile when the module has passed the file.
   if (job == jobs_.end()) return;

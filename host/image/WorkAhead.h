@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,9 +32,18 @@ namespace host::image {
 
 class WorkAhead {
  public:
+  // The points of a worker's job where it lets go of the lock, for tests: the host may drop
+  // the job (by opening a later photo) at each of them. kTaken: the job is out of the queue;
+  // kEstimated: its decode's bytes are known, the budget not yet reserved; kPrepared: its
+  // outputs are made and not yet handed over.
+  enum class WorkerStep { kTaken, kEstimated, kPrepared };
+  // Called on the worker's thread without the lock, with the listing index of the job.
+  using StepHook = std::function<void(WorkerStep step, size_t index)>;
+
   // workers threads (at least 1); open: the engine's options; budgetBytes: the decoded bytes
-  // that may be in flight at once (one photo larger than that still runs, alone).
-  WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes);
+  // that the workers may hold at once. A photo whose decode alone needs more is left to the
+  // host's thread, so that the work ahead adds at most the budget to what the host holds.
+  WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes, StepHook hook = nullptr);
   // Drops what is queued and waits for the workers.
   ~WorkAhead();
   WorkAhead(const WorkAhead&) = delete;
@@ -82,10 +92,17 @@ class WorkAhead {
   };
 
   void Run();
-  // The first pass of the job at index: open, checks and the expected outputs.
+  // The first pass of the job at index: open, checks and the expected outputs. Each step
+  // looks the job up under the lock and returns when the host has dropped it meanwhile.
   void RunFirst(size_t index);
   // The thumbnail of a job played under a partial expectation, from its document.
   void RunContinuation(size_t index);
+  // A job whose worker failed in a way it did not expect: done with nothing prepared, so the
+  // host's thread does it itself.
+  void RecordFailed(size_t index);
+  void Pause(WorkerStep step, size_t index) const {
+    if (hook_) hook_(step, index);
+  }
   // Queues the thumbnail of a job played under a partial expectation, now that the whole
   // expectation is known, or ends the job. REQUIRES: mutex_ held, a whole expectation.
   void Continue(size_t index, Job* job);
@@ -95,10 +112,12 @@ class WorkAhead {
   // REQUIRES: mutex_ held, an expectation.
   bool SetWants(size_t index, Job* job) const;
   // The bytes a decode of path for expectation holds, from its header.
-  uint64_t Estimate(const std::string& path, const Expectation& expectation) const;
+  // nullopt when the file cannot be opened or holds no image the host reads.
+  std::optional<uint64_t> Estimate(const std::string& path, const Expectation& expectation) const;
 
   const OpenOptions open_;
   const uint64_t budgetBytes_;
+  const StepHook hook_;
   const size_t lookAhead_;
   std::mutex mutex_;
   std::condition_variable workReady_;  // a job was queued, bytes were freed, or stopping

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/DescriptorJson.h"
 #include "image/ImageEngine.h"
+#include "image/WorkAhead.h"
 #include "sdk/LmCodes.h"
 #include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
@@ -155,6 +159,72 @@ TEST_F(WorkAheadTest, EveryExchangeAndOutputIsThatOfOneThread) {
   }
   // The replaced photo is exported as it is now: portrait.
   EXPECT_EQ(350, vips::VImage::new_from_file((one / "images" / "photo2.jpg").c_str()).height());
+}
+
+// The host drops a job (by opening a photo after it) while the job's worker is held at one of
+// its steps: the worker lets the job go and the work goes on; a step that throws fails only its
+// own job, which the host then does itself.
+TEST(WorkAheadDropTest, AJobDroppedOrFailingAtAnyStepEndsOnlyThatJob) {
+  fixtures::StartImages();
+  testing_support::TempFolder temp;
+  std::vector<std::string> photos;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+    photos.push_back(fixtures::WriteJpeg(temp.Native(name).string(), 64, 48));
+  }
+  fs::create_directories(temp.Native("gallery/images"));
+  fs::create_directories(temp.Native("gallery/thumbnails"));
+  Expectation expectation;
+  expectation.image = ExpectedOutput{
+      temp.Native("gallery/images").string() + "/", ".jpg", {SizeRule::Kind::kLongerSide, 32}, 7};
+  expectation.thumbnail = ExpectedOutput{
+      temp.Native("gallery/thumbnails").string() + "/", ".jpg", {SizeRule::Kind::kSquare, 16}, 5};
+  using Step = WorkAhead::WorkerStep;
+  for (const Step held : {Step::kTaken, Step::kEstimated, Step::kPrepared}) {
+    for (const bool throws : {false, true}) {
+      SCOPED_TRACE(std::to_string(int(held)) + (throws ? " throws" : " held"));
+      std::mutex mutex;
+      std::condition_variable changed;
+      bool arrived = false, released = false;
+      std::vector<Step> steps;  // those the worker of the second photo reached
+      auto hook = [&](Step step, size_t index) {
+        if (index != 1) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        steps.push_back(step);
+        if (step != held) return;
+        if (throws) throw std::runtime_error("a step that fails");
+        arrived = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+      };
+      {
+        WorkAhead work(2, {}, uint64_t(64) << 20, hook);
+        work.SetListing(photos);
+        EXPECT_EQ(nullptr, work.OnOpen(photos[0], IdentityOf(photos[0])));
+        work.Learn(expectation, true, true);
+        if (throws) {
+          // The failed preparation is the host's to do; the work ahead goes on.
+          EXPECT_EQ(nullptr, work.OnOpen(photos[1], IdentityOf(photos[1])));
+        } else {
+          {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return arrived; });
+          }
+          // Drops the held job; the other worker prepares the third photo meanwhile.
+          EXPECT_NE(nullptr, work.OnOpen(photos[2], IdentityOf(photos[2])));
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+          }
+          changed.notify_all();
+        }
+        // The budget the dropped job held is free again: the last photo is prepared.
+        EXPECT_NE(nullptr, work.OnOpen(photos[3], IdentityOf(photos[3])));
+      }
+      // Nothing of a job is done after the step at which it was dropped or failed.
+      EXPECT_EQ(held, steps.back());
+      EXPECT_EQ(size_t(int(held)) + 1, steps.size());
+    }
+  }
 }
 
 }  // namespace
