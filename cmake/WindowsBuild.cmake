@@ -10,6 +10,27 @@ add_compile_options(-msse2 -mfpmath=sse)
 
 find_package(Threads REQUIRED)
 
+# Windows 7 (6.1) is the oldest system the build is for (_WIN32_WINNT above); the runtime
+# libraries import functions of 6.0 (GetTickCount64), so no older version may be claimed.
+add_link_options(-Wl,--major-os-version,6 -Wl,--minor-os-version,1
+  -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1)
+
+# vitrine_windows_module(target): a DLL that is shipped. It is a GUI-subsystem library, and the
+# file is stripped after each link; its debug sections go to debug/NAME.debug, which the
+# stripped file names in its debug link.
+find_program(VITRINE_MINGW_OBJCOPY NAMES i686-w64-mingw32-objcopy REQUIRED)
+set(VITRINE_DEBUG_DIR ${CMAKE_BINARY_DIR}/debug)
+file(MAKE_DIRECTORY ${VITRINE_DEBUG_DIR})
+function(vitrine_windows_module target)
+  target_link_options(${target} PRIVATE -Wl,--subsystem,windows:6.1)
+  set(debug ${VITRINE_DEBUG_DIR}/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VITRINE_MINGW_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+    COMMAND ${VITRINE_MINGW_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug}
+      $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
 # The header-only libraries of the build machine (nlohmann/json, stb), seen through a folder of
 # their own: /usr/include itself holds the build machine's C library, which must not come first.
 set(header_root ${CMAKE_BINARY_DIR}/third-party/include)

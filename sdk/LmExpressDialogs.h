@@ -49,6 +49,11 @@ enum {
   kLmDialogMouseDown = 0x0201 /* a click on the dialog itself, outside its items */
 };
 
+#if !defined(_WIN32)
+/* Linux has no modal dialog call of the system: the library gives it, over the host's dialog
+ * manager. On Windows a module runs templates with the system's own call, and the library exports
+ * only the four functions above. */
+
 /* Ends the modal run of dialog; RunTemplateDialog gives result. */
 LM_SUPPORT_API void LMAPI EndTemplateDialog(LmWindow dialog, intptr_t result);
 
@@ -57,6 +62,7 @@ LM_SUPPORT_API void LMAPI EndTemplateDialog(LmWindow dialog, intptr_t result);
 LM_SUPPORT_API intptr_t LMAPI RunTemplateDialog(LmModuleInstance instance,
                                                 const void* dialogTemplate, LmWindow owner,
                                                 LmDialogProc proc, intptr_t param);
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,9 @@
 // The dialog procedure of the About box, the same for the host's dialog manager and for the
 // system's own dialog calls: both send it the messages of LmExpressDialogs.h.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "sdk/LmExpressDialogs.h"
 
 extern "C" {
@@ -14,7 +18,11 @@ LM_SUPPORT_API intptr_t LMCALLBACK AboutDlgProc(LmWindow dialog, uint32_t messag
     case kLmDialogKey:
     case kLmDialogClose:
     case kLmDialogMouseDown:
+#if defined(_WIN32)
+      EndDialog(static_cast<HWND>(dialog), 0);
+#else
       EndTemplateDialog(dialog, 0);
+#endif
       return 1;
     default:
       return 0;

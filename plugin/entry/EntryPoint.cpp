@@ -8,6 +8,7 @@
 #include "hostlink/HostLink.h"
 #include "hostlink/LumoraProxy.h"
 #include "hostlink/Strings.h"
+#include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmExpressDialogs.h"
@@ -31,7 +32,7 @@ void ShowAbout() {
   HostLink().mainWindow = owner;
   const void* dialogTemplate = PIDMWinExpressDialog(HostLink().moduleInstance, kAboutResourceId);
   if (dialogTemplate != nullptr) {
-    RunTemplateDialog(HostLink().moduleInstance, dialogTemplate, owner, AboutDlgProc, 0);
+    platform::RunModalDialog(HostLink().moduleInstance, dialogTemplate, owner, AboutDlgProc, 0);
   }
 }
 

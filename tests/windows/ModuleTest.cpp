@@ -79,6 +79,35 @@ TEST_F(ModuleTest, ImportsOnlySystemLibrariesAndTheSupportLibrary) {
   for (const std::string& name : imported) EXPECT_EQ(1u, allowed.count(name)) << name;
 }
 
+// Every import is by name and was bound by name to the library that lies beside the module:
+// the real support library, or the stub of the four specified functions that the
+// windows_module_stub_support test puts in its place. An entry the loader could not find is no
+// address of that library's export.
+TEST_F(ModuleTest, EveryImportIsBoundByName) {
+  const IMAGE_DATA_DIRECTORY& entry = Directory(Module(), IMAGE_DIRECTORY_ENTRY_IMPORT);
+  int bound = 0;
+  for (const auto* import = At<IMAGE_IMPORT_DESCRIPTOR>(Module(), entry.VirtualAddress);
+       import->Name != 0; ++import) {
+    const char* library = At<char>(Module(), import->Name);
+    HMODULE loaded = GetModuleHandleA(library);
+    ASSERT_NE(nullptr, loaded) << library;
+    ASSERT_NE(0u, import->OriginalFirstThunk) << library << ": no names kept";
+    const auto* names = At<IMAGE_THUNK_DATA32>(Module(), import->OriginalFirstThunk);
+    const auto* addresses = At<IMAGE_THUNK_DATA32>(Module(), import->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++addresses) {
+      ASSERT_FALSE(IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) << library << ": by ordinal";
+      const char* name = reinterpret_cast<const char*>(
+          At<IMAGE_IMPORT_BY_NAME>(Module(), names->u1.AddressOfData)->Name);
+      const FARPROC found = GetProcAddress(loaded, name);
+      EXPECT_NE(nullptr, found) << library << " has no " << name;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(found), addresses->u1.Function)
+          << library << "." << name << " is bound elsewhere";
+      ++bound;
+    }
+  }
+  EXPECT_GT(bound, 4);
+}
+
 // The Linux build's module, whose resources come from the same script.
 const host::ResourceFile& LinuxResources() {
   static host::ResourceFile resources;

@@ -1,6 +1,6 @@
-// The dialog support library on Windows: templates are the module's own DIALOG resources, run
-// with the system's modal dialog call, so the About box is a real system dialog. Nothing throws
-// out of these functions.
+// The dialog support library on Windows: templates are the module's own DIALOG resources, which
+// the module runs with the system's modal dialog call, so the About box is a real system dialog.
+// PLUGIN.def names the library's exports. Nothing throws out of these functions.
 #include <windows.h>
 
 #include "sdk/LmExpressDialogs.h"
@@ -26,21 +26,6 @@ LM_SUPPORT_API const void* LMAPI PIDMWinExpressDialog(LmModuleInstance instance,
   if (found == nullptr) return nullptr;
   HGLOBAL loaded = LoadResource(module, found);
   return loaded != nullptr ? LockResource(loaded) : nullptr;
-}
-
-LM_SUPPORT_API intptr_t LMAPI RunTemplateDialog(LmModuleInstance instance,
-                                                const void* dialogTemplate, LmWindow owner,
-                                                LmDialogProc proc, intptr_t param) {
-  if (dialogTemplate == nullptr) return -1;
-  // LmDialogProc is a DLGPROC in all but its spelling: same convention and word sizes.
-  const DLGPROC dialogProc = reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)(void)>(proc));
-  return DialogBoxIndirectParamA(static_cast<HINSTANCE>(const_cast<void*>(instance)),
-                                 static_cast<LPCDLGTEMPLATEA>(dialogTemplate),
-                                 static_cast<HWND>(owner), dialogProc, param);
-}
-
-LM_SUPPORT_API void LMAPI EndTemplateDialog(LmWindow dialog, intptr_t result) {
-  EndDialog(static_cast<HWND>(dialog), result);
 }
 
 }  // extern "C"
