@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed command: installs the build into a scratch prefix, builds the demo gallery from
 # another folder, and checks that the manual page and the bash completion name every option
-# the command's help shows. Usage: install-test.sh BUILD_DIR SOURCE_DIR
+# the command's help shows; then makes the Debian package and checks that its binaries are stripped
+# and that it recommends what the completion needs. Usage: install-test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
@@ -36,4 +37,21 @@ for option in $("$scratch/prefix/bin/vitrine" --help-all | grep -oE -- '--[a-z][
     status=1
   fi
 done
+
+# The package: cpack into the scratch folder, so the build folder keeps no package of a test's.
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)
+deb=$(echo "$scratch"/package/vitrine_*.deb)
+dpkg-deb -f "$deb" Recommends | grep -qw bash-completion ||
+  { echo "the package does not recommend bash-completion" >&2; status=1; }
+dpkg-deb -x "$deb" "$scratch/unpacked"
+for binary in usr/bin/vitrine usr/lib/vitrine/plugins/Vitrine.so; do
+  test -f "$scratch/unpacked/$binary" || { echo "the package has no $binary" >&2; status=1; }
+done
+while IFS= read -r -d '' f; do
+  kind=$(file -b "$f")
+  if [[ $kind == ELF* && $kind == *"not stripped"* ]]; then
+    echo "the package's ${f#"$scratch/unpacked/"} is not stripped" >&2
+    status=1
+  fi
+done < <(find "$scratch/unpacked" -type f -print0)
 exit $status
