@@ -5,6 +5,10 @@
 # does not stop anyone else's build.
 function(vitrine_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Clang checks the locks against what they guard (platform/ThreadSafety.h).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wthread-safety)
+  endif()
 endfunction()
 
 # vitrine_library(NAME [SHARED|STATIC] SOURCES ... [DEPS ...] [INCLUDE dir])

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/Internal.h"
+#include "platform/ThreadSafety.h"
 
 namespace platform {
 namespace {
@@ -28,8 +28,8 @@ std::string FolderOf(const std::string& path) {
 void StopIfAsked(const char* point, const std::string& path) {
   static const char* const kRequest = std::getenv("VITRINE_TEST_STOP");
   if (kRequest == nullptr) return;
-  static std::mutex mutex;
-  static int seen = 0;
+  static Mutex mutex;
+  static int seen GUARDED_BY(mutex) = 0;
   const std::string_view request(kRequest);
   const size_t colon = request.find(':');
   if (colon == std::string_view::npos || request.substr(0, colon) != point) return;
@@ -43,7 +43,7 @@ void StopIfAsked(const char* point, const std::string& path) {
       path.compare(path.size() - suffix.size(), suffix.size(), suffix.data(), suffix.size()) != 0) {
     return;
   }
-  std::lock_guard<std::mutex> lock(mutex);
+  MutexLock lock(mutex);
   if (++seen == wanted) ::raise(SIGKILL);
 }
 

@@ -2,44 +2,44 @@
 // files, the end of a failed step, the one-call write, the record of the first failed write of a
 // run and that of the files a write left as they were.
 #include <cerrno>
-#include <mutex>
 #include <utility>
 
 #include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
+#include "platform/ThreadSafety.h"
 
 namespace platform {
 namespace {
 
 // The first failed write since the last TakeWriteFailure.
-std::mutex failureMutex;
-bool hasFailure = false;
-WriteFailure firstFailure;
+Mutex failureMutex;
+bool hasFailure GUARDED_BY(failureMutex) = false;
+WriteFailure firstFailure GUARDED_BY(failureMutex);
 
-std::mutex unchangedMutex;
-std::vector<std::string> unchangedFiles;
+Mutex unchangedMutex;
+std::vector<std::string> unchangedFiles GUARDED_BY(unchangedMutex);
 
 }  // namespace
 
 void internal::RecordUnchangedFile(const std::string& systemPath) {
-  std::lock_guard<std::mutex> lock(unchangedMutex);
+  MutexLock lock(unchangedMutex);
   unchangedFiles.push_back(systemPath);
 }
 
 std::vector<std::string> TakeUnchangedFiles() {
-  std::lock_guard<std::mutex> lock(unchangedMutex);
+  MutexLock lock(unchangedMutex);
   return std::exchange(unchangedFiles, {});
 }
 
 void internal::RecordWriteFailure(const std::string& systemPath, const char* operation, int error) {
-  std::lock_guard<std::mutex> lock(failureMutex);
+  MutexLock lock(failureMutex);
   if (hasFailure) return;
   hasFailure = true;
   firstFailure = WriteFailure{systemPath, operation, error};
 }
 
 bool TakeWriteFailure(WriteFailure* failure) {
-  std::lock_guard<std::mutex> lock(failureMutex);
+  MutexLock lock(failureMutex);
   if (!hasFailure) return false;
   if (failure != nullptr) *failure = std::move(firstFailure);
   hasFailure = false;

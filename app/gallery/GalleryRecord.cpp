@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <set>
@@ -25,7 +26,7 @@ constexpr const char* kOutputFolders[] = {"images", "pages", "thumbnails"};
 constexpr const char* kPageExtension = ".htm";
 constexpr const char* kImageExtension = ".jpg";
 // Never taken away: the gallery's own records.
-constexpr const char* kRecords[] = {"UserSelections.txt", kManifestName};
+constexpr const char* kRecords[] = {"UserSelections.txt", kRecordName};
 
 int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -120,6 +121,9 @@ bool IsPlainRelative(std::string_view path) {
 // it: two records walked side by side in path order cost one pass over each.
 FileStamps::const_iterator FindFrom(const FileStamps& files, FileStamps::const_iterator* cursor,
                                     const std::string& path) {
+  // Everything before the cursor is passed for good: a path looked for out of order would be
+  // missed without a word.
+  assert(*cursor == files.begin() || std::prev(*cursor)->first < path);
   while (*cursor != files.end() && (*cursor)->first < path) ++*cursor;
   return *cursor != files.end() && (*cursor)->first == path ? *cursor : files.end();
 }
@@ -141,7 +145,7 @@ std::string RecordText(const fs::path& gallery) {
   std::string text;
   // A record larger than any gallery needs is no record of ours.
   constexpr size_t kRecordLimit = 64 << 20;
-  if (!host::ReadWholeFile(gallery / kManifestName, &text, kRecordLimit).IsOk()) text.clear();
+  if (!host::ReadWholeFile(gallery / kRecordName, &text, kRecordLimit).IsOk()) text.clear();
   return text;
 }
 
@@ -150,11 +154,10 @@ std::string RecordText(const fs::path& gallery) {
 host::Status Write(const fs::path& gallery, const FileStamps& files, const std::string& oldText) {
   const std::string text = EncodeRecord(files);
   if (text == oldText) return host::Status::Ok();
-  host::Status s = host::WriteFileAtomically(gallery / kManifestName, text);
+  host::Status s = host::WriteFileAtomically(gallery / kRecordName, text);
   if (s.IsOk()) return s;
   return host::Status::Error(s.Code(), "could not record the gallery's files in " +
-                                           (gallery / kManifestName).string() + ": " +
-                                           s.ToString());
+                                           (gallery / kRecordName).string() + ": " + s.ToString());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace app {
 
-inline constexpr const char* kManifestName = "GalleryFiles.txt";
+inline constexpr const char* kRecordName = "GalleryFiles.txt";
 
 struct FileStamp {
   uintmax_t size = 0;

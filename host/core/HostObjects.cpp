@@ -1,8 +1,9 @@
 #include "core/HostObjects.h"
 
-#include <mutex>
 #include <ostream>
 #include <unordered_set>
+
+#include "platform/ThreadSafety.h"
 
 // The records behind the opaque handles of sdk/LmTypes.h.
 struct LmDescriptorRec {
@@ -33,29 +34,29 @@ template <class Record>
 class LiveTable {
  public:
   Record* Add(Record* record) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     live_.insert(record);
     return record;
   }
   Record* Find(Record* record) {
     if (!record) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return live_.count(record) ? record : nullptr;
   }
   // Removes the record from the table; the caller deletes it. False when it was not live.
   bool Remove(Record* record) {
     if (!record) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return live_.erase(record) == 1;
   }
   size_t Count() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return live_.size();
   }
 
  private:
-  std::mutex mutex_;
-  std::unordered_set<Record*> live_;
+  platform::Mutex mutex_;
+  std::unordered_set<Record*> live_ GUARDED_BY(mutex_);
 };
 
 // Never destroyed: modules may free handles while static objects are torn down.

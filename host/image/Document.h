@@ -7,7 +7,14 @@
 // later operations (the thumbnail's resize) start from it and the file is decoded at most once.
 //
 // Paths and texts are UTF-8; conversion to and from the ANSI code page is the event layer's.
-// Not thread-safe: a document belongs to the host's thread.
+// Not thread-safe: one thread at a time works on a document. A worker of the work ahead opens
+// and saves documents of its own and hands one over to the host's thread whole; no document is
+// ever used by two threads at once.
+//
+// Every operation is safe to run twice: one that fails leaves the document as it was before
+// the call (its steps, size, mode and depth), so running it again gives what one run would
+// have given. The host relies on it: an operation that fails while workers run is run once
+// more alone (RunReported, VipsSupport.h).
 #ifndef VITRINE_HOST_IMAGE_DOCUMENT_H
 #define VITRINE_HOST_IMAGE_DOCUMENT_H
 

@@ -2,10 +2,13 @@
 
 #include <vips/vector.h>
 
+#include <cassert>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+
+#include "platform/ThreadSafety.h"
 
 namespace host::image {
 
@@ -49,11 +52,11 @@ thread_local bool isKeepingErrors = false;
 thread_local int vipsFailures = 0;
 
 // Who is inside libvips: the workers' spans, and the host's thread running an operation alone.
-std::mutex laneMutex;
+platform::Mutex laneMutex;
 std::condition_variable laneChanged;
-int workerThreads = 0;
-int workersInSpans = 0;
-bool isHostAlone = false;
+int workerThreads GUARDED_BY(laneMutex) = 0;
+int workersInSpans GUARDED_BY(laneMutex) = 0;
+bool isHostAlone GUARDED_BY(laneMutex) = false;
 
 }  // namespace
 
@@ -63,24 +66,26 @@ void ClearVipsErrors() {
 
 VipsWorkerThread::VipsWorkerThread() {
   isKeepingErrors = true;
-  std::lock_guard<std::mutex> lock(laneMutex);
+  platform::MutexLock lock(laneMutex);
   ++workerThreads;
 }
 
 VipsWorkerThread::~VipsWorkerThread() {
-  std::lock_guard<std::mutex> lock(laneMutex);
+  platform::MutexLock lock(laneMutex);
+  assert(workerThreads > 0);
   --workerThreads;
 }
 
 VipsWorkerSpan::VipsWorkerSpan() {
-  std::unique_lock<std::mutex> lock(laneMutex);
-  laneChanged.wait(lock, [] { return !isHostAlone; });
+  platform::MutexLock lock(laneMutex);
+  while (isHostAlone) lock.Wait(laneChanged);
   ++workersInSpans;
 }
 
 VipsWorkerSpan::~VipsWorkerSpan() {
   {
-    std::lock_guard<std::mutex> lock(laneMutex);
+    platform::MutexLock lock(laneMutex);
+    assert(workersInSpans > 0);
     --workersInSpans;
   }
   laneChanged.notify_all();
@@ -91,16 +96,16 @@ Status RunReported(const std::function<Status()>& operation) {
   Status status = operation();
   if (status.IsOk() || vipsFailures == 0 || isKeepingErrors) return status;
   {
-    std::unique_lock<std::mutex> lock(laneMutex);
+    platform::MutexLock lock(laneMutex);
     // Also when an operation run alone reports through another: it is alone already.
     if (workerThreads == 0 || isHostAlone) return status;
     isHostAlone = true;
-    laneChanged.wait(lock, [] { return workersInSpans == 0; });
+    while (workersInSpans != 0) lock.Wait(laneChanged);
   }
   struct Release {
     ~Release() {
       {
-        std::lock_guard<std::mutex> lock(laneMutex);
+        platform::MutexLock lock(laneMutex);
         isHostAlone = false;
       }
       laneChanged.notify_all();

@@ -25,10 +25,11 @@ std::string VipsReason(const vips::VError& error);
 // message names only its own cause.
 void ClearVipsErrors();
 
-// libvips keeps one error buffer for every thread, so a worker of the work ahead that fails while
-// the host's thread does puts its own lines into the host's message. Workers therefore run
-// their libvips work inside a VipsWorkerSpan, on a thread that holds a VipsWorkerThread, and the
-// host's thread runs every document operation whose failure it reports through RunReported.
+// libvips keeps one error buffer for the whole process, shared by all threads, so a worker of the
+// work ahead that fails while the host's thread does puts its own lines into the host's message.
+// Workers therefore run their libvips work inside a VipsWorkerSpan, on a thread that holds a
+// VipsWorkerThread, and the host's thread runs every document operation whose failure it reports
+// through RunReported.
 
 // For the life of a worker thread: there, VipsReason and ClearVipsErrors leave the buffer alone
 // (a worker's failures are never reported), and RunReported knows that workers exist.
@@ -52,8 +53,9 @@ class VipsWorkerSpan {
 // Runs operation, a document operation of the host's thread. When it fails with a libvips
 // message while worker threads exist, that message may be a worker's: the operation is run once
 // more with the workers held between their spans, and the failure of that run is given (the
-// first one when the second run succeeds). It must leave what it works on as it was when it
-// fails, or at least as fit to run again. Without workers, the one run's status.
+// first one when the second run succeeds). So every operation given here must be safe to run
+// twice: one that fails leaves what it works on as it was, or at least as fit to run again (the
+// rule Document states for its operations). Without workers, the one run's status.
 Status RunReported(const std::function<Status()>& operation);
 
 // White in the image's colour space, one value per band (alpha bands opaque).

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "base/Utf8Path.h"
 #include "module/ModuleLoader.h"
+#include "platform/ThreadSafety.h"
 
 namespace host {
 
@@ -17,9 +17,9 @@ constexpr const char* kPropertyType = "PIPL";
 
 struct LoadedModules {
   // Recursive: a module's load-time code on this thread may ask which modules are loaded.
-  std::recursive_mutex mutex;
+  platform::RecursiveMutex mutex;
   // Keyed by canonical path. Never erased: modules stay loaded for the process.
-  std::map<std::string, std::unique_ptr<Module>> byPath;
+  std::map<std::string, std::unique_ptr<Module>> byPath GUARDED_BY(mutex);
 };
 
 LoadedModules& Table() {
@@ -94,7 +94,7 @@ ModuleStatus FindModule(const std::string& folder, std::string_view name, Module
 ModuleStatus Module::Load(const std::string& path, const Module** module) {
   const std::string key = CanonicalPath(path);
   LoadedModules& table = Table();
-  std::lock_guard<std::recursive_mutex> lock(table.mutex);
+  platform::MutexLock lock(table.mutex);
   if (auto found = table.byPath.find(key); found != table.byPath.end()) {
     *module = found->second.get();
     return ModuleStatus::Ok();
@@ -127,7 +127,7 @@ const Module* Module::Containing(const void* address) {
 const Module* Module::Loaded(const std::string& path) {
   const std::string key = CanonicalPath(path);
   LoadedModules& table = Table();
-  std::lock_guard<std::recursive_mutex> lock(table.mutex);
+  platform::MutexLock lock(table.mutex);
   auto found = table.byPath.find(key);
   return found == table.byPath.end() ? nullptr : found->second.get();
 }

@@ -5,7 +5,6 @@
 #define VITRINE_HOST_MODULE_MODULERESOURCESOURCE_H
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "core/PluginRecord.h"
 #include "module/ResourceFile.h"
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace host {
 
@@ -25,7 +25,7 @@ class ModuleResourceSource : public ResourceSource {
   std::optional<std::string> String(int32_t id) const override {
     if (id < 0) return std::nullopt;
     const std::pair<int, int32_t> key(platform::AnsiCodePage(), id);
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto known = strings_.find(key);
     if (known != strings_.end()) return known->second;
     bool lossless = true;
@@ -52,8 +52,8 @@ class ModuleResourceSource : public ResourceSource {
 
  private:
   const ResourceFile& resources_;
-  mutable std::mutex mutex_;
-  mutable std::map<std::pair<int, int32_t>, std::optional<std::string>> strings_;
+  mutable platform::Mutex mutex_;
+  mutable std::map<std::pair<int, int32_t>, std::optional<std::string>> strings_ GUARDED_BY(mutex_);
 };
 
 }  // namespace host

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 #include "platform/windows/WindowsInternal.h"
 
 namespace platform {
@@ -60,8 +60,8 @@ bool AttributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA* data) {
 
 // Files opened for writing, each with the writer whose temporary file its stream fills. The
 // runtime's streams have no hook at their close, so CloseFile finds the writer here and commits.
-std::mutex openWritesMutex;
-std::map<std::FILE*, std::unique_ptr<AtomicWriter>> openWrites;
+Mutex openWritesMutex;
+std::map<std::FILE*, std::unique_ptr<AtomicWriter>> openWrites GUARDED_BY(openWritesMutex);
 
 // Opens a regular file for reading; null with errno set otherwise (EISDIR for a folder, EINVAL
 // for a device or a pipe, which is refused before anything is read from it).
@@ -133,7 +133,7 @@ std::FILE* OpenForWriting(const std::wstring& path, bool canRead, bool text) {
     errno = error;
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(openWritesMutex);
+  MutexLock lock(openWritesMutex);
   openWrites.emplace(stream, std::move(writer));
   return stream;
 }
@@ -276,7 +276,7 @@ int CloseFile(std::FILE* file) {
   }
   std::unique_ptr<AtomicWriter> writer;
   {
-    std::lock_guard<std::mutex> lock(openWritesMutex);
+    MutexLock lock(openWritesMutex);
     const auto found = openWrites.find(file);
     if (found != openWrites.end()) {
       writer = std::move(found->second);

@@ -628,5 +628,87 @@ TEST_F(DocumentTest, AwkwardFileNamesOpenAndSave) {
   }
 }
 
+// What a failed operation must leave as it found: the state every later step starts from.
+struct DocumentState {
+  std::string stepsKey;
+  int width, height, depth;
+  ColorMode mode;
+  bool hasAlpha, keepsPixels;
+  bool operator==(const DocumentState&) const = default;
+};
+
+DocumentState StateOf(Document& document) {
+  return {document.stepsKey(), document.width(),    document.height(),         document.depth(),
+          document.mode(),     document.hasAlpha(), !document.kept().is_null()};
+}
+
+// Every operation is safe to run twice (Document.h): the host runs one again when its failure
+// may carry a worker's message. A failure leaves the document as it was, a second run fails
+// alike, and once the cause is gone a run gives what a single run on a fresh document gives.
+TEST_F(DocumentTest, AFailedOperationLeavesTheDocumentFitToRunAgain) {
+  const std::string photo = fixtures::WriteJpeg(File("photo.jpg"), 64, 48);
+  std::string whole;
+  ASSERT_TRUE(ReadWholeFile(photo, &whole).IsOk());
+  const std::string damaged = File("damaged.jpg");
+  fixtures::WriteTruncatedJpeg(damaged, 64, 48, 0.4);
+  std::string broken;
+  ASSERT_TRUE(ReadWholeFile(damaged, &broken).IsOk());
+  const auto writeSource = [&](const std::string& bytes) {
+    std::ofstream(photo, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  std::string encoded;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::function<Status(Document&)> operation;
+    // Damages the source after the open; null where the cause is elsewhere.
+    bool damagesSource;
+    // Takes the cause away again; null where it is the operation's own arguments.
+    std::function<void()> mend;
+  };
+  const std::string missingFolder = File("not-yet") + "/out.jpg";
+  const Case cases[] = {
+      {"a save whose source was damaged since the open", photo,
+       [&](Document& d) { return d.SaveJpeg(File("out.jpg"), 8); }, true,
+       [&] { writeSource(whole); }},
+      {"an encode whose source was damaged since the open", photo,
+       [&](Document& d) { return d.EncodeJpeg(8, &encoded); }, true, [&] { writeSource(whole); }},
+      {"a save into a folder that is not there", photo,
+       [&](Document& d) { return d.SaveJpeg(missingFolder, 8); }, false,
+       [&] { fs::create_directory(File("not-yet")); }},
+      {"a resize over the pixel limit", photo,
+       [](Document& d) { return d.Resize(200'000, 200'000); }, false, nullptr},
+      {"a resize to no size", photo, [](Document& d) { return d.Resize(0, 48); }, false, nullptr},
+      {"RGB straight from multichannel", fixtures::WriteMultichannelTiff(File("five.tif"), 64, 48),
+       [](Document& d) { return d.ConvertToRGB(true); }, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSource(whole);
+    auto document = OpenOk(c.path);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->Resize(32, 24).IsOk());
+    if (c.damagesSource) writeSource(broken);
+    const DocumentState before = StateOf(*document);
+    const Status first = c.operation(*document);
+    ASSERT_FALSE(first.IsOk());
+    EXPECT_EQ(before, StateOf(*document));
+    const Status second = c.operation(*document);
+    EXPECT_EQ(first.Code(), second.Code());
+    EXPECT_EQ(first.Message(), second.Message());
+    EXPECT_EQ(before, StateOf(*document));
+    if (!c.mend) continue;
+
+    c.mend();
+    ASSERT_TRUE(c.operation(*document).IsOk());
+    auto fresh = OpenOk(c.path);
+    ASSERT_TRUE(fresh->Resize(32, 24).IsOk());
+    std::string once, again;
+    ASSERT_TRUE(fresh->EncodeJpeg(8, &once).IsOk());
+    ASSERT_TRUE(document->EncodeJpeg(8, &again).IsOk());
+    EXPECT_EQ(once, again);
+  }
+}
+
 }  // namespace
 }  // namespace host::image

@@ -94,7 +94,7 @@ TEST(GalleryRecordTest, ARecordThatHoldsItsTextAlreadyIsLeftAsItIs) {
   for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg"}) {
     temp.Write(std::string("gallery/") + name, name);
   }
-  const fs::path record = gallery / app::kManifestName;
+  const fs::path record = gallery / app::kRecordName;
   ASSERT_TRUE(app::UpdateRecord(gallery, {}, true, false).failure.IsOk());
   const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
   ASSERT_EQ(0, utimensat(AT_FDCWD, record.c_str(), earlier, 0));
