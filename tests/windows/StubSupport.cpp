@@ -8,9 +8,7 @@ LM_SUPPORT_API void LMAPI InitializePIExpressDialogs(const LmBasicSuite*) {}
 
 LM_SUPPORT_API void LMAPI DeinitializePIExpressDialogs(void) {}
 
-LM_SUPPORT_API const void* LMAPI PIDMWinExpressDialog(LmModuleInstance, int32_t) {
-  return nullptr;
-}
+LM_SUPPORT_API const void* LMAPI PIDMWinExpressDialog(LmModuleInstance, int32_t) { return nullptr; }
 
 LM_SUPPORT_API intptr_t LMCALLBACK AboutDlgProc(LmWindow, uint32_t, uintptr_t, intptr_t) {
   return 0;

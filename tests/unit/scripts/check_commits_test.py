@@ -86,7 +86,7 @@ class CommitRangeTest(unittest.TestCase):
 
             done = run(sys.executable, script, "0" * 40)
             self.assertEqual(done.returncode, 1)
-            self.assertIn("not in this clone", done.stderr)
+            self.assertIn("is not in this history", done.stderr)
 
 
 if __name__ == "__main__":
