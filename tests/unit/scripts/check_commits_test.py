@@ -86,7 +86,7 @@ class CommitRangeTest(unittest.TestCase):
 
             done = run(sys.executable, script, "0" * 40)
             self.assertEqual(done.returncode, 1)
-            self.assertIn("is not in this history", done.stderr)
+            self.assertIn("0" * 40 + " is not in this", done.stderr)
 
 
 if __name__ == "__main__":
