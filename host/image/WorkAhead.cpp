@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "base/FileContents.h"
 #include "image/SourceFile.h"
 #include "image/VipsSupport.h"
 
@@ -19,12 +20,9 @@ constexpr size_t kFilesAheadPerWorker = 3;
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename(); }
 
-// Whether the module's up-to-date test would find the output at path stale: missing, or older
-// than the source.
-bool LooksStale(const std::string& path, const struct stat& source) {
-  struct stat output;
-  if (::stat(path.c_str(), &output) != 0) return true;
-  return output.st_mtim.tv_sec < source.st_mtim.tv_sec;
+// The settings file of the gallery whose outputs go into folder (ending with '/').
+std::filesystem::path SettingsFileOf(const std::string& folder) {
+  return std::filesystem::path(folder).parent_path().parent_path() / "UserSelections.txt";
 }
 
 // The module's own open of path, checked whole by the worker's open of it (document) just
@@ -39,6 +37,23 @@ std::unique_ptr<Document> ModuleOpen(const std::string& path, const OpenOptions&
 }
 
 }  // namespace
+
+bool LooksStale(const std::string& outputPath, int64_t sourceSeconds, bool settingsMatch) {
+  platform::OutputState output;
+  struct stat status;
+  if (::stat(outputPath.c_str(), &status) == 0) {
+    output.exists = true;
+    output.lastWrite = platform::RuleTimeOfSeconds(status.st_mtim.tv_sec);
+    output.isEmpty = S_ISREG(status.st_mode) && status.st_size == 0;
+  }
+  return platform::IsOutputStale(settingsMatch, platform::RuleTimeOfSeconds(sourceSeconds), output);
+}
+
+bool SettingsFileHolds(const std::string& outputFolder, platform::OutputKind kind) {
+  std::string text;
+  if (!ReadWholeFile(SettingsFileOf(outputFolder), &text, 4096).IsOk()) return false;
+  return platform::RecordHoldsKind(platform::ParseSelections(text.data(), text.size()), kind);
+}
 
 WorkAhead::WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes, StepHook hook)
     : open_(open),
@@ -70,6 +85,7 @@ void WorkAhead::SetListing(std::vector<std::string> paths) {
   for (size_t i = 0; i < listing_.size(); ++i) indexOf_.emplace(listing_[i], i);
   jobs_.clear();
   queue_.clear();
+  recordFolder_.clear();
   hasCurrent_ = false;
   current_ = nextFile_ = 0;
   // Workers waiting for the budget on a job that is gone now go on.
@@ -78,7 +94,17 @@ void WorkAhead::SetListing(std::vector<std::string> paths) {
 
 void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool savedThumbnail,
                       bool isPartial) {
+  // Read once the module has begun to save: it has then brought the file into line with its
+  // settings for this build.
+  const std::string& folder =
+      expectation.image ? expectation.image->folder
+                        : (expectation.thumbnail ? expectation.thumbnail->folder : std::string());
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!folder.empty() && folder != recordFolder_) {
+    recordFolder_ = folder;
+    imageRecorded_ = SettingsFileHolds(folder, platform::kImageOutput);
+    thumbnailRecorded_ = SettingsFileHolds(folder, platform::kThumbnailOutput);
+  }
   const bool wasPartial = isPartial_;
   expectation_ = expectation;
   isPartial_ = isPartial;
@@ -125,9 +151,11 @@ std::unique_ptr<Document> WorkAhead::OnOpen(const std::string& path,
   if (expectation_ && ::stat(path.c_str(), &source) == 0) {
     const std::string name = FileName(path);
     imageLookedFresh_ =
-        expectation_->image && !LooksStale(expectation_->image->PathFor(name), source);
-    thumbnailLookedFresh_ =
-        expectation_->thumbnail && !LooksStale(expectation_->thumbnail->PathFor(name), source);
+        expectation_->image && !LooksStale(expectation_->image->PathFor(name),
+                                           source.st_mtim.tv_sec, IsRecorded(*expectation_, true));
+    thumbnailLookedFresh_ = expectation_->thumbnail &&
+                            !LooksStale(expectation_->thumbnail->PathFor(name),
+                                        source.st_mtim.tv_sec, IsRecorded(*expectation_, false));
   }
   Fill();
   if (jobs_.count(index) == 0) return nullptr;
@@ -180,10 +208,13 @@ bool WorkAhead::SetWants(size_t index, Job* job) const {
   struct stat source;
   if (::stat(path.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
   const std::string name = FileName(path);
-  job->wantImage =
-      expected.image && (isImageStale_ || LooksStale(expected.image->PathFor(name), source));
-  job->wantThumbnail = expected.thumbnail &&
-                       (isThumbnailStale_ || LooksStale(expected.thumbnail->PathFor(name), source));
+  const int64_t seconds = source.st_mtim.tv_sec;
+  job->wantImage = expected.image &&
+                   (isImageStale_ ||
+                    LooksStale(expected.image->PathFor(name), seconds, IsRecorded(expected, true)));
+  job->wantThumbnail =
+      expected.thumbnail && (isThumbnailStale_ || LooksStale(expected.thumbnail->PathFor(name),
+                                                             seconds, IsRecorded(expected, false)));
   return job->wantImage || job->wantThumbnail;
 }
 
@@ -198,6 +229,14 @@ void WorkAhead::Fill() {
     queue_.push_back(index);
   }
   workReady_.notify_all();
+}
+
+bool WorkAhead::IsRecorded(const Expectation& expected, bool isImage) const {
+  if (expected.image && expected.thumbnail) return isImage ? imageRecorded_ : thumbnailRecorded_;
+  // A photo that saves one output only does not tell which kind it is. Where the settings of
+  // one kind changed, every photo saves that kind, so a lone output is of it; where none
+  // changed, both kinds are held.
+  return imageRecorded_ && thumbnailRecorded_;
 }
 
 std::optional<uint64_t> WorkAhead::Estimate(const std::string& path,

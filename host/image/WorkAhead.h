@@ -27,8 +27,18 @@
 #include "image/Document.h"
 #include "image/ExportExpectation.h"
 #include "image/FileIdentity.h"
+#include "platform/UpToDate.h"
 
 namespace host::image {
+
+// Whether the module's up-to-date test finds the output at outputPath stale, by the rule of
+// platform/UpToDate.h: sourceSeconds is its source's last-write time (seconds since 1970),
+// settingsMatch what the gallery's settings file holds for the output's kind.
+bool LooksStale(const std::string& outputPath, int64_t sourceSeconds, bool settingsMatch);
+// What the settings file of the gallery whose outputs of kind go into outputFolder (ending with
+// '/') holds for that kind, read while a build runs (platform::RecordHoldsKind): the host does
+// not know the module's settings, the file as the build left it says how they compare.
+bool SettingsFileHolds(const std::string& outputFolder, platform::OutputKind kind);
 
 class WorkAhead {
  public:
@@ -111,6 +121,9 @@ class WorkAhead {
   // Sets which outputs of the file at index job is to prepare; false when none looks stale.
   // REQUIRES: mutex_ held, an expectation.
   bool SetWants(size_t index, Job* job) const;
+  // What the gallery's settings file holds for the output of expected in the image slot
+  // (isImage) or the thumbnail slot. REQUIRES: mutex_ held.
+  bool IsRecorded(const Expectation& expected, bool isImage) const;
   // The bytes a decode of path for expectation holds, from its header.
   // nullopt when the file cannot be opened or holds no image the host reads.
   std::optional<uint64_t> Estimate(const std::string& path, const Expectation& expectation) const;
@@ -132,8 +145,12 @@ class WorkAhead {
   // Whether the current file's outputs looked up to date by their times when it was opened.
   bool imageLookedFresh_ = false;
   bool thumbnailLookedFresh_ = false;
+  // The output folder whose gallery's settings file was read last, and what it holds by kind.
+  std::string recordFolder_;
+  bool imageRecorded_ = false;
+  bool thumbnailRecorded_ = false;
   // The module made an output that looked up to date: the gallery's recorded settings for that
-  // kind differ, and every such output is stale.
+  // kind differ after all, and every such output is stale.
   bool isImageStale_ = false;
   bool isThumbnailStale_ = false;
   std::map<size_t, Job> jobs_;

@@ -333,13 +333,27 @@ void MainDialog::ShowFolderPath(int32_t itemId, const char* path) {
   nui::MarkForRedraw(item);
 }
 
+namespace {
+
+// A folder chosen earlier may have gone since (a remembered setting, a typed path).
+bool IsFolder(const char* path) {
+  platform::FileAttributes attributes;
+  return path[0] != '\0' && platform::ReadFileAttributes(path, &attributes) &&
+         attributes.isDirectory;
+}
+
+}  // namespace
+
 bool MainDialog::ValidateFolders() {
   const GallerySettings& settings = *WorkingSettings();
-  if (!settings.hasSource && settings.sourceKind == 0) {
+  // Nothing is made for a folder that is not there: the build would list no files, or fail
+  // to make its output folders, after the dialog had closed.
+  if ((!settings.hasSource && settings.sourceKind == 0) || !IsFolder(settings.sourceFolder)) {
     ShowErrorAlert(strings::kNoSourceFolder);
     return false;
   }
-  if (!settings.hasDestination && settings.destinationKind == 1) {
+  if ((!settings.hasDestination && settings.destinationKind == 1) ||
+      !IsFolder(settings.destinationFolder)) {
     ShowErrorAlert(strings::kNoDestinationFolder);
     return false;
   }

@@ -11,6 +11,7 @@
 #include "gallery/ImageExport.h"
 #include "gallery/ImageGrids.h"
 #include "gallery/SourceList.h"
+#include "gallery/UpToDate.h"
 #include "hostlink/HostLink.h"
 #include "hostlink/Strings.h"
 #include "pages/ArrowImages.h"
@@ -185,6 +186,12 @@ int16_t CBuildRun::Run() {
     return kLmAlreadyReported;
   }
 
+  // A source with no files is refused before anything is made.
+  if (listed == 0) {
+    ShowErrorAlert(strings::kNoImageFiles);
+    return 0;
+  }
+
   char imagesName[kStringBufferSize] = {};
   char thumbnailsName[kStringBufferSize] = {};
   GetIndexedString(strings::kImagesFolder, imagesName);
@@ -197,10 +204,6 @@ int16_t CBuildRun::Run() {
   gridRows = static_cast<int32_t>(rows64);
   result = grids.Allocate(gridRows * s.columns);
   if (result != 0) return result;
-  if (listed == 0) {
-    ShowErrorAlert(strings::kNoImageFiles);
-    return 0;
-  }
 
   recorded = ReadRecordedSelections();
   upToDate = CUpToDateTest(recorded);
@@ -416,7 +419,8 @@ void CBuildRun::DeleteStaleOutputsOfUnopenedFiles() {
 
 int16_t CBuildRun::Finish() {
   if (notOpened == listed) {
-    ShowMessageAlert(strings::kOpenedNoFile);
+    // Why nothing was built: an error, not a note.
+    ShowErrorAlert(strings::kOpenedNoFile);
     return 0;
   }
   if (notOpened > 0) ShowMessageAlert(strings::kOpenedSomeFiles);

@@ -48,5 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  text.c_str());
     std::abort();
   }
+
+  // What a build writes before its first save holds a kind exactly when the file it found
+  // matched its settings for that kind: the host reads it so while the build runs. Settings are
+  // never negative.
+  if (std::all_of(std::begin(values), std::end(values), [](int32_t v) { return v >= 0; })) {
+    const RecordedSelections found = ParseSelections(reinterpret_cast<const char*>(data), size);
+    const std::string working = platform::WorkingSelectionsText(found, CurrentSelections());
+    const RecordedSelections left =
+        working.empty() ? found : ParseSelections(working.data(), working.size());
+    for (int kind : {kImageOutput, kThumbnailOutput}) {
+      if (platform::RecordHoldsKind(left, static_cast<OutputKind>(kind)) !=
+          SelectionsMatch(found, kind)) {
+        std::fprintf(stderr, "fuzz_user_selections: \"%s\" holds kind %d wrongly\n",
+                     working.c_str(), kind);
+        std::abort();
+      }
+    }
+  }
   return 0;
 }

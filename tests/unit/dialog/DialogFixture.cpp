@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "dialog/MainDialog.h"
 #include "platform/Platform.h"
@@ -66,6 +67,11 @@ void DialogTest::SetStyles(const std::vector<std::string>& utf8Names, int32_t in
 }
 
 void DialogTest::SetFolders(const std::string& source, const std::string& destination) {
+  // Folders as the user picks them: there. OK refuses one that is not.
+  for (const std::string& folder : {source, destination}) {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(platform::AnsiToUtf8(folder), ec);
+  }
   CopyText(Settings().sourceFolder, source.c_str());
   Settings().hasSource = source.empty() ? 0 : 1;
   CopyText(Settings().destinationFolder, destination.c_str());

@@ -1,5 +1,6 @@
 // The settings dialog as a user meets it: the folder checks on OK, the folder choosers, Cancel
 // and Reset, the options popup, the style preview and the date.
+#include <filesystem>
 #include <string>
 
 #include "DialogFixture.h"
@@ -18,22 +19,31 @@ constexpr int32_t kCancel = 2;
 using MainDialogTest = DialogTest;
 
 struct FolderCase {
-  const char* source;       // relative to the scratch folder; "" for none
+  const char* source;       // relative to the scratch folder; "" for none; "gone/" is not there
   const char* destination;  // likewise
   int32_t message;          // 0: OK closes the dialog
 };
 constexpr FolderCase kFolderCases[] = {
-    {"", "gallery/", 16005},       {"photos/", "", 16010},
-    {"photos/", "photos/", 16017}, {"photos/", "photos/gallery/", 16021},
-    {"g/images/", "g/", 16017},    {"g/Thumbnails/", "g/", 16017},
-    {"g/PAGES/", "g/", 16017},     {"g/", "g/images/", 16021},
-    {"photos/", "photos2/", 0},    {"photos/", "gallery/", 0},
+    {"", "gallery/", 16005},
+    {"photos/", "", 16010},
+    {"photos/", "photos/", 16017},
+    {"photos/", "photos/gallery/", 16021},
+    {"g/images/", "g/", 16017},
+    {"g/Thumbnails/", "g/", 16017},
+    {"g/PAGES/", "g/", 16017},
+    {"g/", "g/images/", 16021},
+    {"photos/", "photos2/", 0},
+    {"photos/", "gallery/", 0},
+    // Folders that are not there (any more) are refused before the build makes anything.
+    {"gone/", "gallery/", 16005},
+    {"photos/", "gone/", 16010},
 };
 
 TEST_F(MainDialogTest, OkChecksTheFolders) {
   for (const FolderCase& c : kFolderCases) {
     const std::string base = testHost.Temp().Ansi();
     SetFolders(*c.source ? base + c.source : "", *c.destination ? base + c.destination : "");
+    std::filesystem::remove(testHost.Temp().Native("gone"));
     driver.errors.clear();
     bool stayedOpen = false;
     int32_t result = RunDialog([&](HeadlessDriver& user) {

@@ -391,7 +391,9 @@ TEST_F(BuildGalleryTest, NoFileOpenedMeansNoGallery) {
     player.FailOpen(Source(name), kLmErrNotImage);
   }
   EXPECT_EQ(0, BuildGallery());
-  EXPECT_EQ(std::vector<std::string>{"Lumora 无法打开文件夹中的任何文件。"}, Messages());
+  // Why nothing was built: an error, not a note.
+  EXPECT_EQ(std::vector<std::string>{"Lumora 无法打开文件夹中的任何文件。"}, Errors());
+  EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(Exists("UserSelections.txt"));
   EXPECT_FALSE(Exists("index.htm"));
 }
@@ -401,6 +403,9 @@ TEST_F(BuildGalleryTest, AnEmptyFolderIsReportedAndWritesNothing) {
   EXPECT_EQ(std::vector<std::string>{"没有要处理的图像文件。"}, Errors());
   EXPECT_FALSE(Exists("UserSelections.txt"));
   EXPECT_FALSE(Exists("index.htm"));
+  // Refused before anything is made.
+  EXPECT_FALSE(Exists("images"));
+  EXPECT_FALSE(Exists("thumbnails"));
   EXPECT_TRUE(NoObjectsLeft());
 }
 

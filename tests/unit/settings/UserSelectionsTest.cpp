@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gallery/UpToDate.h"
 #include "settings/UserSelections.h"
 #include "support/BuildFixture.h"
 
@@ -276,7 +277,7 @@ TEST_F(UserSelectionsTest, OneTestForAWholeBuildDecidesEachPhotoOnItsOwnFiles) {
                 kBaseTime + c.outputsAt);
   }
   CUpToDateTest test(ReadRecordedSelections());
-  // The build empties the settings file before its first save; the test keeps what it read.
+  // The build rewrites the settings file before its first save; the test keeps what it read.
   testHost.Temp().Write("gallery/UserSelections.txt", "");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
