@@ -31,8 +31,8 @@ inline constexpr char kSeparator = '/';
 #endif
 
 // ---- The ANSI code page -------------------------------------------------------------------
-// UTF-8 is the default; 936 (GB18030, a superset of GBK: lead bytes 0x81-0xFE) gives the pages
-// of older builds byte for byte; 1252 is the single-byte one. Other values are refused.
+// UTF-8 is the default; 936 is GB18030, a superset of GBK (lead bytes 0x81-0xFE); 1252 is the
+// Western single-byte one. Other values are refused.
 inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageChinese = 936;
 inline constexpr int kCodePageWestern = 1252;
@@ -54,15 +54,14 @@ VITRINE_PLATFORM_API std::string AnsiToUtf8(std::string_view ansi, bool* lossles
 VITRINE_PLATFORM_API std::string Utf8ToAnsi(std::string_view utf8, bool* lossless = nullptr);
 
 // ---- Text comparison ------------------------------------------------------------------------
-// Locale-aware ordering of two ANSI texts, as a user expects a sorted list of names: letters
-// compare alphabetically whatever their case, with case deciding only between otherwise equal
-// texts (lower case first); digits and punctuation before letters. <0, 0 or >0.
-// In detail: space and punctuation, then digits, then Latin letters (an accented letter with
-// its base letter, after the plain one), then other scripts by code point; texts equal but for
-// accents or case are ordered plain before accented, then lower before upper. Only identical
-// texts give 0. The ordering is the same on every machine, whatever locales it has.
+// Locale-aware ordering of two ANSI texts, as the user's system orders a list of names: on
+// Linux ICU's collator for the user's collation locale (LC_ALL, LC_COLLATE, LANG; where that is
+// "C" or "POSIX" the code page's language: 936 Chinese in pinyin order, 1252 English, UTF-8 the
+// root order), on Windows the system's comparison for the user's locale. Case decides only
+// between otherwise equal texts (lower case first). Only identical texts give 0: texts the
+// collator finds equal are ordered by code point, then by bytes. <0, 0 or >0.
 VITRINE_PLATFORM_API int CompareText(const char* a, const char* b);
-// The same ordering with case ignored entirely: 0 for texts that differ only in case.
+// The same ordering with case ignored: 0 for texts that differ only in case.
 VITRINE_PLATFORM_API int CompareTextIgnoringCase(const char* a, const char* b);
 
 // ---- Files and folders ----------------------------------------------------------------------

@@ -22,6 +22,11 @@ Host::~Host() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
+int16_t ScriptOfCodePage(int codePage) {
+  if (codePage == platform::kCodePageUtf8) return kUnicodeScript;
+  return codePage == platform::kCodePageChinese ? 25 : 0;
+}
+
 Host* Host::Current() { return gCurrent; }
 
 void Host::MakeCurrent() { gCurrent = this; }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -27,13 +28,17 @@ namespace host {
 // The script code the host reports while the ANSI code page is UTF-8.
 inline constexpr int16_t kUnicodeScript = 126;
 
+// The script of an ANSI code page: 1252 is Roman (0), 936 Simplified Chinese (25), UTF-8
+// kUnicodeScript; any other is Roman.
+int16_t ScriptOfCodePage(int codePage);
+
 struct HostSettings {
   // ---- What the file list suite tells the module
   // The folder of style folders, ANSI, ending with the separator; empty: none.
   std::string styleRoot;
-  // The host's script code (0 Roman, 25 Simplified Chinese, ...) in the single- and double-byte
-  // code pages; in UTF-8 the host reports kUnicodeScript instead.
-  int16_t scriptCode = 25;
+  // The script code the host reports instead of its code page's (ScriptOfCodePage), outside
+  // UTF-8: a host in another script. In UTF-8 the host reports kUnicodeScript whatever this says.
+  std::optional<int16_t> scriptCode;
   // The folder of presets, ANSI, ending with the separator; empty: none. Default: "presets"
   // in the default config folder.
   std::string presetsFolder;

@@ -86,8 +86,10 @@ LmErr GetScriptCode(int16_t* script) {
     if (!script) return kLmErrParam;
     Host* host = Host::Current();
     if (!host) return kLmErrNotHandled;
-    *script = platform::AnsiCodePage() == platform::kCodePageUtf8 ? kUnicodeScript
-                                                                  : host->Settings().scriptCode;
+    const int codePage = platform::AnsiCodePage();
+    *script = codePage == platform::kCodePageUtf8
+                  ? kUnicodeScript
+                  : host->Settings().scriptCode.value_or(ScriptOfCodePage(codePage));
     return kLmNoError;
   });
 }

@@ -76,6 +76,16 @@ struct EntityNames {
 
 const EntityNames kEntityNames;
 
+// The characters of the bytes 0x80 to 0x9F in code page 1252 (the five it leaves undefined
+// stand for the C1 controls of their value, as the platform converts them), as numeric
+// entities: "&#128;" names a control character, not the euro sign the byte stands for.
+constexpr const char* kWesternC1Names[32] = {
+    "#8364", "#129",  "#8218", "#402",  "#8222", "#8230", "#8224", "#8225",
+    "#710",  "#8240", "#352",  "#8249", "#338",  "#141",  "#381",  "#143",
+    "#144",  "#8216", "#8217", "#8220", "#8221", "#8226", "#8211", "#8212",
+    "#732",  "#8482", "#353",  "#8250", "#339",  "#157",  "#382",  "#376",
+};
+
 bool IsAddressSafe(unsigned char byte) {
   if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
       (byte >= 'a' && byte <= 'z')) {
@@ -108,6 +118,9 @@ void AppendPercentEscape(std::string* out, unsigned char byte) {
 }  // namespace
 
 const char* EntityNameOf(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F && platform::AnsiCodePage() == platform::kCodePageWestern) {
+    return kWesternC1Names[byte - 0x80];
+  }
   const char* name = kEntityNames.names[byte];
   return name[0] != '\0' ? name : nullptr;
 }
@@ -115,6 +128,14 @@ const char* EntityNameOf(unsigned char byte) {
 std::string UrlEscape(const char* text) {
   std::string out;
   if (text == nullptr) return out;
+  // An address names a file by the bytes of its name on disk, which are UTF-8: in the
+  // single-byte code page a character from 128 up is escaped as its UTF-8 bytes ("caf%C3%A9"),
+  // which a web server and the browser's file access both map to the file.
+  std::string utf8;
+  if (platform::AnsiCodePage() == platform::kCodePageWestern) {
+    utf8 = platform::AnsiToUtf8(text);
+    text = utf8.c_str();
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; bytes[i] != '\0'; ++i) {
     const unsigned char byte = bytes[i];

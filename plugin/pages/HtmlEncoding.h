@@ -13,13 +13,17 @@
 
 // The entity name of a byte without "&" and ";": "quot", "amp", "lt" and "gt" for the four
 // markup bytes, "nbsp" for 160, the table's first name for a byte from 128 up, "#<value>" for
-// the bytes 128 to 159 that have no name; null for every other byte below 128.
+// the bytes 128 to 159 that have no name (in code page 1252 "#<code point>" of the character
+// the byte stands for there, "#8364" for the euro sign 0x80); null for every other byte below
+// 128.
 const char* EntityNameOf(unsigned char byte);
 
 // The text with every byte outside the address-safe set as "%XX". A double-byte character of
-// the ANSI code page stays whole; only single-byte characters are escaped (in UTF-8, which has
-// no lead bytes, every byte from 128 up is escaped). A colon is escaped too ("%3A"), so that a
-// relative link that starts with a name can never be read as an address of a scheme. Null
+// the ANSI code page stays whole, for the browser to encode; only single-byte characters are
+// escaped (in UTF-8, which has no lead bytes, every byte from 128 up is escaped; in code page
+// 1252 a character from 128 up is escaped as the UTF-8 bytes that name it on disk). A colon is
+// escaped too ("%3A"), so that a relative link that starts with a name can never be read as an
+// address of a scheme. Null
 // gives "".
 std::string UrlEscape(const char* text);
 

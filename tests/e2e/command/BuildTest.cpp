@@ -2,10 +2,13 @@
 // pages, and what a second build does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "CommandFixture.h"
+#include "platform/Platform.h"
+#include "support/ScopedCodePage.h"
 
 namespace e2e {
 namespace {
@@ -38,6 +41,53 @@ TEST_P(StyleBuildTest, BuildsACompleteGallery) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStyle, StyleBuildTest, ::testing::ValuesIn(InstalledStyleNames()));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StyleBuildTest);
+
+// Names go in the order of the user's collation locale, or of the code page's language where
+// that is "C": a Chinese system puts 海边 (hai) before 山景 (shan), the root order after it (by
+// code point), and the previous and next links follow.
+TEST_F(CommandTest, PhotosAreOrderedAsTheUsersLocaleOrdersThem) {
+  fs::remove_all(photos);
+  fs::create_directories(photos);
+  for (const char* name : {"山景", "海边"}) {
+    fixtures::WriteJpeg((photos / (std::string(name) + ".jpg")).string(), 300, 200);
+  }
+  const struct {
+    const char* codePage;
+    const char* collation;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"936", "C", "海边", "山景"},
+      {"utf-8", "zh_CN.UTF-8", "海边", "山景"},
+      {"utf-8", "C", "山景", "海边"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codePage) + " " + c.collation);
+    fs::remove_all(gallery);
+    const CommandResult result =
+        Run({"build", photos.string(), gallery.string(), "--code-page", c.codePage},
+            {.environment = {std::string("LC_ALL=") + c.collation}});
+    ASSERT_EQ(0, result.status) << result.Describe();
+    // The first photo's page links the second as next; the pages are named in UTF-8 on disk.
+    std::ifstream in(gallery / "pages" / (std::string(c.first) + ".htm"), std::ios::binary);
+    std::ostringstream page;
+    page << in.rdbuf();
+    const bool chinese = std::string(c.codePage) == "936";
+    testing_support::ScopedCodePage codePage(chinese ? 936 : 65001);
+    const std::string text = platform::AnsiToUtf8(page.str());
+    // UTF-8 links are %XX escapes, 936 links leave the characters to the browser.
+    std::string link = c.second;
+    if (!chinese) {
+      link.clear();
+      for (unsigned char byte : std::string(c.second)) {
+        char escape[4];
+        std::snprintf(escape, sizeof escape, "%%%02X", byte);
+        link += escape;
+      }
+    }
+    EXPECT_NE(std::string::npos, text.find("rel=\"next\" href=\"" + link + ".htm\"")) << text;
+  }
+}
 
 TEST_F(CommandTest, PhotosThatShareAGalleryNameAreNamed) {
   fixtures::WriteTiff16((photos / "landscape.tif").string(), 300, 200);

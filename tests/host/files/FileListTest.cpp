@@ -232,12 +232,25 @@ TEST_F(FileListTest, SettingsAreGivenWholeOrRefused) {
   testHost.Host().Settings().browserName = "Firefly 2";
   EXPECT_EQ(kLmErrPathTooLong, suite.GetBrowserName(buffer, sizeof buffer));
 
+  // The script follows the code page, as the pages' character set follows it.
+  const struct {
+    int codePage;
+    int16_t script;
+  } kScripts[] = {{936, 25}, {1252, 0}, {65001, 126}};
+  for (const auto& c : kScripts) {
+    ASSERT_TRUE(platform::SetAnsiCodePage(c.codePage));
+    int16_t script = -1;
+    ASSERT_EQ(kLmNoError, suite.GetScriptCode(&script));
+    EXPECT_EQ(c.script, script) << c.codePage;
+  }
+  // A host in another script says so outside UTF-8.
+  testHost.Host().Settings().scriptCode = 3;
   int16_t script = -1;
-  ASSERT_EQ(kLmNoError, suite.GetScriptCode(&script));
-  EXPECT_EQ(25, script);
-  testHost.Host().Settings().scriptCode = 0;
   suite.GetScriptCode(&script);
-  EXPECT_EQ(0, script);
+  EXPECT_EQ(126, script);
+  ASSERT_TRUE(platform::SetAnsiCodePage(1252));
+  suite.GetScriptCode(&script);
+  EXPECT_EQ(3, script);
 }
 
 TEST_F(FileListTest, BrowseAddressGoesThroughTheOpener) {

@@ -29,8 +29,10 @@ TEST_F(HtmlEncodingTest, SingleByteTextsGetEveryEntity) {
       {"\xA0", "&nbsp;"},
       {"\xAF", "&hibar;"},
       {"\xFF", "&yuml;"},
-      {"\x80", "&#128;"},
-      {"\x9F\xC6\xE6\xD7", "&#159;&AElig;&aelig;&times;"},
+      // The bytes below 160 are the characters they stand for in the code page, not controls.
+      {"\x80 \x93x\x94", "&#8364; &#8220;x&#8221;"},
+      {"\x9F\xC6\xE6\xD7", "&#376;&AElig;&aelig;&times;"},
+      {"\x81\x8D", "&#129;&#141;"},  // left undefined: the controls of their value
       {"", ""},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.want, HtmlEscapeInto(c.in)) << "input: " << c.in;
@@ -56,6 +58,27 @@ TEST_F(HtmlEncodingTest, EntityNamesCoverEveryHighByteAndOnlyFourLowOnes) {
   EXPECT_STREQ("COPY", EntityNameOf(169));
   EXPECT_STREQ("frac34", EntityNameOf(190));
   EXPECT_STREQ("thorn", EntityNameOf(254));
+
+  // Each numeric name from 128 to 159 is the character the platform reads the byte as.
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    const std::u32string character = [&] {
+      const std::string utf8 = platform::AnsiToUtf8(std::string(1, static_cast<char>(byte)));
+      std::u32string decoded;
+      // Two or three UTF-8 bytes: U+0081 to U+2122.
+      const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+      if (utf8.size() == 2) decoded.push_back(char32_t((b[0] & 0x1F) << 6 | (b[1] & 0x3F)));
+      if (utf8.size() == 3) {
+        decoded.push_back(char32_t((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F)));
+      }
+      return decoded;
+    }();
+    ASSERT_EQ(1u, character.size()) << byte;
+    EXPECT_EQ("#" + std::to_string(character[0]), EntityNameOf(static_cast<unsigned char>(byte)))
+        << byte;
+  }
+  // Elsewhere the byte's own value.
+  UseCodePage(kChinese);
+  EXPECT_STREQ("#128", EntityNameOf(0x80));
 }
 
 TEST_F(HtmlEncodingTest, DoubleByteTextsKeepTheirBytesButNotMarkup) {
@@ -81,7 +104,9 @@ TEST_F(HtmlEncodingTest, UrlEscapeKeepsOnlyTheAddressSafeBytes) {
   constexpr Case kCases[] = {
       {"My Photo(1).jpg", "My%20Photo(1).jpg"},
       {"a&b=c", "a%26b%3Dc"},
-      {"caf\xE9", "caf%E9"},
+      // Named by the UTF-8 bytes of the file's name on disk.
+      {"caf\xE9", "caf%C3%A9"},
+      {"\x80\xFF", "%E2%82%AC%C3%BF"},
       {"()*+-.@_~AZaz09", "()*+-.@_~AZaz09"},
       // A name that begins a link is never read as an address's scheme.
       {"javascript:alert(1).jpg", "javascript%3Aalert(1).jpg"},
