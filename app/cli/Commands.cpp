@@ -120,6 +120,18 @@ int Report(const RunOutcome& outcome, bool isQuiet, const std::string& summaryTa
           "again: it makes every file anew");
     return kExitFailed;
   }
+  // The module ends its build at a listed photo that is gone: name it.
+  if (outcome.result != kLmNoError && !outcome.vanishedPhotos.empty()) {
+    std::string list;
+    for (const std::string& path : outcome.vanishedPhotos) {
+      list += (list.empty() ? "" : ", ") + path;
+    }
+    Error((outcome.vanishedPhotos.size() == 1 ? "the photo " : "the photos ") + list +
+          (outcome.vanishedPhotos.size() == 1 ? " was" : " were") +
+          " removed or renamed during the build, which stopped there; the gallery is "
+          "incomplete. Run the same command again to finish it");
+    return kExitFailed;
+  }
   if (outcome.result != kLmNoError) {
     Error("the plug-in failed with result " + std::to_string(outcome.result) + " (" +
           LmResultText(outcome.result) + ")");

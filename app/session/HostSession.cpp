@@ -258,6 +258,8 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   }
   outcome.counts = engine_->monitor.Counts();
   outcome.sharedNames = engine_->monitor.SharedNames();
+  if (outcome.result == kLmErrFileNotFound)
+    outcome.vanishedPhotos = engine_->monitor.VanishedFiles();
   outcome.seconds = engine_->monitor.Seconds();
   outcome.errorAlerts = alerts_.ErrorCount() - errorsBefore;
   return outcome;

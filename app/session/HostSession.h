@@ -58,6 +58,9 @@ struct RunOutcome {
   std::vector<std::filesystem::path> unchangedFiles;
   // Photos that share a gallery name, as RunMonitor::SharedNames gives them.
   std::vector<std::vector<std::string>> sharedNames;
+  // When the module ended for a missing file: the listed photos that are gone now (UTF-8,
+  // relative to the source folder).
+  std::vector<std::string> vanishedPhotos;
 };
 
 class HostSession {

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
+#include "core/AnsiText.h"
 #include "core/HostObjects.h"
 #include "files/FileListSuite.h"
 #include "platform/Platform.h"
@@ -156,6 +159,20 @@ std::vector<std::vector<std::string>> RunMonitor::SharedNames() const {
     shared.push_back(std::move(paths));
   }
   return shared;
+}
+
+std::vector<std::string> RunMonitor::VanishedFiles() const {
+  std::vector<std::string> vanished;
+  for (const std::string& path : listed_) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(host::AnsiToNative(path), ec))) {
+      continue;
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) continue;
+    const bool isInSource = path.compare(0, sourceFolder_.size(), sourceFolder_) == 0;
+    vanished.push_back(platform::AnsiToUtf8(isInSource ? path.substr(sourceFolder_.size()) : path));
+  }
+  return vanished;
 }
 
 double RunMonitor::Seconds() const {

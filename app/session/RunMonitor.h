@@ -73,6 +73,9 @@ class RunMonitor : public host::EventPlayer {
   // whose photos all land on one gallery image. Paths in UTF-8, relative to the source folder
   // and sorted; groups in the order of their names.
   std::vector<std::vector<std::string>> SharedNames() const;
+  // The listed files that are gone now (removed or renamed since the listing), in UTF-8,
+  // relative to the source folder, in the listing's order.
+  std::vector<std::string> VanishedFiles() const;
   double Seconds() const;
 
  private:

@@ -94,10 +94,17 @@ int SourceFile::Reopen() const {
 Status SourceFile::NewVipsSource(const std::string& name, std::optional<vips::VSource>* out) const {
   const int own = Reopen();
   if (own < 0) return Status::IoError("read", name, errno);
-  // libvips keeps a duplicate of the descriptor for the life of the source.
+  // libvips keeps a duplicate of the descriptor for the life of the source; when none can be
+  // had (no descriptors left), it makes a source that fails at its first read as if the file
+  // were cut short.
+  errno = 0;
   VipsSource* source = vips_source_new_from_descriptor(own);
-  const int error = errno;
+  const int error = errno != 0 ? errno : EMFILE;
   ::close(own);
+  if (source != nullptr && VIPS_CONNECTION(source)->descriptor < 0) {
+    g_object_unref(source);
+    source = nullptr;
+  }
   if (source == nullptr) {
     ClearVipsErrors();
     return Status::IoError("read", name, error);

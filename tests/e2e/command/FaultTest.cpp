@@ -4,8 +4,10 @@
 // destination.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -213,4 +215,48 @@ TEST_F(FaultTest, ASecondBuildIntoTheSameDestinationNamesTheFirst) {
 }
 
 }  // namespace
+// The last of many photos is changed once the first is exported, while the build runs on one
+// thread and has the last still ahead: removed, the build stops and names it; made a FIFO, the
+// build skips it at once with its reason and finishes.
+TEST_F(FaultTest, APhotoChangedDuringTheBuildIsNamedAndNeverHoldsIt) {
+  const fs::path many = temp.Path() / "many";
+  fs::create_directories(many);
+  for (int i = 10; i < 40; ++i) {
+    fixtures::WriteJpeg((many / ("p" + std::to_string(i) + ".jpg")).string(), 400, 300);
+  }
+  const fs::path last = many / "p39.jpg";
+  const struct {
+    const char* change;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {"removed", 1, "the photo p39.jpg was removed or renamed during the build"},
+      {"fifo", 0, "p39.jpg: it is a FIFO, not a regular file"},
+  };
+  for (const auto& c : kCases) {
+    fs::remove(last);
+    fixtures::WriteJpeg(last.string(), 400, 300);
+    const fs::path destination = temp.Path() / "changed" / c.change;
+    bool isChanged = false;
+    RunOptions options{.timeout = std::chrono::seconds(120)};
+    // Asked every few milliseconds while the build runs; it never interrupts.
+    options.interruptWhen = [&] {
+      if (!isChanged && fs::exists(destination / "thumbnails" / "p10.jpg")) {
+        fs::remove(last);
+        if (std::string(c.change) == "fifo") ::mkfifo(last.c_str(), 0600);
+        isChanged = true;
+      }
+      return false;
+    };
+    const CommandResult result = RunVitrine({"build", many.string(), destination.string(), "--jobs",
+                                             "1", "--yes", "--config", config.string()},
+                                            configHome, options);
+    ASSERT_TRUE(isChanged) << c.change << ": " << result.Describe();
+    EXPECT_EQ(c.status, result.status) << c.change << ": " << result.Describe();
+    EXPECT_NE(std::string::npos, result.err.find(c.message))
+        << c.change << ": " << result.Describe();
+    EXPECT_EQ(std::string::npos, result.err.find("failed with result")) << result.Describe();
+  }
+}
+
 }  // namespace e2e

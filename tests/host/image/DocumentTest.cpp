@@ -1,7 +1,10 @@
 // The document layer on generated files: what opening reports, each operation's effect on the
 // pixels that a save writes, the load-time shrink and the in-memory reuse, and the failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -200,6 +203,46 @@ TEST_F(DocumentTest, OnlyRegularFilesOfTheAcceptedFormatsOpen) {
   std::unique_ptr<Document> device;
   Status status = Document::Open("/dev/zero", {}, &device);
   EXPECT_NE(std::string::npos, status.Message().find("it is a device")) << status.Message();
+}
+
+// With descriptors running short at each step of an open and a save, a failure says so and
+// names the photo; it is never taken for damage.
+TEST_F(DocumentTest, AShortageOfDescriptorsIsNamedAndNeverCalledDamage) {
+  const std::string path = fixtures::WriteJpeg(File("short.jpg"), 64, 48);
+  const std::string png = File("short.png");
+  fixtures::Quadrants(64, 48).pngsave(png.c_str());
+  struct rlimit limit;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &limit));
+  for (const std::string& photo : {path, png}) {
+    for (int free = 0; free <= 6; ++free) {
+      SCOPED_TRACE(photo + " with " + std::to_string(free) + " descriptors free");
+      // Every descriptor but free taken, under a limit just above those open now.
+      std::vector<int> taken;
+      struct rlimit tight = limit;
+      tight.rlim_cur = 256;
+      ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &tight));
+      for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+      for (int i = 0; i < free && !taken.empty(); ++i) {
+        ::close(taken.back());
+        taken.pop_back();
+      }
+      std::unique_ptr<Document> document;
+      Status status = Document::Open(photo, {}, &document);
+      if (status.IsOk()) status = document->SaveJpeg(File("short-out.jpg"), 8);
+      for (int fd : taken) ::close(fd);
+      ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &limit));
+      if (status.IsOk()) continue;
+      EXPECT_EQ(kLmErrIO, status.Code()) << status.Message();
+      EXPECT_NE(std::string::npos, status.Message().find(fs::path(photo).filename().string()))
+          << status.Message();
+      EXPECT_EQ(std::string::npos, status.Message().find("damaged")) << status.Message();
+      EXPECT_EQ(std::string::npos, status.Message().find("no image")) << status.Message();
+    }
+  }
+  // With descriptors to spare again, the same photos open and save.
+  auto document = OpenOk(path);
+  ASSERT_TRUE(document);
+  EXPECT_TRUE(document->SaveJpeg(File("short-out.jpg"), 8).IsOk());
 }
 
 // The photo is read from the file that was opened, to its last save and its caption: a file
