@@ -63,10 +63,23 @@
 #define kLmKeyActiveLinkColor LM_FOURCC('A', 'L', 'C', 'l')
 #define kLmKeyLinkColor LM_FOURCC('L', 'k', 'C', 'l')
 #define kLmKeyVisitedLinkColor LM_FOURCC('V', 'L', 'C', 'l')
+/* Albums: the setting (a boolean), and the place of one album in a tree of albums that the host
+ * hands the module for the run of that album (an object of class kLmClassAlbum holding the
+ * album's name "Nm  ", the albums above it "AlTr" from the top down and the albums in it "AlSb",
+ * each a list of album objects with "Nm  ", "AlPh" and "AlAb"; an album in "AlSb" also has its
+ * cover "AlCv", a path relative to its folder with '/' between names). */
+#define kLmKeyAlbums LM_FOURCC('A', 'l', 'b', 's')
+#define kLmKeyAlbumPlace LM_FOURCC('A', 'l', 'b', 'm')
+#define kLmKeyAlbumTrail LM_FOURCC('A', 'l', 'T', 'r')
+#define kLmKeySubAlbums LM_FOURCC('A', 'l', 'S', 'b')
+#define kLmKeyAlbumCover LM_FOURCC('A', 'l', 'C', 'v')
+#define kLmKeyAlbumPhotos LM_FOURCC('A', 'l', 'P', 'h')
+#define kLmKeyAlbumAlbums LM_FOURCC('A', 'l', 'A', 'b')
 
 /* Classes. The colour-mode classes are also the values of the colour-space enumeration. */
 #define kLmClassDocument LM_FOURCC('D', 'c', 'm', 'n')
 #define kLmClassJpeg LM_FOURCC('J', 'P', 'E', 'G')
+#define kLmClassAlbum LM_FOURCC('A', 'l', 'b', 'm')
 #define kLmClassRgbMode LM_FOURCC('R', 'G', 'B', 'M')
 #define kLmClassGrayscaleMode LM_FOURCC('G', 'r', 'y', 's')
 #define kLmClassBitmapMode LM_FOURCC('B', 't', 'm', 'p')

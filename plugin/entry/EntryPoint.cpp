@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmExpressDialogs.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -48,6 +49,7 @@ int16_t RunRequest(LmActionParameters* parameters) {
   if (ResetSettings() == nullptr) ResetSettings() = new (std::nothrow) GallerySettings();
   if (WorkingSettings() == nullptr || ResetSettings() == nullptr) return kLmErrOutOfMemory;
   GallerySettings& settings = *WorkingSettings();
+  RunAlbumPlace().Clear();
 
   int16_t result = LoadStyleList();
   if (result != 0) return result;

@@ -20,6 +20,7 @@
 #include "pages/SimpleTemplateHtmlGenerator.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 #include "settings/UserSelections.h"
 
@@ -138,6 +139,11 @@ class CBuildRun {
                      std::set<std::string>* made);
   void DeleteStaleOutputsOfUnopenedFiles();
   int16_t Finish();
+  // True in an album build whose album holds albums: it gets pages even without photos.
+  bool ListsAlbums() const;
+  // The pages of count images (0: a page of the albums alone), by the style or, when the user
+  // agrees, the built-in generator; then the settings file.
+  int16_t WritePages(int32_t count);
 
   // The stale outputs of a file that could not be opened.
   struct StaleOutputs {
@@ -186,8 +192,9 @@ int16_t CBuildRun::Run() {
     return kLmAlreadyReported;
   }
 
-  // A source with no files is refused before anything is made.
-  if (listed == 0) {
+  // A source with no files is refused before anything is made, unless it is an album of
+  // albums only, which is a page that lists them.
+  if (listed == 0 && !ListsAlbums()) {
     ShowErrorAlert(strings::kNoImageFiles);
     return 0;
   }
@@ -204,6 +211,7 @@ int16_t CBuildRun::Run() {
   gridRows = static_cast<int32_t>(rows64);
   result = grids.Allocate(gridRows * s.columns);
   if (result != 0) return result;
+  if (listed == 0) return WritePages(0);
 
   recorded = ReadRecordedSelections();
   upToDate = CUpToDateTest(recorded);
@@ -421,16 +429,27 @@ int16_t CBuildRun::Finish() {
   if (notOpened == listed) {
     // Why nothing was built: an error, not a note.
     ShowErrorAlert(strings::kOpenedNoFile);
-    return 0;
+    // The albums in this one are still listed, without photos of its own.
+    return ListsAlbums() ? WritePages(0) : 0;
   }
   if (notOpened > 0) ShowMessageAlert(strings::kOpenedSomeFiles);
   const int32_t kept = static_cast<int32_t>(listed - notOpened);
   if (!grids.Sort(kept)) return kLmErrOutOfMemory;
   const int32_t count = DropDuplicateNames(grids.tableNames, grids.tableInfos, grids.names,
                                            grids.infos, kept, s.fileInfoCaption != 0);
-  if (count <= 0) return 0;
+  if (count <= 0) return ListsAlbums() ? WritePages(0) : 0;
+  return WritePages(count);
+}
+
+bool CBuildRun::ListsAlbums() const {
+  const AlbumPlace& place = RunAlbumPlace();
+  return place.isAlbum && !place.subAlbums.empty();
+}
+
+int16_t CBuildRun::WritePages(int32_t count) {
   const int64_t perPage = static_cast<int64_t>(s.columns) * s.rows;
-  const int32_t pages = static_cast<int32_t>((count + perPage - 1) / perPage);
+  // A page of albums alone is one index page.
+  const int32_t pages = count == 0 ? 1 : static_cast<int32_t>((count + perPage - 1) / perPage);
   const int16_t columns = static_cast<int16_t>(s.columns);
   const int16_t rows = static_cast<int16_t>(gridRows);
 

@@ -185,6 +185,11 @@ void FreeDescriptor(LmDescriptor descriptor) {
   if (descriptor != nullptr) CallDescriptors(&LmDescriptorSuite::Free, descriptor);
 }
 
+LmErr GetDescriptorObject(LmDescriptor descriptor, LmCode key, LmDescriptor* out) {
+  LmCode classCode = 0;
+  return CallDescriptors(&LmDescriptorSuite::GetObject, descriptor, key, &classCode, out);
+}
+
 LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out) {
   return CallDescriptors(&LmDescriptorSuite::GetList, descriptor, key, out);
 }
@@ -209,6 +214,12 @@ LmErr GetListCount(LmList list, uint32_t* count) {
 LmErr GetListPath(LmList list, uint32_t index, LmHandle* out) {
   if (Suites().lists == nullptr) return kLmErrSuiteMissing;
   return Suites().lists->GetPath(list, index, out);
+}
+
+LmErr GetListObject(LmList list, uint32_t index, LmDescriptor* out) {
+  if (Suites().lists == nullptr) return kLmErrSuiteMissing;
+  LmCode classCode = 0;
+  return Suites().lists->GetObject(list, index, &classCode, out);
 }
 
 void FreeReceivedList(LmList list) {

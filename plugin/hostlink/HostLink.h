@@ -108,6 +108,8 @@ LmErr GetDescriptorText(LmDescriptor descriptor, LmCode key, char* buffer, uint3
 LmErr GetDescriptorInteger(LmDescriptor descriptor, LmCode key, int32_t* value);
 LmErr GetDescriptorBoolean(LmDescriptor descriptor, LmCode key, LmBool* value);
 LmErr GetDescriptorEnumerated(LmDescriptor descriptor, LmCode key, LmCode* type, LmCode* value);
+// A new descriptor, which the caller frees with FreeDescriptor.
+LmErr GetDescriptorObject(LmDescriptor descriptor, LmCode key, LmDescriptor* out);
 // A new path handle, which the caller disposes of with DisposeReceivedHandle.
 LmErr GetDescriptorPath(LmDescriptor descriptor, LmCode key, LmHandle* out);
 // Frees a descriptor, made by the module or received from the host; nothing for none or without
@@ -128,6 +130,8 @@ LmErr GetDescriptorList(LmDescriptor descriptor, LmCode key, LmList* out);
 // list suite.
 LmErr GetListCount(LmList list, uint32_t* count);
 LmErr GetListPath(LmList list, uint32_t index, LmHandle* out);
+// The descriptor at index of a list, a new one that the caller frees with FreeDescriptor.
+LmErr GetListObject(LmList list, uint32_t index, LmDescriptor* out);
 // Frees a list received from the host; nothing for none or without the suite.
 void FreeReceivedList(LmList list);
 

@@ -53,6 +53,9 @@ inline constexpr StringRef kRowsLabel{kNameList, 37};
 inline constexpr StringRef kThumbnailSizeLabel{kNameList, 38};
 inline constexpr StringRef kImageSizeLabel{kNameList, 39};
 inline constexpr StringRef kImagePercentLabel{kNameList, 40};
+inline constexpr StringRef kAlbumPhotosFormat{kNameList, 50};        // "%d" photos
+inline constexpr StringRef kAlbumAlbumsFormat{kNameList, 51};        // "%d" albums
+inline constexpr StringRef kAlbumPhotosAlbumsFormat{kNameList, 52};  // "%d" photos, "%d" albums
 
 // List 16000: messages and prompts.
 inline constexpr StringRef kChooseSourcePrompt{kMessageList, 1};

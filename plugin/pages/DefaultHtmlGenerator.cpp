@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hostlink/Strings.h"
+#include "pages/AlbumLinks.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "platform/Platform.h"
@@ -43,6 +44,15 @@ void WriteArrowCell(std::FILE* file, const std::string& target, const char* imag
   WriteText(file, kArrowSize);
   WriteHtmlEscaped(file, altText);
   WriteText(file, "\"></A></TD>\n");
+}
+
+// In an album build, the trail of the albums above the page's album, from a page at depth.
+void WriteAlbumTrail(std::FILE* file, const std::string& depth) {
+  const std::string trail = AlbumTrail(depth, false);
+  if (trail.empty()) return;
+  WriteText(file, "<P><CENTER>");
+  WriteText(file, trail.c_str());
+  WriteText(file, "</CENTER></P>\n\n");
 }
 
 }  // namespace
@@ -101,6 +111,7 @@ int16_t CDefaultHTMLGenerator::WriteImagePage(const char* name, const char* prev
   WriteHead(file, name);
   WriteBanner(file, name);
   WriteImageNavigation(file, prevName, nextName, imageIndex);
+  WriteAlbumTrail(file, "../");
   WriteText(file, "<P><CENTER><IMG src=\"../");
   WriteText(file, (PageString(strings::kImagesFolder) + "/" + UrlEscape(name) +
                    PageString(strings::kImageExtension))
@@ -143,6 +154,8 @@ int16_t CDefaultHTMLGenerator::WriteIndexPage(int32_t pageNumber, int32_t* image
   WriteHead(file, settings.siteName);
   WriteBanner(file, nullptr);
   WriteIndexNavigation(file, pageNumber);
+  WriteAlbumTrail(file, "");
+  if (pageNumber == 1) WriteBuiltInAlbumTable(file, settings.columns, false);
   WriteText(file, "<CENTER><TABLE cellspacing=10 cellpadding=0 border=0>\n");
   int32_t thumbnailCursor = *imageCursor;
   int32_t captionCursor = *imageCursor;

@@ -10,6 +10,7 @@
 #include "pages/PageShared.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -73,6 +74,10 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
   frameSetTemplatePath = style + "FrameSet.htm";
   const int16_t result = OpenTemplates();
   if (result != 0) return result;
+  // Album builds only: other galleries neither look for the album cell nor place a list.
+  hasAlbumsToken = indexTemplate.ReadAll().find("%ALBUMS%") != std::string::npos;
+  indexTemplate.Rewind();
+  if (RunAlbumPlace().isAlbum) OpenTemplate(&albumTemplate, style + "Album.htm");
   // A frame-set style writes one index page, which shows every image: the index links and the
   // page label know only that one.
   if (isFrameSet) this->pageCount = 1;
@@ -109,7 +114,7 @@ int16_t CSimpleTemplateHTMLGenerator::Generate() {
     if (page == 1) firstIndexPage = path;
     result = WriteIndexPage(page, &cursor, path.c_str());
   }
-  if (isFrameSet) result = WriteFrameSet(firstIndexPage.c_str());
+  if (WritesFrameSet()) result = WriteFrameSet(firstIndexPage.c_str());
   if (result != 0) return result;
 
   // The pages are complete; missing arrow or style images only cost their pictures.
@@ -121,7 +126,7 @@ int16_t CSimpleTemplateHTMLGenerator::Generate() {
     LmFolderSpec folderRecord{};
     if (FindStyleImagesFolder(&folderRecord)) CopyStyleImages(&folderRecord);
   }
-  OpenInBrowser(isFrameSet ? frameSetPagePath.c_str() : firstIndexPage.c_str());
+  OpenInBrowser(WritesFrameSet() ? frameSetPagePath.c_str() : firstIndexPage.c_str());
   return 0;
 }
 
@@ -130,6 +135,7 @@ int16_t CSimpleTemplateHTMLGenerator::WriteFrameSet(const char* firstIndexPagePa
   PageFile page(frameSetPagePath);
   if (page.get() == nullptr) return kLmErrParam;
   context.frameIndexName = FileNameOf(firstIndexPagePath);
+  context.pageDepth.clear();
   // The page's file name goes into an address: escaped like every other name there.
   context.firstPageName = UrlEscape(FileNameOf(firstImagePagePath.c_str()).c_str());
   frameSetTemplate.Rewind();

@@ -14,21 +14,24 @@
 #include "pages/HtmlGenerator.h"
 #include "pages/TemplateFile.h"
 #include "sdk/LmTypes.h"
+#include "settings/AlbumPlace.h"
 
 // The values the page writers leave for token substitution. A field keeps its value until a
 // writer sets it again.
 struct TokenContext {
-  std::string previousIndexName;  // file name of the previous index page
-  std::string nextIndexName;      // file name of the next index page
-  std::string pageLabel;          // "page n of m", empty on a one-page gallery
-  std::string imageName;          // the image of the page or cell, unchanged
-  std::string imageNameUrl;       // the page's image, URL-escaped
-  std::string previousImageUrl;   // the previous image, URL-escaped; empty for the first
-  std::string nextImageUrl;       // the next image, URL-escaped; empty for the last
-  std::string cellNameUrl;        // the cell's image, URL-escaped
-  std::string fileInfo;           // the image's file information text
-  std::string frameIndexName;     // file name of index page 1 (frame-set styles)
-  std::string firstPageName;      // file name of the page of image 0, URL-escaped (frame sets)
+  std::string previousIndexName;      // file name of the previous index page
+  std::string nextIndexName;          // file name of the next index page
+  std::string pageLabel;              // "page n of m", empty on a one-page gallery
+  std::string imageName;              // the image of the page or cell, unchanged
+  std::string imageNameUrl;           // the page's image, URL-escaped
+  std::string previousImageUrl;       // the previous image, URL-escaped; empty for the first
+  std::string nextImageUrl;           // the next image, URL-escaped; empty for the last
+  std::string cellNameUrl;            // the cell's image, URL-escaped
+  std::string fileInfo;               // the image's file information text
+  std::string frameIndexName;         // file name of index page 1 (frame-set styles)
+  std::string firstPageName;          // file name of the page of image 0, URL-escaped (frame sets)
+  std::string pageDepth;              // from the page's folder to the gallery's: "" or "../"
+  const AlbumEntry* album = nullptr;  // the album of a cell of the album list
 };
 
 // A piece of template text under substitution.
@@ -84,6 +87,12 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   // The thumbnail table of an index page from image *imageCursor on (always 0). asRows: the
   // table writes the row tags and filler cells, the templates bring the cells.
   virtual int16_t WriteThumbnailTable(std::FILE* file, int32_t* imageCursor, bool asRows);
+  // The albums in this one, one cell each from the style's "Album.htm", or the built-in table
+  // in a style without it. Nothing outside an album build or for an album without albums.
+  virtual void WriteAlbumList(std::FILE* file);
+  // True when the style writes a frame set for this gallery: an album of albums only has no
+  // photo to show in one.
+  bool WritesFrameSet() const { return isFrameSet != 0 && imageCount > 0; }
 
   int16_t columns = 0;
   int16_t gridRows = 0;
@@ -108,6 +117,8 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   TemplateFile thumbnailTemplate;
   TemplateFile captionTemplate;
   TemplateFile frameSetTemplate;
+  TemplateFile albumTemplate;   // optional: one cell of the album list
+  bool hasAlbumsToken = false;  // the index template places the album list itself
   TokenContext context;
 
  private:

@@ -6,17 +6,20 @@
 #include <utility>
 
 #include "hostlink/Strings.h"
+#include "pages/AlbumLinks.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"
 #include "platform/Platform.h"
 #include "sdk/LmTypes.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 
 namespace {
 
 constexpr const char* kThumbnailsToken = "%THUMBNAILS%";
 constexpr const char* kThumbnailRowsToken = "%THUMBNAILSROWS%";
+constexpr const char* kAlbumsToken = "%ALBUMS%";
 constexpr const char* kFillerCell = "\t\t<TD align=\"center\" valign=\"center\">\t&nbsp;</TD>\n";
 
 }  // namespace
@@ -52,6 +55,8 @@ int16_t CSimpleTemplateHTMLGenerator::WriteImagePage(const char* name, const cha
   if (page.get() == nullptr) return kLmErrParam;
 
   context.imageName = name;
+  context.pageDepth = "../";
+  context.album = nullptr;
   context.imageNameUrl = UrlEscape(name);
   context.previousImageUrl = prevName != nullptr ? UrlEscape(prevName) : std::string();
   context.nextImageUrl = nextName != nullptr ? UrlEscape(nextName) : std::string();
@@ -86,20 +91,32 @@ int16_t CSimpleTemplateHTMLGenerator::WriteIndexPage(int32_t pageNumber, int32_t
   }
 
   int32_t cursor = *imageCursor;
+  // The first index page lists the albums in this one: where the template says, or in a style
+  // that does not, before the first thumbnail table (or at the end of the page).
+  bool albumsDue = pageNumber == 1 && RunAlbumPlace().isAlbum;
   std::string piece;
   while (indexTemplate.ReadPiece(&piece)) {
     context.previousIndexName = previousIndex;
     context.nextIndexName = nextIndex;
     context.pageLabel = label;
+    context.pageDepth.clear();
+    context.album = nullptr;
     TokenText text(std::move(piece));
     const bool keep = ApplyPieceRule(&text, pageNumber);
-    // The table takes the place of the whole piece that holds its token.
+    // A table takes the place of the whole piece that holds its token.
     const bool hasThumbnails = text.bytes.find(kThumbnailsToken) != std::string::npos;
     const bool hasRows = text.bytes.find(kThumbnailRowsToken) != std::string::npos;
+    // Outside an album build the list's line goes too, so that the page is as without albums.
+    const bool hasAlbums = text.bytes.find(kAlbumsToken) != std::string::npos;
+    if (albumsDue && (hasAlbums || (!hasAlbumsToken && (hasThumbnails || hasRows)))) {
+      WriteAlbumList(file);
+      albumsDue = false;
+    }
     if (hasThumbnails) WriteThumbnailTable(file, &cursor, false);
     if (hasRows) WriteThumbnailTable(file, &cursor, true);
-    if (!hasThumbnails && !hasRows && keep) WriteText(file, text.bytes.c_str());
+    if (!hasThumbnails && !hasRows && !hasAlbums && keep) WriteText(file, text.bytes.c_str());
   }
+  if (albumsDue && !hasAlbumsToken) WriteAlbumList(file);
   *imageCursor = cursor;
   return 0;
 }
@@ -117,6 +134,7 @@ int16_t CSimpleTemplateHTMLGenerator::WriteThumbnailTable(std::FILE* file, int32
     const char* name = imageNames[i];
     if (name == nullptr) return;
     context.imageName = name;
+    context.album = nullptr;
     context.cellNameUrl = UrlEscape(name);
     TokenText text(cellTemplate);
     if (ApplyPieceRule(&text, 0) && !text.bytes.empty()) WriteText(file, text.bytes.c_str());
@@ -161,4 +179,19 @@ int16_t CSimpleTemplateHTMLGenerator::WriteThumbnailTable(std::FILE* file, int32
     if (rowOpen) WriteText(file, "\n</TR>\n");
   }
   return 0;
+}
+
+void CSimpleTemplateHTMLGenerator::WriteAlbumList(std::FILE* file) {
+  const AlbumPlace& place = RunAlbumPlace();
+  if (!albumTemplate.IsOpen()) {
+    WriteBuiltInAlbumTable(file, WorkingSettings()->columns, IsFrameSet());
+    return;
+  }
+  const std::string cellTemplate = albumTemplate.ReadAll();
+  for (const AlbumEntry& album : place.subAlbums) {
+    context.album = &album;
+    TokenText text(cellTemplate);
+    if (ApplyPieceRule(&text, 0) && !text.bytes.empty()) WriteText(file, text.bytes.c_str());
+  }
+  context.album = nullptr;
 }

@@ -10,9 +10,11 @@
 #include <string_view>
 
 #include "hostlink/Strings.h"
+#include "pages/AlbumLinks.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -55,6 +57,14 @@ enum Token {
   kFileInfoToken,
   kFrameIndexToken,
   kFirstPageToken,
+  // Album builds: the way up, and one album of the list on an index page.
+  kParentToken,
+  kTrailToken,
+  kAlbumLinkToken,
+  kAlbumCoverToken,
+  kAlbumTitleToken,
+  kAlbumCountToken,
+  kHomePageToken,
   kTokenCount
 };
 
@@ -95,6 +105,13 @@ constexpr std::string_view kTokenNames[kTokenCount] = {
     "%FILEINFO%",
     "%FRAMEINDEX%",
     "%FIRSTPAGE%",
+    "%PARENT%",
+    "%TRAIL%",
+    "%ALBUMLINK%",
+    "%ALBUMCOVER%",
+    "%ALBUMTITLE%",
+    "%ALBUMCOUNT%",
+    "%HOMEPAGE%",
 };
 static_assert(kTokenCount <= 64, "the tokens behind a value are a 64-bit set");
 
@@ -163,6 +180,16 @@ bool CSimpleTemplateHTMLGenerator::DropConditionHolds(int token, int32_t pageNum
       return context.previousImageUrl.empty();
     case kNextImageToken:
       return context.nextImageUrl.empty();
+    // Outside an album build, and at the top, there is no way up: the line goes, and the page
+    // is what it would be without albums.
+    case kParentToken:
+    case kTrailToken:
+      return RunAlbumPlace().trail.empty();
+    case kAlbumLinkToken:
+    case kAlbumCoverToken:
+    case kAlbumTitleToken:
+    case kAlbumCountToken:
+      return context.album == nullptr;
     default:
       return false;
   }
@@ -254,6 +281,20 @@ std::string CSimpleTemplateHTMLGenerator::TokenValue(int token, int32_t pageNumb
       return Quoted(context.frameIndexName);
     case kFirstPageToken:
       return "\"pages/" + context.firstPageName + "\" ";
+    case kParentToken:
+      return Quoted(ParentAlbumAddress(context.pageDepth, IsFrameSet()));
+    case kTrailToken:
+      return AlbumTrail(context.pageDepth, IsFrameSet());
+    case kAlbumLinkToken:
+      return QuotedTight(SubAlbumAddress(*context.album, IsFrameSet()));
+    case kAlbumCoverToken:
+      return QuotedTight(SubAlbumCover(*context.album));
+    case kAlbumTitleToken:
+      return HtmlEscapeInto(context.album->name.c_str());
+    case kAlbumCountToken:
+      return HtmlEscapeInto(AlbumCountLabel(*context.album).c_str());
+    case kHomePageToken:
+      return WritesFrameSet() ? PageString(strings::kFrameSetTemplate) : IndexPageFileName(1);
     default:
       return std::string();
   }

@@ -91,6 +91,7 @@ void GallerySettings::SetDefaults() {
   imageBorder = 0;
   thumbnailBorder = 0;
   fileInfoCaption = 0;
+  buildAlbums = 0;
   for (int i = 0; i < kColorCount; ++i) colors[i] = kDefaultColors[i];
   optionsPanel = 0;
 }
@@ -132,6 +133,7 @@ void GallerySettings::CopyFrom(const GallerySettings& other) {
   imageBorder = other.imageBorder;
   thumbnailBorder = other.thumbnailBorder;
   fileInfoCaption = other.fileInfoCaption;
+  buildAlbums = other.buildAlbums;
   for (int i = 0; i < kColorCount; ++i) colors[i] = other.colors[i];
   CopyText(siteName, other.siteName);
   CopyText(photographer, other.photographer);
@@ -187,7 +189,7 @@ bool GallerySettings::IsEqual(const GallerySettings& o) const {
     return false;
   }
   if (imageBorder != o.imageBorder || thumbnailBorder != o.thumbnailBorder ||
-      fileInfoCaption != o.fileInfoCaption) {
+      fileInfoCaption != o.fileInfoCaption || buildAlbums != o.buildAlbums) {
     return false;
   }
   for (int i = 0; i < kColorCount; ++i) {

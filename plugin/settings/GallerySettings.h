@@ -110,6 +110,8 @@ struct GallerySettings {
   int32_t imageBorder = 0;
   int32_t thumbnailBorder = 0;
   uint8_t fileInfoCaption = 0;  // thumbnails captioned with the File Info caption
+  // Every folder of the source becomes an album of its own; the host builds them, one run each.
+  uint8_t buildAlbums = 0;
   GalleryColor colors[kColorCount];
   int32_t optionsPanel = 0;  // 0 Banner, 1 Gallery Images, 2 Gallery Thumbnails, 3 Custom Colors
 };

@@ -5,6 +5,7 @@
 #include "hostlink/HostLink.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 
 namespace {
@@ -211,6 +212,8 @@ int16_t GallerySettings::WriteToDescriptor(LmDescriptor* place) const {
     FormatColor(colors[c.index], text);
     if (!put(PutDescriptorText(out, c.key, text))) break;
   }
+  // Only album builds carry the key, so that the actions of other builds stay as they were.
+  if (buildAlbums) put(PutDescriptorBoolean(out, kLmKeyAlbums, 1));
 
   if (result != kLmNoError) {
     FreeDescriptor(*place);
@@ -282,5 +285,7 @@ int16_t GallerySettings::ReadFromDescriptor(LmDescriptor descriptor) {
     char text[kTextSize] = {};
     if (read.Text(c.key, text, kTextSize) == kLmNoError) ParseColor(text, &colors[c.index]);
   }
-  return kLmNoError;
+  read.Boolean(kLmKeyAlbums, &buildAlbums);
+  // The host's values for the album this run builds; they are no setting and are not written.
+  return RunAlbumPlace().ReadFrom(descriptor);
 }

@@ -70,6 +70,9 @@ inline void SetModuleStrings(testing_support::MapResourceSource& strings) {
       {17038, "缩略图大小"},
       {17039, "图像大小"},
       {17040, "图像缩放百分比"},
+      {17050, "%d 张照片"},
+      {17051, "%d 个相册"},
+      {17052, "%d 张照片，%d 个相册"},
   };
   for (const auto& [id, text] : texts) strings.SetString(id, text);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gallery/BuildGallery.h"
+#include "settings/AlbumPlace.h"
 #include "settings/UserSelections.h"
 #include "support/BuildFixture.h"
 
@@ -407,6 +408,35 @@ TEST_F(BuildGalleryTest, AnEmptyFolderIsReportedAndWritesNothing) {
   EXPECT_FALSE(Exists("images"));
   EXPECT_FALSE(Exists("thumbnails"));
   EXPECT_TRUE(NoObjectsLeft());
+}
+
+// An album that holds albums gets its page also without photos of its own, or when none of its
+// files could be opened; an album without albums is reported as any gallery is.
+TEST_F(BuildGalleryTest, AnAlbumOfAlbumsGetsItsPageWithoutPhotos) {
+  struct Clear {
+    ~Clear() { RunAlbumPlace().Clear(); }
+  } clearAfterwards;
+  testHost.Temp().Write("styles/Plain/Album.htm", "<a href=%ALBUMLINK%>%ALBUMTITLE%</a>\n");
+  testHost.Temp().Write("styles/Plain/IndexPage.htm", "%ALBUMS%\n<table>%THUMBNAILS%</table>\n");
+  AlbumPlace& place = RunAlbumPlace();
+  place.isAlbum = true;
+  place.name = "top";
+  place.subAlbums = {{"a", 2, 0, "thumbnails/x.jpg"}};
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{}, Errors());
+  EXPECT_EQ("<a href=\"a/index.htm\">a</a>\n", ReadFile(destination / "index.htm"));
+  EXPECT_TRUE(Exists("UserSelections.txt"));
+  EXPECT_TRUE(NoObjectsLeft());
+
+  player.FailOpen(Source("b.txt"), kLmErrNotImage);
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_EQ(std::vector<std::string>{"Lumora 无法打开文件夹中的任何文件。"}, Errors());
+  EXPECT_EQ("<a href=\"a/index.htm\">a</a>\n", ReadFile(destination / "index.htm"));
+
+  place.subAlbums.clear();
+  fs::remove(destination / "index.htm");
+  EXPECT_EQ(0, BuildGallery());
+  EXPECT_FALSE(Exists("index.htm"));
 }
 
 TEST_F(BuildGalleryTest, CancellingInTheHostEndsTheBuild) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "TemplateFixture.h"
 #include "pages/HtmlEncoding.h"
+#include "settings/AlbumPlace.h"
 #include "support/TestHost.h"
 
 namespace pages_test {
@@ -234,6 +236,88 @@ TEST_P(ShippedStylesTest, EachPhotoIsOneLink) {
       ++count;
     EXPECT_EQ(1u, count) << name;
   }
+}
+
+// The album lines of the shipped styles leave every other gallery as it was: the style with
+// those lines taken out (and the frame styles' home link as it was written before) gives the
+// same pages, byte for byte.
+TEST_P(ShippedStylesTest, AlbumLinesLeaveOtherGalleriesAsTheyWere) {
+  const std::vector<std::string> names = {"a", Ansi("山间 晨雾"), "c"};
+  ExportImages(names);
+  ASSERT_EQ(0, Build(names, {nullptr, Ansi("清晨").c_str(), nullptr}));
+  std::map<std::string, std::string> shipped;
+  for (const std::string& page : Pages()) shipped[page] = ReadGalleryFile(page);
+
+  const fs::path style = testing_support::TestHost::ShippedStyles() / GetParam().name;
+  const fs::path plain = fs::path(Utf8(testHost.Temp().Ansi("plain/")));
+  for (const char* name :
+       {"IndexPage.htm", "SubPage.htm", "Thumbnail.htm", "Caption.htm", "FrameSet.htm"}) {
+    std::ifstream in(style / name);
+    if (!in) continue;
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("%PARENT%") != std::string::npos || line.find("%ALBUMS%") != std::string::npos)
+        continue;
+      for (size_t at; (at = line.find("%HOMEPAGE%")) != std::string::npos;)
+        line.replace(at, 10, "FrameSet.htm");
+      kept += line + "\n";
+    }
+    fs::create_directories(plain / GetParam().name);
+    std::ofstream(plain / GetParam().name / name, std::ios::binary) << kept;
+  }
+  testHost.SetStyleRoot(plain);
+  for (const auto& [page, bytes] : shipped) fs::remove(Native(gallery + page));
+  ASSERT_EQ(0, Build(names, {nullptr, Ansi("清晨").c_str(), nullptr}));
+  const std::vector<std::string> pages = Pages();
+  EXPECT_EQ(shipped.size(), pages.size());
+  for (const std::string& page : pages) EXPECT_EQ(shipped[page], ReadGalleryFile(page)) << page;
+}
+
+// An album two levels down, holding photos and two albums, in each style: every reference
+// names a file of the tree, the album list and the way up are there, and no token is left.
+TEST_P(ShippedStylesTest, AlbumPagesHoldWorkingReferences) {
+  AlbumPlace& place = RunAlbumPlace();
+  place.isAlbum = true;
+  place.name = Ansi("里斯本 #2");
+  place.trail = {{Ansi("假期"), 2, 1, ""}, {"2026", 0, 1, ""}};
+  place.subAlbums = {{Ansi("第 1 天"), 3, 0, "thumbnails/a.jpg"},
+                     {"100%", 0, 1, "x/thumbnails/b.jpg"}};
+  struct Clear {
+    ~Clear() { RunAlbumPlace().Clear(); }
+  } clearAfterwards;
+  // The album sits at top/2026/album/: the pages the links lead to are made beside it.
+  const std::string top = gallery;
+  gallery = top + "2026/" + place.name + "/";
+  fs::create_directories(Native(gallery));
+  CopyText(settings->destinationFolder, gallery.c_str());
+  const std::string first = GetParam().isFrameSet ? "FrameSet.htm" : "index.htm";
+  for (const std::string& file :
+       {top + first, top + "2026/index.htm", gallery + Ansi("第 1 天") + "/" + first,
+        gallery + Ansi("第 1 天") + "/thumbnails/a.jpg", gallery + "100%/index.htm",
+        gallery + "100%/x/thumbnails/b.jpg"}) {
+    fs::create_directories(Native(file).parent_path());
+    std::ofstream(Native(file)) << "x";
+  }
+  const std::vector<std::string> names = {"a", "b", "c"};
+  ExportImages(names);
+  ASSERT_EQ(0, Build(names));
+  for (const std::string& page : Pages()) {
+    const std::string folder = page.find('/') == std::string::npos ? "" : "pages/";
+    if (!folder.empty() && page.rfind(folder, 0) != 0) continue;  // the albums' stand-ins
+    SCOPED_TRACE(Utf8(page));
+    const std::string text = ReadGalleryFile(page);
+    EXPECT_EQ("", LeftToken(text));
+    for (const std::string& reference : References(text)) {
+      ASSERT_TRUE(GalleryFileExists(fs::path(folder + Unescape(reference)).lexically_normal()))
+          << "missing target " << Utf8(reference);
+    }
+    if (page == "FrameSet.htm") continue;
+    EXPECT_NE(std::string::npos, text.find(">" + Ansi("假期") + "</a> / ")) << "the trail";
+    EXPECT_NE(std::string::npos, text.find("rel=\"up\"")) << "the way up";
+  }
+  const std::string index = ReadGalleryFile("index.htm");
+  EXPECT_NE(std::string::npos, index.find(Ansi("3 张照片")));
+  EXPECT_NE(std::string::npos, index.find(Ansi("1 个相册")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStyle, ShippedStylesTest, ::testing::ValuesIn(kShippedStyles),

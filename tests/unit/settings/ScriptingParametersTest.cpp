@@ -8,6 +8,7 @@
 #include "core/HostObjects.h"
 #include "core/Value.h"
 #include "platform/Platform.h"
+#include "settings/AlbumPlace.h"
 #include "settings/GallerySettings.h"
 #include "support/PluginFixture.h"
 #include "support/ScopedCodePage.h"
@@ -289,6 +290,59 @@ TEST_F(ScriptingParametersTest, EnumerationsOutsideTheirTablesLeaveTheChoice) {
   EXPECT_EQ(1, read.bannerFont);
   EXPECT_EQ(2, read.captionFont);
   EXPECT_EQ(1, read.thumbnailSizeChoice);
+}
+
+// The albums setting travels only when set, as the last key; the host's album values are read
+// into the run's album place and never written back.
+TEST_F(ScriptingParametersTest, AlbumsSettingTravelsAndTheAlbumPlaceIsOnlyRead) {
+  struct Clear {
+    ~Clear() { RunAlbumPlace().Clear(); }
+  } clearAfterwards;
+  GallerySettings written;
+  FillEveryField(written);
+  EXPECT_FALSE(Write(written).Has(K("Albs")));
+  written.buildAlbums = 1;
+  Descriptor d = Write(written);
+  ASSERT_EQ(std::optional<bool>(true), d.GetBoolean(K("Albs")));
+  EXPECT_EQ(K("Albs"), d.Keys().back());
+
+  auto album = [](const char* name, int photos, int albums, const char* cover) {
+    Descriptor entry;
+    entry.PutText(K("Nm  "), name).PutInteger(K("AlPh"), photos).PutInteger(K("AlAb"), albums);
+    if (cover != nullptr) entry.PutText(K("AlCv"), cover);
+    return host::Value::Object(K("Albm"), std::move(entry));
+  };
+  host::List trail, subAlbums;
+  trail.Append(album("top", 2, 1, nullptr));
+  subAlbums.Append(album("a b", 3, 0, "thumbnails/x.jpg")).Append(album("c", 0, 2, nullptr));
+  Descriptor place;
+  place.PutText(K("Nm  "), "here").PutList(K("AlTr"), trail).PutList(K("AlSb"), subAlbums);
+  d.PutObject(K("Albm"), K("Albm"), place);
+
+  GallerySettings read;
+  ASSERT_EQ(0, Read(read, d));
+  EXPECT_EQ(1, read.buildAlbums);
+  const AlbumPlace& got = RunAlbumPlace();
+  ASSERT_TRUE(got.isAlbum);
+  EXPECT_EQ("here", got.name);
+  ASSERT_EQ(1u, got.trail.size());
+  EXPECT_EQ("top", got.trail[0].name);
+  EXPECT_EQ(2, got.trail[0].photos);
+  ASSERT_EQ(2u, got.subAlbums.size());
+  EXPECT_EQ("thumbnails/x.jpg", got.subAlbums[0].cover);
+  EXPECT_EQ(2, got.subAlbums[1].albums);
+  EXPECT_EQ("", got.subAlbums[1].cover);
+  EXPECT_FALSE(Write(read).Has(K("Albm"))) << "the place is the host's, not a setting";
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
+
+  // An album entry without a name is refused whole: the run is no album build then.
+  subAlbums.Append(album("", 1, 0, nullptr));
+  place.PutList(K("AlSb"), subAlbums);
+  d.PutObject(K("Albm"), K("Albm"), place);
+  EXPECT_NE(0, Read(read, d));
+  EXPECT_FALSE(RunAlbumPlace().isAlbum);
+  EXPECT_TRUE(RunAlbumPlace().subAlbums.empty());
+  EXPECT_EQ(host::LiveObjects{}, testHost.LiveObjects());
 }
 
 TEST_F(ScriptingParametersTest, NoDescriptorGivesMinusOneAndChangesNothing) {
