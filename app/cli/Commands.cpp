@@ -13,6 +13,7 @@
 #include "cli/GalleryOptions.h"
 #include "cli/HostFlags.h"
 #include "cli/OptionBinding.h"
+#include "cli/OptionTable.h"
 #include "core/AnsiText.h"
 #include "demo/DemoPhotos.h"
 #include "gallery/DestinationLock.h"
@@ -45,6 +46,36 @@ const std::map<std::string, std::string> kUsage = {
 };
 
 void Error(const std::string& message) { std::fprintf(stderr, "vitrine: %s\n", message.c_str()); }
+
+// A run refused for what it found (a folder that is not there, one that cannot be written, an
+// answer of no): the message says what to do; no usage follows, the command line was good.
+int Refused(const std::string& message) {
+  Error(message);
+  return kExitUsage;
+}
+
+// An option the command does not have, as the user typed it, with the nearest one it has:
+// "--colums is no option of build; did you mean --columns?". Empty when every option of the
+// command line is the command's.
+std::string UnknownOption(const CLI::App& command, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg.rfind("--", 0) != 0) continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (command.get_option_no_throw(name) != nullptr || name == "--help" || name == "--help-all") {
+      continue;
+    }
+    std::vector<std::string> known;
+    for (const CLI::Option* option : command.get_options()) {
+      for (const std::string& longName : option->get_lnames()) known.push_back("--" + longName);
+    }
+    const std::string nearest = NearestOption(name, known);
+    return name + " is no option of " + command.get_name() +
+           (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+  }
+  return "";
+}
 
 int UsageError(const std::string& command, const std::string& message) {
   Error(message);
@@ -189,7 +220,7 @@ bool CheckRecordPath(const std::string& actionPath, const std::string& command, 
   if (actionPath.empty()) return true;
   host::Status target = CheckActionTarget(AbsoluteFolder(actionPath));
   if (target.IsOk()) return true;
-  *status = UsageError(command, "--record: " + target.Message());
+  *status = Refused("--record: " + target.Message());
   return false;
 }
 
@@ -296,7 +327,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const fs::path destination = AbsoluteFolder(request.destination);
   host::Status checked = CheckBuildFolders(source, destination);
   if (checked.IsOk()) checked = CheckDestinationWritable(destination);
-  if (!checked.IsOk()) return UsageError(command, checked.Message());
+  if (!checked.IsOk()) return Refused(checked.Message());
   if (host::Status settings = CheckSettingsFile(destination); !settings.IsOk()) {
     Error(settings.Message());
     return kExitFailed;
@@ -304,7 +335,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   std::string ansiSource, ansiDestination;
   checked = FolderForModule(source, "source", &ansiSource);
   if (checked.IsOk()) checked = FolderForModule(destination, "destination", &ansiDestination);
-  if (!checked.IsOk()) return UsageError(command, checked.Message());
+  if (!checked.IsOk()) return Refused(checked.Message());
   int status = kExitOk;
   if (!CheckRecordPath(recordPath, command, &status)) return status;
 
@@ -343,8 +374,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
 
   // Asked last, once the command line is known to be good.
   if (!MayWriteOver(destination, flags)) {
-    return UsageError(command, "the gallery was not written into " + destination.string() +
-                                   "; choose an empty or new destination, or answer --yes");
+    return Refused("the gallery was not written into " + destination.string() +
+                   "; choose an empty or new destination, or answer --yes");
   }
   // The up-to-date test looks at names, settings and times only: another source's photo of
   // the same name would keep this gallery's picture. Without the settings file every output
@@ -352,9 +383,9 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const std::optional<fs::path> builtFrom = remembered ? SourceOf(*remembered) : std::nullopt;
   const bool isOtherSource = builtFrom && AbsoluteFolder(*builtFrom) != source;
   if (isOtherSource && !MayChangeSource(destination, *builtFrom, source, flags)) {
-    return UsageError(command, "the gallery " + destination.string() +
-                                   " was not built from another source; choose another "
-                                   "destination, or answer --yes");
+    return Refused("the gallery " + destination.string() +
+                   " was not built from another source; choose another destination, or "
+                   "answer --yes");
   }
 
   // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
@@ -648,7 +679,16 @@ int RunCommandLine(int argc, char** argv) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     std::string command;
-    for (CLI::App* sub : cli.get_subcommands()) command = sub->get_name();
+    const CLI::App* parsed = &cli;
+    for (CLI::App* sub : cli.get_subcommands()) {
+      command = sub->get_name();
+      parsed = sub;
+    }
+    // CLI11 lists a mistyped option among "arguments not expected", after its value.
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+      const std::string unknown = UnknownOption(*parsed, argc, argv);
+      if (!unknown.empty()) return UsageError(command, unknown);
+    }
     return UsageError(command, e.what());
   }
 

@@ -5,6 +5,7 @@
 #define VITRINE_APP_OPTION_BINDING_H
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <span>
@@ -34,9 +35,18 @@ void AddOptions(CLI::App* command, std::span<const OptionRow<Record>> table, Rec
         },
         row.field);
     if (row.valueName != nullptr) option->type_name(row.valueName);
-    // The help text tells the range already.
+    // The help text tells the range already; an error says it as the action checks do.
     if (row.range) {
-      option->check(CLI::Range(row.range->minimum, row.range->maximum).description(""));
+      const IntRange range = *row.range;
+      option->check(CLI::Validator(
+          [range](const std::string& text) -> std::string {
+            char* end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0') return "";  // the type check says it
+            if (value >= range.minimum && value <= range.maximum) return "";
+            return OutsideRange(text, range);
+          },
+          ""));
     }
     if (row.check != nullptr) {
       option->check(std::function<std::string(const std::string&)>(row.check));

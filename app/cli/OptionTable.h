@@ -81,6 +81,18 @@ const OptionRow<Record>& RowOf(std::span<const OptionRow<Record>> table, Field R
   std::abort();
 }
 
+// The one wording of a value outside its option's range, on the command line and in a recorded
+// action alike, after the flag and ": " ("--columns: 0 is outside 1 to 50").
+inline std::string OutsideRange(const std::string& value, IntRange range) {
+  return value + " is outside " + std::to_string(range.minimum) + " to " +
+         std::to_string(range.maximum);
+}
+
+// The option of known nearest to typed, a flag the user mistyped ("--colums"): the one fewest
+// edits away, when that is few enough to be a slip (at most 2, or a third of its length);
+// empty when none is.
+std::string NearestOption(const std::string& typed, const std::vector<std::string>& known);
+
 // The first integer of record outside its row's range, as a message naming the flag; nullopt
 // when every set integer is in range.
 template <typename Record>
@@ -91,8 +103,7 @@ std::optional<std::string> OutOfRange(std::span<const OptionRow<Record>> table,
     if (field == nullptr || !row.range) continue;
     const std::optional<int>& value = record.*(*field);
     if (!value || (*value >= row.range->minimum && *value <= row.range->maximum)) continue;
-    return std::string(row.flag) + ": " + std::to_string(*value) + " is outside " +
-           std::to_string(row.range->minimum) + " to " + std::to_string(row.range->maximum);
+    return std::string(row.flag) + ": " + OutsideRange(std::to_string(*value), *row.range);
   }
   return std::nullopt;
 }

@@ -308,11 +308,12 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
     std::vector<std::string> arguments;
     int status;
     std::string message;
+    bool isUsage = true;  // a fault of the command line, which the usage follows
   };
   const std::vector<Case> cases = {
       {{"build", source, dest, "--style", "Fancy"}, 2, "the styles are "},
       {{"build", source, dest, "--style", "Fancy"}, 2, "简单"},
-      {{"build", (temp.Path() / "nowhere").string(), dest}, 2, "does not exist"},
+      {{"build", (temp.Path() / "nowhere").string(), dest}, 2, "does not exist", false},
       {{"build", source}, 2, "DEST is required"},
       {{"build", source, dest, "--quality", "13"}, 2, "--quality"},
       {{"build", source, dest, "--thumb-size", "huge"}, 2, "--thumb-size"},
@@ -322,22 +323,28 @@ TEST_F(CommandTest, BadCommandLinesSayWhatIsWrong) {
       {{"build", source, dest, "--image-percent", "50", "--no-resize"}, 2, "excludes"},
       {{"build", source, dest, "--yes", "--no"}, 2, "excludes"},
       {{"build", source, dest, "--columns", "0"}, 2, "--columns"},
-      {{"build", source, dest, "--frobnicate"}, 2, "--frobnicate"},
+      {{"build", source, dest, "--frobnicate"}, 2, "--frobnicate is no option of build"},
+      {{"build", source, dest, "--colums", "5"},
+       2,
+       "--colums is no option of build; did you mean --columns?"},
+      {{"build", source, dest, "--columns", "0"}, 2, "--columns: 0 is outside 1 to "},
       {{"paint"}, 2, "paint"},
       {{}, 2, "subcommand"},
       {{"play", (temp.Path() / "none.json").string()}, 2, "none.json"},
       // Recording must not destroy a photo or land in a folder after the whole build.
       {{"build", source, dest, "--record", (photos / "landscape.jpg").string()},
        2,
-       "not a vitrine action"},
-      {{"build", source, dest, "--record", source}, 2, "is a folder"},
+       "not a vitrine action",
+       false},
+      {{"build", source, dest, "--record", source}, 2, "is a folder", false},
   };
   for (const Case& c : cases) {
     const CommandResult result = Run(c.arguments);
     const std::string shown = ::testing::PrintToString(c.arguments);
     EXPECT_EQ(c.status, result.status) << shown << "\n" << result.Describe();
     EXPECT_TRUE(Has(result.err, c.message)) << shown << "\n" << result.Describe();
-    EXPECT_TRUE(Has(result.err, "usage") || Has(result.err, "--help")) << shown;
+    // The usage, or where to find it, follows only a fault of the command line.
+    EXPECT_EQ(c.isUsage, Has(result.err, "--help")) << shown << "\n" << result.Describe();
   }
   EXPECT_FALSE(fs::exists(temp.Path() / "out"));
   EXPECT_EQ(photosBefore, Stamps(photos));

@@ -66,8 +66,9 @@ TEST(OptionTableTest, RangesChecksAndExclusionsRefuse) {
   const struct {
     std::vector<std::string> arguments;
     const char* said;
-  } cases[] = {{{"--number", "10"}, "--number"},
-               {{"--number", "0"}, "--number"},
+  } cases[] = {// Out of range on the command line is said as a recorded action's check says it.
+               {{"--number", "10"}, "--number: 10 is outside 1 to 9"},
+               {{"--number", "0"}, "--number: 0 is outside 1 to 9"},
                {{"--word", "long"}, "must be short"},
                {{"--flag", "--number", "2"}, "excludes"}};
   for (const auto& c : cases) {
@@ -90,6 +91,21 @@ TEST(OptionTableTest, OutOfRangeNamesTheFlag) {
   record.number = 12;
   EXPECT_EQ("--number: 12 is outside 1 to 9", app::OutOfRange(table, record));
   EXPECT_STREQ("--word", app::RowOf(table, &Record::word).flag);
+}
+
+TEST(OptionTableTest, AMistypedOptionFindsTheNearestOne) {
+  const std::vector<std::string> known = {"--columns", "--rows", "--thumb-size", "--quality",
+                                          "--quiet"};
+  const struct {
+    const char* typed;
+    const char* nearest;
+  } cases[] = {
+      {"--colums", "--columns"}, {"--column", "--columns"},
+      {"--clumns", "--columns"}, {"--thumbsize", "--thumb-size"},
+      {"--qualty", "--quality"}, {"--quiet", "--quiet"},
+      {"--frobnicate", ""},      {"--x", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.nearest, app::NearestOption(c.typed, known)) << c.typed;
 }
 
 }  // namespace
