@@ -33,12 +33,8 @@ int Compare(const char* a, const char* b, DWORD flags) {
                      static_cast<int>(wb.size()));
   if (result == CSTR_LESS_THAN) return -1;
   if (result == CSTR_GREATER_THAN) return 1;
-  // Equal ignoring case: 0 only when case is all they differ in.
-  if (result == CSTR_EQUAL && (flags & NORM_IGNORECASE) != 0 &&
-      CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(),
-                           static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL) {
-    return 0;
-  }
+  // Equal ignoring case is equal, as the system's own case-blind comparison has it.
+  if (result == CSTR_EQUAL && (flags & NORM_IGNORECASE) != 0) return 0;
   const int bytes = std::strcmp(a, b);
   return (bytes > 0) - (bytes < 0);
 }
