@@ -10,12 +10,14 @@
 #include <vips/vips8>
 
 #include "base/FileContents.h"
+#include "cli/AlbumBuild.h"
 #include "cli/GalleryOptions.h"
 #include "cli/HostFlags.h"
 #include "cli/OptionBinding.h"
 #include "cli/OptionTable.h"
 #include "core/AnsiText.h"
 #include "demo/DemoPhotos.h"
+#include "gallery/AlbumTree.h"
 #include "gallery/DestinationLock.h"
 #include "gallery/Folders.h"
 #include "gallery/GalleryRecord.h"
@@ -233,6 +235,12 @@ struct BuildRequest {
   std::string record;
   bool useDefaults = false;  // start from the plug-in's defaults, not the gallery's last build
   bool keepRemoved = false;  // keep the files that belong to no photo of this build
+  bool albums = false;       // every folder of the source becomes an album
+  bool noAlbums = false;     // one gallery, also when the last build made albums
+  // One album of an album build: the settings and the album's place come from this action, and
+  // what the run came to goes into the report file; the album build does the rest.
+  std::string albumRun;
+  std::string albumReport;
 };
 
 void AddHostOptions(CLI::App* command, HostFlags& flags) {
@@ -371,6 +379,29 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   if (host::Status made = MakeActionDescriptor(gallery, context, &descriptor); !made.IsOk()) {
     return UsageError(command, made.Message());
   }
+  const bool isAlbumRun = !request.albumRun.empty();
+  if (isAlbumRun) {
+    Action album;
+    if (host::Status read = ReadActionFile(request.albumRun, &album); !read.IsOk()) {
+      Error(read.Message());
+      return kExitFailed;
+    }
+    descriptor = std::move(album.descriptor);
+    descriptor.PutPath(kLmKeySourceFolder, ansiSource);
+    descriptor.PutPath(kLmKeyDestinationFolder, ansiDestination);
+  }
+  const bool wasAlbumBuild =
+      context.remembered && context.remembered->GetBoolean(kLmKeyAlbums).value_or(false);
+  const bool buildsAlbums = !isAlbumRun && !request.noAlbums && (request.albums || wasAlbumBuild);
+  if (buildsAlbums) {
+    // The albums are the subfolders: each album's gallery shows its folder's own photos.
+    descriptor.PutBoolean(kLmKeyAlbums, true);
+    descriptor.PutBoolean(kLmKeyIncludeSubfolders, false);
+  } else if (!isAlbumRun) {
+    descriptor.Erase(kLmKeyAlbums);
+    if (wasAlbumBuild && !gallery.noSubfolders)
+      descriptor.PutBoolean(kLmKeyIncludeSubfolders, true);
+  }
 
   // Asked last, once the command line is known to be good.
   if (!MayWriteOver(destination, flags)) {
@@ -381,7 +412,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   // the same name would keep this gallery's picture. Without the settings file every output
   // counts as stale.
   const std::optional<fs::path> builtFrom = remembered ? SourceOf(*remembered) : std::nullopt;
-  const bool isOtherSource = builtFrom && AbsoluteFolder(*builtFrom) != source;
+  const bool isOtherSource = !isAlbumRun && builtFrom && AbsoluteFolder(*builtFrom) != source;
   if (isOtherSource && !MayChangeSource(destination, *builtFrom, source, flags)) {
     return Refused("the gallery " + destination.string() +
                    " was not built from another source; choose another destination, or "
@@ -404,6 +435,27 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   FileStamps before;
   if (!TakeDestination(destination, flags, lock, &before)) return kExitFailed;
   if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
+  std::optional<AlbumTree> tree;
+  AlbumBuildResult albums;
+  if (buildsAlbums) {
+    tree = ScanAlbums(source, destination);
+    for (const std::string& skipped : tree->skipped) Error("not an album: " + skipped);
+    // Photos of another source must not pass for up to date in any album either.
+    for (size_t i = 1; isOtherSource && i < tree->albums.size(); ++i) {
+      std::error_code ignored;
+      fs::remove(destination / tree->albums[i].relative / "UserSelections.txt", ignored);
+    }
+    albums = BuildAlbums(*tree, source, destination, descriptor, flags, request.keepRemoved);
+    if (albums.isInterrupted) {
+      lock.Release();
+      created.RemoveThoseWithoutFiles();
+      Error(
+          "cancelled; the albums built so far stay. Run the same command again to finish the "
+          "gallery.");
+      return kExitCancelled;
+    }
+    descriptor.PutObject(kLmKeyAlbumPlace, kLmClassAlbum, albums.topPlace);
+  }
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   ForgetSettingsAfterWriteFailure(destination, outcome);
   lock.Release();
@@ -412,22 +464,47 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const RecordUpdate update = UpdateRecord(destination, before, succeeded, request.keepRemoved,
                                            outcome.unchangedFiles, hostOptions.jobs);
   if (!update.failure.IsOk()) Error(update.failure.Message());
+  int removedAlbumFiles = 0;
+  if (tree && succeeded) {
+    host::Status failure;
+    removedAlbumFiles = RemoveGoneAlbums(destination, *tree, request.keepRemoved, &failure);
+    if (!failure.IsOk()) Error(failure.Message());
+  }
+  if (isAlbumRun) {
+    const RunCounts& c = outcome.counts;
+    AlbumReport report{c.listed - c.failed, c.exported, c.failed, update.removed};
+    if (host::Status written = WriteAlbumReport(request.albumReport, report); !written.IsOk()) {
+      Error(written.Message());
+      return kExitFailed;
+    }
+    // The album build sums the albums up; the messages of this one have been shown.
+    return Report(outcome, true);
+  }
   if (succeeded && outcome.handedBack) {
     if (host::Status kept = memory.Remember(destination, *outcome.handedBack); !kept.IsOk()) {
       Error(kept.Message());
     }
   }
   std::string summary;
-  if (update.removed > 0) {
-    summary += request.keepRemoved ? ", " + Plural(update.removed, "file", "files") +
-                                         " of no photo kept (--keep-removed)"
-                                   : ", " + std::to_string(update.removed) + " removed";
+  const int removed = update.removed + albums.totals.removed + removedAlbumFiles;
+  if (removed > 0) {
+    summary += request.keepRemoved
+                   ? ", " + Plural(removed, "file", "files") + " of no photo kept (--keep-removed)"
+                   : ", " + std::to_string(removed) + " removed";
+  }
+  if (tree) {
+    const AlbumReport& t = albums.totals;
+    summary += "; " + Plural(albums.built, "album", "albums") +
+               " below the top: " + Plural(t.images, "image", "images") + ", " +
+               std::to_string(t.exported) + " exported, " + std::to_string(t.failed) + " failed";
+    for (const std::string& failure : albums.failures) Error(failure);
   }
   summary += context.remembered    ? ", settings of the last build"
              : request.useDefaults ? ", the plug-in's default settings (--defaults)"
                                    : ", the plug-in's default settings";
   if (AnyGiven(GalleryOptionTable(), gallery)) summary += ", with the options given";
   status = Report(outcome, flags.quiet, summary);
+  if (status == kExitOk && !albums.failures.empty()) status = kExitFailed;
   return Record(recordPath, outcome, kLmDialogSilent, status);
 }
 
@@ -629,6 +706,16 @@ int RunCommandLine(int argc, char** argv) {
   buildCommand->add_flag("--defaults", build.useDefaults,
                          "Start from the plug-in's default settings, not from those of the "
                          "gallery's last build");
+  buildCommand
+      ->add_flag("--albums", build.albums,
+                 "Make every folder of photos or albums under SOURCE an album of its own at the "
+                 "same place under DEST, with album pages and links back up (kept for later "
+                 "builds)")
+      ->excludes(buildCommand->add_flag("--no-albums", build.noAlbums,
+                                        "One gallery, also when the last build made albums"));
+  // Set by an album build for each of its albums; not for people.
+  buildCommand->add_option("--album-run", build.albumRun)->group("");
+  buildCommand->add_option("--album-report", build.albumReport)->group("");
   buildCommand->add_flag("--keep-removed", build.keepRemoved,
                          "Keep the files of earlier builds that belong to no photo of this one "
                          "(they are removed otherwise; files of your own always stay)");
