@@ -198,6 +198,29 @@ std::string WideToAnsi(std::wstring_view wide, bool* lossless) {
   return Utf8ToAnsi(WideToUtf8(wide), lossless);
 }
 
+namespace {
+
+// A path as long as MAX_PATH or near it (a folder must leave room for an 8.3 name) reaches the
+// wide calls only with the \\?\ prefix, which takes the path as it is: it is made full first, so
+// that "/", "." and ".." are resolved as the system would resolve them without the prefix.
+void AllowLongPath(std::wstring* widePath) {
+  constexpr size_t kLongPath = MAX_PATH - 12;
+  if (widePath->size() < kLongPath || widePath->rfind(L"\\\\?\\", 0) == 0) return;
+  const DWORD size = GetFullPathNameW(widePath->c_str(), 0, nullptr, nullptr);
+  if (size == 0) return;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(widePath->c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return;
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) {
+    *widePath = L"\\\\?\\UNC\\" + full.substr(2);
+  } else if (full.size() > 2 && full[1] == L':') {
+    *widePath = L"\\\\?\\" + full;
+  }
+}
+
+}  // namespace
+
 bool Utf8ToWidePath(std::string_view utf8Path, std::wstring* widePath) {
   widePath->clear();
   if (utf8Path.empty()) return true;
@@ -207,6 +230,7 @@ bool Utf8ToWidePath(std::string_view utf8Path, std::wstring* widePath) {
   widePath->resize(static_cast<size_t>(count));
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Path.data(),
                       static_cast<int>(utf8Path.size()), widePath->data(), count);
+  AllowLongPath(widePath);
   return true;
 }
 
@@ -221,6 +245,7 @@ bool ToWidePath(const char* ansiPath, std::wstring* widePath) {
   bool lossless = true;
   *widePath = AnsiToWide(ansiPath, &lossless);
   if (!lossless) return Fail(EILSEQ);
+  AllowLongPath(widePath);
   return true;
 }
 

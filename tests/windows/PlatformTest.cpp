@@ -394,6 +394,34 @@ TEST_F(WindowsWritesTest, AFailedWriteLeavesTheOldFileAndRecordsTheFirstFailure)
   EXPECT_EQ(SystemPath("pages\\a.htm"), failure.path);
 }
 
+// A gallery deeper than MAX_PATH: the wide calls take its paths with the \\?\ prefix, so its
+// folders, pages and copies are made, found, read and removed like any others.
+TEST_F(WindowsWritesTest, PathsBeyondMaxPathAreWrittenAndRead) {
+  std::vector<std::string> folders = {Path("long")};
+  ASSERT_TRUE(platform::CreateFolder(folders.back().c_str()));
+  while (folders.back().size() < 270) {
+    folders.push_back(folders.back() + "\\" + std::string(40, 'd'));
+    ASSERT_TRUE(platform::CreateFolder(folders.back().c_str())) << folders.back().size();
+  }
+  const std::string page = folders.back() + "\\index.htm";
+  const std::string copy = folders.back() + "/copy.htm";
+  ASSERT_GT(page.size(), 270u);
+  Write(page, "<P>far</P>");
+  EXPECT_EQ("<P>far</P>", Read(page));
+  platform::FoundFile found;
+  ASSERT_TRUE(platform::FindFile(page.c_str(), &found));
+  EXPECT_EQ("index.htm", found.name);
+  EXPECT_EQ(10u, found.size);
+  EXPECT_TRUE(platform::CopyFileReplacing(page.c_str(), copy.c_str()));
+  EXPECT_EQ("<P>far</P>", Read(copy));
+  EXPECT_TRUE(platform::RemoveFile(copy.c_str()));
+  EXPECT_TRUE(platform::RemoveFile(page.c_str()));
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    const std::wstring wide(folder->begin(), folder->end());  // ASCII
+    EXPECT_TRUE(RemoveDirectoryW((L"\\\\?\\" + wide).c_str())) << folder->size();
+  }
+}
+
 TEST_F(WindowsWritesTest, OnlyARegularFileWithinTheLimitIsRead) {
   ScopedCodePage scoped(936);
   const std::string folder = Path("誠") + "\\";
