@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <new>
 
@@ -68,17 +69,20 @@ WorkAhead::WorkAhead(int workers, OpenOptions open, uint64_t budgetBytes, StepHo
 
 WorkAhead::~WorkAhead() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     isStopping_ = true;
     queue_.clear();
   }
   workReady_.notify_all();
   jobDone_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  platform::MutexLock lock(mutex_);
+  // Every job gave back what it reserved, however it ended.
+  assert(bytesInFlight_ == 0);
 }
 
 void WorkAhead::SetListing(std::vector<std::string> paths) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   listing_ = std::move(paths);
   indexOf_.clear();
   // A name listed twice is taken at its first place.
@@ -99,7 +103,7 @@ void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool save
   const std::string& folder =
       expectation.image ? expectation.image->folder
                         : (expectation.thumbnail ? expectation.thumbnail->folder : std::string());
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   if (!folder.empty() && folder != recordFolder_) {
     recordFolder_ = folder;
     imageRecorded_ = SettingsFileHolds(folder, platform::kImageOutput);
@@ -133,7 +137,7 @@ void WorkAhead::Learn(const Expectation& expectation, bool savedImage, bool save
 
 std::unique_ptr<Document> WorkAhead::OnOpen(const std::string& path,
                                             const std::optional<FileIdentity>& identity) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto found = indexOf_.find(path);
   if (found == indexOf_.end()) return nullptr;
   const size_t index = found->second;
@@ -159,10 +163,11 @@ std::unique_ptr<Document> WorkAhead::OnOpen(const std::string& path,
   }
   Fill();
   if (jobs_.count(index) == 0) return nullptr;
-  jobDone_.wait(lock, [&] {
+  for (;;) {
     auto it = jobs_.find(index);
-    return isStopping_ || it == jobs_.end() || it->second.hasOpened;
-  });
+    if (isStopping_ || it == jobs_.end() || it->second.hasOpened) break;
+    lock.Wait(jobDone_);
+  }
   auto job = jobs_.find(index);
   if (job == jobs_.end() || !job->second.hasOpened || !job->second.opened || !identity ||
       !(job->second.identity == *identity) || !(job->second.opened->identity() == *identity)) {
@@ -175,7 +180,7 @@ std::optional<PreparedOutput> WorkAhead::Take(const std::string& source,
                                               const FileIdentity& identity,
                                               const std::string& stepsKey, int quality,
                                               const std::string& outputPath) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto found = indexOf_.find(source);
   if (found == indexOf_.end()) return std::nullopt;
   const size_t index = found->second;
@@ -185,11 +190,14 @@ std::optional<PreparedOutput> WorkAhead::Take(const std::string& source,
     });
   };
   // A job that goes on with its thumbnail has its image already.
-  jobDone_.wait(lock, [&] {
+  for (;;) {
     auto it = jobs_.find(index);
-    return isStopping_ || it == jobs_.end() || it->second.state == State::kDone ||
-           (it->second.hasOpened && matching(it->second.outputs) != it->second.outputs.end());
-  });
+    if (isStopping_ || it == jobs_.end() || it->second.state == State::kDone ||
+        (it->second.hasOpened && matching(it->second.outputs) != it->second.outputs.end())) {
+      break;
+    }
+    lock.Wait(jobDone_);
+  }
   auto job = jobs_.find(index);
   if (job == jobs_.end() || !job->second.hasOpened || !(job->second.identity == identity)) {
     return std::nullopt;
@@ -290,13 +298,14 @@ void WorkAhead::Run() {
     size_t index = 0;
     bool isContinuation = false;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      workReady_.wait(lock, [&] { return isStopping_ || !queue_.empty(); });
+      platform::MutexLock lock(mutex_);
+      while (!isStopping_ && queue_.empty()) lock.Wait(workReady_);
       if (isStopping_) break;
       index = queue_.front();
       queue_.pop_front();
       auto job = jobs_.find(index);
       if (job == jobs_.end()) continue;
+      assert(job->second.state == State::kQueued);
       job->second.state = State::kRunning;
       isContinuation = job->second.played != nullptr;
     }
@@ -322,7 +331,7 @@ void WorkAhead::RunContinuation(size_t index) {
   ExpectedOutput thumbnail;
   std::pair<int, int> moduleSize;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto job = jobs_.find(index);
     if (job == jobs_.end() || !job->second.played || !job->second.nextOutput) return;
     document = std::move(job->second.played);
@@ -340,7 +349,7 @@ void WorkAhead::RunContinuation(size_t index) {
     outputs.clear();
   }
   Pause(WorkerStep::kPrepared, index);
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto job = jobs_.find(index);
   // Dropped meanwhile when the module has passed the file.
   if (job == jobs_.end()) return;
@@ -349,7 +358,7 @@ void WorkAhead::RunContinuation(size_t index) {
 }
 
 void WorkAhead::RecordFailed(size_t index) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   auto job = jobs_.find(index);
   if (job == jobs_.end()) return;
   job->second.state = State::kDone;
@@ -364,7 +373,7 @@ void WorkAhead::RunFirst(size_t index) {
   Expectation expectation;
   bool wantImage = false, wantThumbnail = false, keepRendered = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto found = jobs_.find(index);
     if (found == jobs_.end() || !expectation_) return;
     const Job& job = found->second;
@@ -389,7 +398,8 @@ void WorkAhead::RunFirst(size_t index) {
     ~Reservation() {
       if (bytes == 0) return;
       {
-        std::lock_guard<std::mutex> lock(owner.mutex_);
+        platform::MutexLock lock(owner.mutex_);
+        assert(owner.bytesInFlight_ >= bytes);
         owner.bytesInFlight_ -= bytes;
       }
       owner.workReady_.notify_all();
@@ -406,13 +416,14 @@ void WorkAhead::RunFirst(size_t index) {
     // top of the photo the host holds.
     if (estimate && *estimate <= budgetBytes_) {
       {
-        std::unique_lock<std::mutex> lock(mutex_);
-        workReady_.wait(lock, [&] {
-          return isStopping_ || jobs_.count(index) == 0 ||
-                 bytesInFlight_ + *estimate <= budgetBytes_;
-        });
+        platform::MutexLock lock(mutex_);
+        while (!isStopping_ && jobs_.count(index) != 0 &&
+               bytesInFlight_ + *estimate > budgetBytes_) {
+          lock.Wait(workReady_);
+        }
         if (isStopping_ || jobs_.count(index) == 0) return;
         bytesInFlight_ += *estimate;
+        assert(bytesInFlight_ <= budgetBytes_);
         reservation.bytes = *estimate;
       }
       const VipsWorkerSpan span;
@@ -435,7 +446,8 @@ void WorkAhead::RunFirst(size_t index) {
     outputs.clear();
   }
   Pause(WorkerStep::kPrepared, index);
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
+  assert(bytesInFlight_ >= reservation.bytes);
   bytesInFlight_ -= reservation.bytes;
   reservation.bytes = 0;
   auto job = jobs_.find(index);

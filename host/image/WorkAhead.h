@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +26,7 @@
 #include "image/Document.h"
 #include "image/ExportExpectation.h"
 #include "image/FileIdentity.h"
+#include "platform/ThreadSafety.h"
 #include "platform/UpToDate.h"
 
 namespace host::image {
@@ -114,16 +114,16 @@ class WorkAhead {
     if (hook_) hook_(step, index);
   }
   // Queues the thumbnail of a job played under a partial expectation, now that the whole
-  // expectation is known, or ends the job. REQUIRES: mutex_ held, a whole expectation.
-  void Continue(size_t index, Job* job);
-  // Queues the files after the current one, up to the look-ahead. REQUIRES: mutex_ held.
-  void Fill();
+  // expectation is known, or ends the job. Needs a whole expectation.
+  void Continue(size_t index, Job* job) REQUIRES(mutex_);
+  // Queues the files after the current one, up to the look-ahead.
+  void Fill() REQUIRES(mutex_);
   // Sets which outputs of the file at index job is to prepare; false when none looks stale.
-  // REQUIRES: mutex_ held, an expectation.
-  bool SetWants(size_t index, Job* job) const;
+  // Needs an expectation.
+  bool SetWants(size_t index, Job* job) const REQUIRES(mutex_);
   // What the gallery's settings file holds for the output of expected in the image slot
-  // (isImage) or the thumbnail slot. REQUIRES: mutex_ held.
-  bool IsRecorded(const Expectation& expected, bool isImage) const;
+  // (isImage) or the thumbnail slot.
+  bool IsRecorded(const Expectation& expected, bool isImage) const REQUIRES(mutex_);
   // The bytes a decode of path for expectation holds, from its header.
   // nullopt when the file cannot be opened or holds no image the host reads.
   std::optional<uint64_t> Estimate(const std::string& path, const Expectation& expectation) const;
@@ -132,31 +132,35 @@ class WorkAhead {
   const uint64_t budgetBytes_;
   const StepHook hook_;
   const size_t lookAhead_;
-  std::mutex mutex_;
+  // Guards all that follows but the worker threads themselves, which only the host's thread
+  // starts and joins.
+  platform::Mutex mutex_;
   std::condition_variable workReady_;  // a job was queued, bytes were freed, or stopping
   std::condition_variable jobDone_;
-  std::vector<std::string> listing_;
-  std::unordered_map<std::string, size_t> indexOf_;
-  std::optional<Expectation> expectation_;
-  bool isPartial_ = false;
-  size_t current_ = 0;   // the file the module is at
-  size_t nextFile_ = 0;  // the first file not yet looked at
-  bool hasCurrent_ = false;
+  std::vector<std::string> listing_ GUARDED_BY(mutex_);
+  std::unordered_map<std::string, size_t> indexOf_ GUARDED_BY(mutex_);
+  std::optional<Expectation> expectation_ GUARDED_BY(mutex_);
+  bool isPartial_ GUARDED_BY(mutex_) = false;
+  size_t current_ GUARDED_BY(mutex_) = 0;   // the file the module is at
+  size_t nextFile_ GUARDED_BY(mutex_) = 0;  // the first file not yet looked at
+  bool hasCurrent_ GUARDED_BY(mutex_) = false;
   // Whether the current file's outputs looked up to date by their times when it was opened.
-  bool imageLookedFresh_ = false;
-  bool thumbnailLookedFresh_ = false;
+  bool imageLookedFresh_ GUARDED_BY(mutex_) = false;
+  bool thumbnailLookedFresh_ GUARDED_BY(mutex_) = false;
   // The output folder whose gallery's settings file was read last, and what it holds by kind.
-  std::string recordFolder_;
-  bool imageRecorded_ = false;
-  bool thumbnailRecorded_ = false;
+  std::string recordFolder_ GUARDED_BY(mutex_);
+  bool imageRecorded_ GUARDED_BY(mutex_) = false;
+  bool thumbnailRecorded_ GUARDED_BY(mutex_) = false;
   // The module made an output that looked up to date: the gallery's recorded settings for that
   // kind differ after all, and every such output is stale.
-  bool isImageStale_ = false;
-  bool isThumbnailStale_ = false;
-  std::map<size_t, Job> jobs_;
-  std::deque<size_t> queue_;
-  uint64_t bytesInFlight_ = 0;
-  bool isStopping_ = false;
+  bool isImageStale_ GUARDED_BY(mutex_) = false;
+  bool isThumbnailStale_ GUARDED_BY(mutex_) = false;
+  // Each job in queue_ is kQueued, and each kQueued job is in it once.
+  std::map<size_t, Job> jobs_ GUARDED_BY(mutex_);
+  std::deque<size_t> queue_ GUARDED_BY(mutex_);
+  // The decoded bytes the running jobs have reserved: never over budgetBytes_.
+  uint64_t bytesInFlight_ GUARDED_BY(mutex_) = 0;
+  bool isStopping_ GUARDED_BY(mutex_) = false;
   std::vector<std::thread> workers_;
 };
 
