@@ -28,6 +28,23 @@ void Guard(Body body) {
   }
 }
 
+// The slots that only read or set one field of a record: a null or dead handle reads as
+// fallback and is not written.
+template <auto Member>
+struct Field;
+template <class Record, class Value, Value Record::*Member>
+struct Field<Member> {
+  static void Set(Record* handle, Value value) {
+    handle = Live(handle);
+    if (handle) handle->*Member = value;
+  }
+  template <Value fallback = Value{}>
+  static Value Get(Record* handle) {
+    handle = Live(handle);
+    return handle ? handle->*Member : fallback;
+  }
+};
+
 // ---- Dialog suite ----------------------------------------------------------------------------
 
 int32_t DialogRunModal(LmPluginRef self, const char* name, int32_t templateId, int32_t style,
@@ -39,40 +56,15 @@ int32_t DialogRunModal(LmPluginRef self, const char* name, int32_t templateId, i
   });
 }
 
-void* DialogGetUserData(LmNuiDialog dialog) {
-  dialog = Live(dialog);
-  return dialog ? dialog->userData : nullptr;
-}
-
-void DialogSetNotifyCallback(LmNuiDialog dialog, LmNuiDialogNotifyProc proc) {
-  dialog = Live(dialog);
-  if (dialog) dialog->notifyProc = proc;
-}
-
 void DialogDefaultNotifyTrampoline(LmNuiDialog dialog, LmNuiNotifier notifier) {
   dialog = Live(dialog);
   if (dialog && notifier) Guard([&] { DialogDefaultNotify(*dialog, *notifier); });
-}
-
-void DialogSetTrackCallback(LmNuiDialog dialog, LmNuiDialogTrackProc proc) {
-  dialog = Live(dialog);
-  if (dialog) dialog->trackProc = proc;
 }
 
 LmBool DialogDefaultTrackTrampoline(LmNuiDialog dialog, LmNuiTracker tracker) {
   dialog = Live(dialog);
   if (!dialog || !tracker) return 0;
   return Guard<LmBool>(0, [&] { return LmBool(DialogDefaultTrack(*dialog, *tracker)); });
-}
-
-uint32_t DialogGetOptionFlags(LmNuiDialog dialog) {
-  dialog = Live(dialog);
-  return dialog ? dialog->optionFlags : 0;
-}
-
-void DialogSetOptionFlags(LmNuiDialog dialog, uint32_t flags) {
-  dialog = Live(dialog);
-  if (dialog) dialog->optionFlags = flags;
 }
 
 LmNuiItem DialogGetItem(LmNuiDialog dialog, int32_t id) {
@@ -102,19 +94,6 @@ void DialogRedrawNow(LmNuiDialog dialog) {
 
 // ---- Item suite ------------------------------------------------------------------------------
 
-void ItemSetDrawCallback(LmNuiItem item, LmNuiItemDrawProc proc) {
-  item = Live(item);
-  if (item) item->drawProc = proc;
-}
-void ItemSetTrackCallback(LmNuiItem item, LmNuiItemTrackProc proc) {
-  item = Live(item);
-  if (item) item->trackProc = proc;
-}
-void ItemSetNotifyCallback(LmNuiItem item, LmNuiItemNotifyProc proc) {
-  item = Live(item);
-  if (item) item->notifyProc = proc;
-}
-
 void ItemDefaultDrawTrampoline(LmNuiItem item, LmNuiDrawer drawer) {
   item = Live(item);
   if (item && drawer) Guard([&] { ItemDefaultDraw(*item, *drawer); });
@@ -131,35 +110,10 @@ void ItemDefaultNotifyTrampoline(LmNuiItem item, LmNuiNotifier notifier) {
   if (item && notifier) Guard([&] { ItemDefaultNotify(*item, *notifier); });
 }
 
-uint32_t ItemGetEventMask(LmNuiItem item) {
-  item = Live(item);
-  return item ? item->eventMask : 0;
-}
-void ItemSetEventMask(LmNuiItem item, uint32_t mask) {
-  item = Live(item);
-  if (item) item->eventMask = mask;
-}
-int16_t ItemGetId(LmNuiItem item) {
-  item = Live(item);
-  return item ? item->id : int16_t{-1};
-}
-LmNuiDialog ItemGetDialog(LmNuiItem item) {
-  item = Live(item);
-  return item ? item->dialog : nullptr;
-}
 LmNuiList ItemGetList(LmNuiItem item) {
   item = Live(item);
   return item ? item->list.get() : nullptr;
 }
-uint32_t ItemGetStyleFlags(LmNuiItem item) {
-  item = Live(item);
-  return item ? item->styleFlags : 0;
-}
-void ItemSetStyleFlags(LmNuiItem item, uint32_t flags) {
-  item = Live(item);
-  if (item) item->styleFlags = flags;
-}
-
 void ItemShow(LmNuiItem item, LmBool shown) {
   item = Live(item);
   if (!item) return;
@@ -205,15 +159,6 @@ void ItemRedrawNow(LmNuiItem item) {
   }
 }
 
-void ItemSetPictureId(LmNuiItem item, int32_t pictureId) {
-  item = Live(item);
-  if (item) item->pictureId = pictureId;
-}
-void ItemSetFontNumber(LmNuiItem item, int32_t font) {
-  item = Live(item);
-  if (item) item->fontNumber = font;
-}
-
 void ItemSetText(LmNuiItem item, const char* text) {
   item = Live(item);
   if (item) Guard([&] { item->SetText(text ? text : ""); });
@@ -235,11 +180,6 @@ void ItemSetMaxTextLength(LmNuiItem item, int32_t length) {
   Guard([&] { item->SetText(item->text); });
 }
 
-void ItemSetNumberFormat(LmNuiItem item, int32_t format) {
-  item = Live(item);
-  if (item) item->numberFormat = format;
-}
-
 void ItemSetBoolean(LmNuiItem item, LmBool value) {
   item = Live(item);
   if (!item) return;
@@ -255,24 +195,6 @@ LmBool ItemGetBoolean(LmNuiItem item) {
 void ItemSetInteger(LmNuiItem item, int32_t value) {
   item = Live(item);
   if (item) Guard([&] { item->SetInteger(value); });
-}
-
-int32_t ItemGetInteger(LmNuiItem item) {
-  item = Live(item);
-  return item ? item->value : 0;
-}
-
-void ItemSetMinInteger(LmNuiItem item, int32_t minimum) {
-  item = Live(item);
-  if (item) item->minimum = minimum;
-}
-void ItemSetMaxInteger(LmNuiItem item, int32_t maximum) {
-  item = Live(item);
-  if (item) item->maximum = maximum;
-}
-void ItemSetSliderStep(LmNuiItem item, float step) {
-  item = Live(item);
-  if (item) item->sliderStep = step;
 }
 
 // ---- List and entry suites -------------------------------------------------------------------
@@ -296,10 +218,6 @@ LmNuiEntry ListEntryAt(LmNuiList list, int32_t index) {
   list = Live(list);
   return list ? list->At(index) : nullptr;
 }
-LmNuiEntry ListSelectedEntry(LmNuiList list) {
-  list = Live(list);
-  return list ? list->selected : nullptr;
-}
 int32_t ListCount(LmNuiList list) {
   list = Live(list);
   return list ? static_cast<int32_t>(list->entries.size()) : 0;
@@ -308,10 +226,6 @@ int32_t ListCount(LmNuiList list) {
 int32_t EntryGetIndex(LmNuiEntry entry) {
   entry = Live(entry);
   return entry && entry->list ? entry->list->IndexOf(entry) : -1;
-}
-void EntrySetId(LmNuiEntry entry, int32_t id) {
-  entry = Live(entry);
-  if (entry) entry->id = id;
 }
 void EntrySelect(LmNuiEntry entry) {
   entry = Live(entry);
@@ -378,60 +292,66 @@ void DrawerClearRect(LmNuiDrawer drawer, const LmRect* rect) {
 }  // namespace
 
 const LmNuiDialogSuite& NuiDialogSuite() {
-  static const LmNuiDialogSuite suite = {DialogRunModal,          DialogGetUserData,
-                                         DialogSetNotifyCallback, DialogDefaultNotifyTrampoline,
-                                         DialogSetTrackCallback,  DialogDefaultTrackTrampoline,
-                                         DialogGetOptionFlags,    DialogSetOptionFlags,
-                                         DialogGetItem,           DialogCreateItemGroup,
-                                         DialogMarkForRedraw,     DialogRedrawNow};
+  static const LmNuiDialogSuite suite = {DialogRunModal,
+                                         Field<&LmNuiDialogRec::userData>::Get<>,
+                                         Field<&LmNuiDialogRec::notifyProc>::Set,
+                                         DialogDefaultNotifyTrampoline,
+                                         Field<&LmNuiDialogRec::trackProc>::Set,
+                                         DialogDefaultTrackTrampoline,
+                                         Field<&LmNuiDialogRec::optionFlags>::Get<>,
+                                         Field<&LmNuiDialogRec::optionFlags>::Set,
+                                         DialogGetItem,
+                                         DialogCreateItemGroup,
+                                         DialogMarkForRedraw,
+                                         DialogRedrawNow};
   return suite;
 }
 
 const LmNuiItemSuite& NuiItemSuite() {
-  static const LmNuiItemSuite suite = {ItemSetDrawCallback,
-                                       ItemSetTrackCallback,
-                                       ItemSetNotifyCallback,
+  static const LmNuiItemSuite suite = {Field<&LmNuiItemRec::drawProc>::Set,
+                                       Field<&LmNuiItemRec::trackProc>::Set,
+                                       Field<&LmNuiItemRec::notifyProc>::Set,
                                        ItemDefaultDrawTrampoline,
                                        ItemDefaultTrackTrampoline,
                                        ItemDefaultNotifyTrampoline,
-                                       ItemGetEventMask,
-                                       ItemSetEventMask,
-                                       ItemGetId,
-                                       ItemGetDialog,
+                                       Field<&LmNuiItemRec::eventMask>::Get<>,
+                                       Field<&LmNuiItemRec::eventMask>::Set,
+                                       Field<&LmNuiItemRec::id>::Get<int16_t{-1}>,
+                                       Field<&LmNuiItemRec::dialog>::Get<>,
                                        ItemGetList,
-                                       ItemGetStyleFlags,
-                                       ItemSetStyleFlags,
+                                       Field<&LmNuiItemRec::styleFlags>::Get<>,
+                                       Field<&LmNuiItemRec::styleFlags>::Set,
                                        ItemShow,
                                        ItemIsShown,
                                        ItemEnable,
                                        ItemIsEnabled,
                                        ItemMarkForRedraw,
                                        ItemRedrawNow,
-                                       ItemSetPictureId,
-                                       ItemSetFontNumber,
+                                       Field<&LmNuiItemRec::pictureId>::Set,
+                                       Field<&LmNuiItemRec::fontNumber>::Set,
                                        ItemSetText,
                                        ItemGetText,
                                        ItemSetMaxTextLength,
-                                       ItemSetNumberFormat,
+                                       Field<&LmNuiItemRec::numberFormat>::Set,
                                        ItemSetBoolean,
                                        ItemGetBoolean,
                                        ItemSetInteger,
-                                       ItemGetInteger,
-                                       ItemSetMinInteger,
-                                       ItemSetMaxInteger,
-                                       ItemSetSliderStep};
+                                       Field<&LmNuiItemRec::value>::Get<>,
+                                       Field<&LmNuiItemRec::minimum>::Set,
+                                       Field<&LmNuiItemRec::maximum>::Set,
+                                       Field<&LmNuiItemRec::sliderStep>::Set};
   return suite;
 }
 
 const LmNuiListSuite& NuiListSuite() {
   static const LmNuiListSuite suite = {ListFillFromMenu, ListInsertEntry, ListEntryAt,
-                                       ListSelectedEntry, ListCount};
+                                       Field<&LmNuiListRec::selected>::Get<>, ListCount};
   return suite;
 }
 
 const LmNuiEntrySuite& NuiEntrySuite() {
-  static const LmNuiEntrySuite suite = {EntryGetIndex, EntrySetId, EntrySelect, EntrySetText,
-                                        EntryGetText};
+  static const LmNuiEntrySuite suite = {EntryGetIndex, Field<&LmNuiEntryRec::id>::Set, EntrySelect,
+                                        EntrySetText, EntryGetText};
   return suite;
 }
 

@@ -161,6 +161,15 @@ TEST_F(DialogManagerTest, HandlesKeptAfterTheDialogClosedAreRefused) {
   EXPECT_EQ(nullptr, NuiItemSuite().GetDialog(kept));
   NuiItemSuite().SetText(kept, "ignored");
   EXPECT_EQ(nullptr, NuiDialogSuite().GetItem(keptDialog, 1));
+  // The slots of one field write nothing through a dead handle (the sanitizer build would see
+  // it) and read as the field's fallback.
+  NuiItemSuite().SetEventMask(kept, 7);
+  NuiItemSuite().SetSliderStep(kept, 2.5f);
+  NuiDialogSuite().SetOptionFlags(keptDialog, 7);
+  EXPECT_EQ(0u, NuiItemSuite().GetEventMask(kept));
+  EXPECT_EQ(0, NuiItemSuite().GetInteger(kept));
+  EXPECT_EQ(0u, NuiDialogSuite().GetOptionFlags(keptDialog));
+  EXPECT_EQ(nullptr, NuiDialogSuite().GetUserData(keptDialog));
 }
 
 // A resource the module lacks, or a module without resources, is named in the last error.
