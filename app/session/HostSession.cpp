@@ -12,6 +12,7 @@
 #include "core/HeadlessDialogs.h"
 #include "core/HostObjects.h"
 #include "core/Suites.h"
+#include "core/UserReport.h"
 #include "files/FileList.h"
 #include "files/FileListSuite.h"
 #include "image/ImageEngine.h"
@@ -99,7 +100,7 @@ struct HostSession::Engine {
 
 HostSession::HostSession() : alerts_(stdin, stderr), progress_(stderr, false) {}
 
-HostSession::~HostSession() = default;
+HostSession::~HostSession() { host::SetReportChannel(nullptr); }
 
 host::Status HostSession::Start(const HostOptions& options) {
   options_ = options;
@@ -107,6 +108,8 @@ host::Status HostSession::Start(const HostOptions& options) {
   alerts_.SetAnswer(options.answer);
   alerts_.SetQuiet(options.isQuiet);
   alerts_.SetBeforePrint([this] { progress_.Clear(); });
+  host::SetReportChannel(
+      [this](host::ReportKind kind, const std::string& text) { alerts_.HostReport(kind, text); });
 
   const host::Module* module = nullptr;
   host::ModuleStatus loaded = host::Module::Load(options.modulePath.string(), &module);

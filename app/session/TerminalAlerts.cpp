@@ -21,6 +21,14 @@ void TerminalAlerts::ErrorAlert(const std::string& ansiText) {
   Print("error: " + platform::AnsiToUtf8(ansiText) + "\n");
 }
 
+void TerminalAlerts::HostReport(host::ReportKind kind, const std::string& text) {
+  if (kind == host::ReportKind::kError) {
+    Print("error: " + text + "\n");
+  } else if (!isQuiet_) {
+    Print("warning: " + text + "\n");
+  }
+}
+
 void TerminalAlerts::MessageAlert(const std::string& ansiText) {
   ++messages_;
   if (!isQuiet_) Print("note: " + platform::AnsiToUtf8(ansiText) + "\n");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/AlertSink.h"
+#include "core/UserReport.h"
 
 namespace app {
 
@@ -30,6 +31,9 @@ class TerminalAlerts : public host::AlertSink {
   bool AskYesNo(const std::string& ansiText) override;
   std::optional<std::string> ChooseFolder(const std::string& ansiPrompt,
                                           const std::string& currentFolder) override;
+
+  // What the host's own code reports (UserReport.h): errors always, warnings unless quiet.
+  void HostReport(host::ReportKind kind, const std::string& text);
 
   int ErrorCount() const { return errors_; }
   int MessageCount() const { return messages_; }

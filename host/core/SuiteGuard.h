@@ -10,7 +10,7 @@
 
 namespace host {
 
-// Reports an exception that reached a suite's edge on standard error, naming the slot.
+// Reports an exception that reached a suite's edge to the user (UserReport.h), naming the slot.
 void ReportEscapedException(const char* slot, const char* what) noexcept;
 
 // body() returns an LmErr. std::bad_alloc gives kLmErrOutOfMemory; any other exception

@@ -10,6 +10,7 @@
 
 #include "base/Utf8Path.h"
 #include "core/AnsiText.h"
+#include "core/UserReport.h"
 #include "platform/Platform.h"
 
 namespace host {
@@ -17,7 +18,7 @@ namespace host {
 namespace {
 
 void Warn(const std::string& nativePath, const std::string& reason) {
-  std::fprintf(stderr, "vitrine: skipped %s: %s\n", nativePath.c_str(), reason.c_str());
+  ReportToUser(ReportKind::kWarning, "skipped " + nativePath + ": " + reason);
 }
 
 using FolderId = std::pair<uint64_t, uint64_t>;

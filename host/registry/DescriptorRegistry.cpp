@@ -8,6 +8,7 @@
 #include "core/DescriptorJson.h"
 #include "core/HostObjects.h"
 #include "core/SuiteGuard.h"
+#include "core/UserReport.h"
 #include "platform/Platform.h"
 
 namespace host {
@@ -61,10 +62,10 @@ std::optional<Descriptor> DescriptorRegistry::Get(const std::string& ansiKey) {
   Status s = ReadWholeFile(file, &text, kMaxDescriptorFileBytes);
   if (s.IsOk()) s = DecodeDescriptor(text, &descriptor);
   if (!s.IsOk()) {
-    std::fprintf(stderr,
-                 "vitrine: warning: ignored the saved settings in %s (%s); they will be "
-                 "replaced the next time settings are saved\n",
-                 PathUtf8(file).c_str(), s.Message().c_str());
+    ReportToUser(ReportKind::kWarning, "ignored the saved settings in " + PathUtf8(file) + " (" +
+                                           s.Message() +
+                                           "); they will be replaced the next time settings "
+                                           "are saved");
     return std::nullopt;
   }
   return descriptor;
@@ -96,7 +97,7 @@ LmErr Register(const char* key, LmDescriptor descriptor, LmBool persistent) {
     DescriptorRegistry* registry = CurrentRegistry();
     if (!registry) return kLmErrNotHandled;
     Status s = registry->Register(key, *d, persistent != 0);
-    if (!s.IsOk()) std::fprintf(stderr, "vitrine: %s\n", s.ToString().c_str());
+    if (!s.IsOk()) ReportToUser(ReportKind::kError, s.ToString());
     return s.Code();
   });
 }

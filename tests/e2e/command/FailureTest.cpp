@@ -251,6 +251,26 @@ TEST_F(WesternStyleTest, BuildsInTheWesternCodePage) {
   ExpectGallery(gallery, western);
 }
 
+// A photo whose name the code page cannot hold is skipped with a warning, which --quiet leaves
+// out like every message but the errors.
+TEST_F(WesternStyleTest, ASkippedNameIsAWarningThatQuietLeavesOut) {
+  fixtures::WriteJpeg((source / "海港.jpg").string(), 400, 300);
+  for (const bool quiet : {false, true}) {
+    std::vector<std::string> arguments = {"build", source.string(), gallery.string(), "--code-page",
+                                          "1252",  "--styles",      styles.string()};
+    if (quiet) arguments.push_back("--quiet");
+    const CommandResult result = Run(arguments);
+    ASSERT_EQ(0, result.status) << result.Describe();
+    ExpectGallery(gallery, western);
+    EXPECT_EQ(!quiet, Has(result.err, "warning: skipped ")) << result.Describe();
+    EXPECT_EQ(!quiet, Has(result.err, "海港.jpg: the name cannot be given in the ANSI code page"))
+        << result.Describe();
+    if (quiet) {
+      EXPECT_EQ("", result.err) << result.Describe();
+    }
+  }
+}
+
 // The module's messages are Chinese: in the Western code page it is given none of them, and
 // the alert says which message it could not show rather than nothing.
 TEST_F(WesternStyleTest, AMessageTheCodePageCannotHoldIsNamedNotShownEmpty) {
