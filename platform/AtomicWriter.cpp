@@ -1,4 +1,4 @@
-// Whole-file writes on a POSIX file system.
+// Whole-file writes on a POSIX file system, relative to the descriptor of the target's folder.
 #include "platform/AtomicWriter.h"
 
 #include <fcntl.h>
@@ -9,18 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "platform/Internal.h"
 #include "platform/ThreadSafety.h"
 
 namespace platform {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind(kSeparator);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The fault tests end the process at a named point of a save, as a kill -9 would, without
 // racing a timer: VITRINE_TEST_STOP="POINT:SUFFIX[:N]" stops at the Nth (default first) time
@@ -49,14 +44,18 @@ void StopIfAsked(const char* point, const std::string& path) {
 
 // Flushes a folder's entries to disk. File systems that cannot flush a folder say so with
 // EINVAL or ENOTSUP; that loses nothing, so it counts as done.
-bool FlushFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool flushed = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return flushed;
+bool FlushFolder(int folder) { return ::fsync(folder) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
+// A temporary file's name: kTemporaryPrefix and random letters and digits.
+std::string TemporaryName() {
+  static constexpr char kLetters[] =
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  thread_local std::mt19937 random(std::random_device{}() ^
+                                   static_cast<unsigned>(::getpid()) * 2654435761u);
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string name(kTemporaryPrefix);
+  for (size_t i = 0; i < internal::kTemporaryRandomLength; ++i) name += kLetters[pick(random)];
+  return name;
 }
 
 }  // namespace
@@ -64,22 +63,36 @@ bool FlushFolder(const std::string& folder) {
 bool AtomicWriter::Open(const std::string& path, int mode) {
   Abandon();
   path_ = path;
-  const std::string folder = FolderOf(path);
-  temporary_ = (folder == "/" ? folder : folder + kSeparator) + std::string(kTemporaryPrefix) +
-               std::string(internal::kTemporaryRandomLength, 'X');
-  fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  failedStep_ = "create a temporary file for";
+  internal::Location location;
+  if (!location.Resolve(path, true)) {
+    // A held folder that refused (replaced, a link) has recorded why already.
+    internal::RecordWriteFailure(path_, failedStep_, errno);
+    return false;
+  }
+  folder_ = location.TakeFolder(&ownsFolder_);
+  name_ = location.Name();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = TemporaryName();
+    fd_ = ::openat(folder_, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0600);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     temporary_.clear();
-    failedStep_ = "create a temporary file for";
-    internal::RecordWriteFailure(path_, failedStep_, errno);
+    const int error = errno;
+    internal::RecordWriteFailure(path_, failedStep_, error);
+    CloseFolder();
+    errno = error;
     return false;
   }
   if (mode != kKeepMode) {
     mode_ = static_cast<mode_t>(mode);
   } else {
-    // lstat: a link at the target is replaced, so its target's permissions do not count.
+    // Not followed: a link at the target is replaced, so its target's permissions do not count.
     struct stat old;
-    const bool replacesFile = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacesFile =
+        ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     mode_ = replacesFile ? (old.st_mode & 07777) : 0644;
   }
   return true;
@@ -110,29 +123,31 @@ bool AtomicWriter::Commit() {
     failedStep_ = "write";
     return false;
   }
-  // mkostemp makes the file private; it gets its real permissions before anyone can see it.
+  // The temporary file is private; it gets its real permissions before anyone can see it.
   if (::fchmod(fd_, mode_) != 0) return Fail("set the permissions of");
   // The data is on disk before the name points at it, so a crash leaves the old file or the
   // whole new one, never an empty one. An empty one has no data to wait for.
   struct stat written;
-  const bool isEmpty = ::fstat(fd_, &written) == 0 && written.st_size == 0;
+  if (::fstat(fd_, &written) != 0) return Fail("write");
+  const bool isEmpty = written.st_size == 0;
   if (!isEmpty && ::fsync(fd_) != 0) return Fail("flush");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    Abandon();
     errno = error;
     failedStep_ = "close";
     internal::RecordWriteFailure(path_, failedStep_, error);
     return false;
   }
   StopIfAsked("before-rename", path_);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  // The folder is looked at again: a held one that was replaced meanwhile takes no rename.
+  internal::Location again;
+  if (!again.Resolve(path_) ||
+      ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
     const int error = errno;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    Abandon();
     errno = error;
     failedStep_ = "replace";
     internal::RecordWriteFailure(path_, failedStep_, error);
@@ -140,9 +155,14 @@ bool AtomicWriter::Commit() {
   }
   temporary_.clear();
   StopIfAsked("after-rename", path_);
-  if (!isEmpty && !FlushFolder(FolderOf(path_))) {
+  internal::ReportCommit(path_, written, false);
+  const bool flushed = isEmpty || FlushFolder(folder_);
+  const int error = errno;
+  CloseFolder();
+  if (!flushed) {
     failedStep_ = "flush the folder of";
-    internal::RecordWriteFailure(path_, failedStep_, errno);
+    internal::RecordWriteFailure(path_, failedStep_, error);
+    errno = error;
     return false;
   }
   return true;
@@ -152,9 +172,16 @@ void AtomicWriter::Abandon() {
   const int error = errno;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty() && folder_ >= 0) ::unlinkat(folder_, temporary_.c_str(), 0);
   temporary_.clear();
+  CloseFolder();
   errno = error;
+}
+
+void AtomicWriter::CloseFolder() {
+  if (ownsFolder_ && folder_ >= 0) ::close(folder_);
+  folder_ = -1;
+  ownsFolder_ = false;
 }
 
 }  // namespace platform

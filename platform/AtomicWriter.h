@@ -1,6 +1,8 @@
 // Whole-file writes that readers and crashes never see half done: the content goes to a
 // temporary file in the target's folder, which is flushed to disk and renamed over the target;
-// the folder is flushed after the rename. A symbolic link at the target is replaced by the new
+// the folder is flushed after the rename. Under a held folder (platform/HeldFolders.h) every
+// step goes relative to the folder's descriptor, and each commit is reported to the commit
+// listener. A symbolic link at the target is replaced by the new
 // file, never written through. The one writer of every file that the host and the module write.
 //
 // Paths here are system (UTF-8) paths, not ANSI: the host calls this directly, and the ANSI
@@ -64,10 +66,17 @@ class VITRINE_PLATFORM_API AtomicWriter {
 
  private:
   bool Fail(const char* step);
+  // Closes the folder's descriptor when it is the writer's own.
+  void CloseFolder();
 
   std::string path_;
   std::string temporary_;
   int fd_ = -1;
+  // Where the file goes (POSIX): the folder's descriptor, a held one (platform/HeldFolders.h)
+  // or the writer's own, and the target's name in it; the temporary name is in it too.
+  int folder_ = -1;
+  bool ownsFolder_ = false;
+  std::string name_;
   mode_t mode_ = 0644;
   const char* failedStep_ = "";
 };

@@ -35,7 +35,15 @@ void internal::RecordWriteFailure(const std::string& systemPath, const char* ope
   MutexLock lock(failureMutex);
   if (hasFailure) return;
   hasFailure = true;
-  firstFailure = WriteFailure{systemPath, operation, error};
+  firstFailure = WriteFailure{systemPath, operation, error, ""};
+}
+
+void internal::RecordWriteFailureMessage(const std::string& systemPath, const std::string& message,
+                                         int error) {
+  MutexLock lock(failureMutex);
+  if (hasFailure) return;
+  hasFailure = true;
+  firstFailure = WriteFailure{systemPath, "", error, message};
 }
 
 bool TakeWriteFailure(WriteFailure* failure) {

@@ -29,9 +29,9 @@ constexpr int64_t kTicksPerSecond = 10000000;
 // Read-only means what a user would expect of the attribute: no write permission at all, or
 // none for this user. The first part matters for privileged users, whom access() lets write
 // anything.
-bool IsReadOnly(const std::string& systemPath, const struct stat& info) {
+bool IsReadOnly(const internal::Location& location, const struct stat& info) {
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  return access(systemPath.c_str(), W_OK) != 0;
+  return faccessat(location.Folder(), location.Name(), W_OK, 0) != 0;
 }
 
 class FileDescriptor {
@@ -84,15 +84,17 @@ bool ReadExactly(int fd, char* buffer, size_t count, off_t offset) {
 
 // Whether the file at path is a regular file, not a link, of size bytes that are those
 // newBytesAt(offset, count) gives (a pointer to count new bytes from offset, or null when they
-// cannot be had). errno is left as it was.
+// cannot be had); *old is its status then. errno is left as it was.
 template <typename NewBytesAt>
-bool HoldsSameBytes(const std::string& path, off_t size, NewBytesAt newBytesAt) {
+bool HoldsSameBytes(const std::string& path, off_t size, NewBytesAt newBytesAt, struct stat* old) {
   const int error = errno;
-  FileDescriptor target(
-      open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat old;
-  bool same = target.get() >= 0 && fstat(target.get(), &old) == 0 && S_ISREG(old.st_mode) &&
-              old.st_size == size;
+  internal::Location location;
+  FileDescriptor target(location.Resolve(path)
+                            ? openat(location.Folder(), location.Name(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                            : -1);
+  bool same = target.get() >= 0 && fstat(target.get(), old) == 0 && S_ISREG(old->st_mode) &&
+              old->st_size == size;
   char oldBytes[1 << 14];
   for (off_t offset = 0; same && offset < size;) {
     const size_t count = static_cast<size_t>(std::min<off_t>(sizeof oldBytes, size - offset));
@@ -108,18 +110,24 @@ bool HoldsSameBytes(const std::string& path, off_t size, NewBytesAt newBytesAt) 
 
 // Whether the file at target, not a link, is what a copy of the open file source (of
 // sourceInfo) would make: the same bytes, permissions and last-write time.
-bool IsCopyOf(int source, const struct stat& sourceInfo, const std::string& target) {
+bool IsCopyOf(int source, const struct stat& sourceInfo, const std::string& target,
+              struct stat* targetInfo) {
+  internal::Location location;
   struct stat info;
-  if (lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      (info.st_mode & 07777) != (sourceInfo.st_mode & 07777) ||
+  if (!location.Resolve(target) ||
+      fstatat(location.Folder(), location.Name(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(info.st_mode) || (info.st_mode & 07777) != (sourceInfo.st_mode & 07777) ||
       info.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
       info.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec) {
     return false;
   }
   char bytes[1 << 14];
-  return HoldsSameBytes(target, sourceInfo.st_size, [&](off_t offset, size_t count) {
-    return ReadExactly(source, bytes, count, offset) ? bytes : nullptr;
-  });
+  return HoldsSameBytes(
+      target, sourceInfo.st_size,
+      [&](off_t offset, size_t count) {
+        return ReadExactly(source, bytes, count, offset) ? bytes : nullptr;
+      },
+      targetInfo);
 }
 
 // The stream of a file opened for writing. Its bytes go to an AtomicWriter, whose commit at the
@@ -156,10 +164,12 @@ class WriteStream {
   // 0 once the file holds the bytes written, else -1 (errno set, the failure recorded).
   int Close() {
     const off_t size = static_cast<off_t>(held_.size());
+    struct stat old;
     if (isHolding_) {
-      if (HoldsSameBytes(path_, size,
-                         [&](off_t offset, size_t) { return held_.data() + offset; })) {
+      if (HoldsSameBytes(
+              path_, size, [&](off_t offset, size_t) { return held_.data() + offset; }, &old)) {
         internal::RecordUnchangedFile(path_);
+        internal::ReportCommit(path_, old, true);
         return 0;
       }
       return StopHolding() && writer_.Commit() ? 0 : -1;
@@ -174,8 +184,9 @@ class WriteStream {
     const auto readBack = [&](off_t offset, size_t count) -> const char* {
       return ReadExactly(fd, newBytes, count, offset) ? newBytes : nullptr;
     };
-    if (fstat(fd, &now) == 0 && HoldsSameBytes(path_, now.st_size, readBack)) {
+    if (fstat(fd, &now) == 0 && HoldsSameBytes(path_, now.st_size, readBack, &old)) {
       internal::RecordUnchangedFile(path_);
+      internal::ReportCommit(path_, old, true);
       writer_.Abandon();
       return 0;
     }
@@ -221,7 +232,10 @@ int StreamClose(void* cookie) {
 // for a FIFO, a socket or a device). The open does not block, so that a FIFO in place of a file
 // is refused at once instead of waiting for a writer that never comes.
 std::FILE* OpenForReading(const std::string& systemPath) {
-  const int fd = open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  internal::Location location;
+  if (!location.Resolve(systemPath)) return nullptr;
+  const int fd = openat(location.Folder(), location.Name(),
+                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | location.OpenFlags());
   if (fd < 0) return nullptr;
   struct stat info;
   int error = 0;
@@ -242,13 +256,18 @@ std::FILE* OpenForReading(const std::string& systemPath) {
 std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
   // Refused as an opening in place would refuse it, before any temporary file is made: a folder
   // in the way, or a file this user may not write. A link is replaced, whatever it points at.
+  internal::Location location;
+  if (!location.Resolve(systemPath)) {
+    internal::RecordWriteFailure(systemPath, "open", errno);
+    return nullptr;
+  }
   struct stat info;
-  const bool exists = lstat(systemPath.c_str(), &info) == 0;
+  const bool exists = fstatat(location.Folder(), location.Name(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists) {
     int error = 0;
     if (S_ISDIR(info.st_mode))
       error = EISDIR;
-    else if (S_ISREG(info.st_mode) && access(systemPath.c_str(), W_OK) != 0)
+    else if (S_ISREG(info.st_mode) && faccessat(location.Folder(), location.Name(), W_OK, 0) != 0)
       error = errno;
     if (error != 0) {
       internal::RecordWriteFailure(systemPath, "open", error);
@@ -280,11 +299,15 @@ std::string LastComponent(std::string_view path) {
 bool ReadFileAttributes(const char* path, FileAttributes* attributes) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
+  internal::Location location;
+  if (!location.Resolve(systemPath)) return false;
   struct stat info;
-  if (stat(systemPath.c_str(), &info) != 0) return Fail(errno);
+  if (fstatat(location.Folder(), location.Name(), &info, location.StatFlags()) != 0) {
+    return Fail(errno);
+  }
   if (attributes != nullptr) {
     attributes->isDirectory = S_ISDIR(info.st_mode);
-    attributes->isReadOnly = IsReadOnly(systemPath, info);
+    attributes->isReadOnly = IsReadOnly(location, info);
   }
   return true;
 }
@@ -292,28 +315,40 @@ bool ReadFileAttributes(const char* path, FileAttributes* attributes) {
 bool CreateFolder(const char* path) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
-  if (mkdir(systemPath.c_str(), 0777) != 0) return Fail(errno);
+  internal::Location location;
+  if (!location.Resolve(systemPath)) return false;
+  if (mkdirat(location.Folder(), location.Name(), 0777) != 0) return Fail(errno);
   return true;
 }
 
 bool CopyFileReplacing(const char* from, const char* to) {
   std::string source, target;
   if (!ToSystemPath(from, &source) || !ToSystemPath(to, &target)) return false;
-  FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is copied; under a held style no link is followed to it, and the open
+  // does not wait on a FIFO.
+  internal::Location fromLocation;
+  if (!fromLocation.Resolve(source)) return false;
+  FileDescriptor in(
+      openat(fromLocation.Folder(), fromLocation.Name(),
+             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | fromLocation.OpenFlags()));
   if (in.get() < 0) return Fail(errno);
   struct stat sourceInfo;
   if (fstat(in.get(), &sourceInfo) != 0) return Fail(errno);
   if (S_ISDIR(sourceInfo.st_mode)) return Fail(EISDIR);
+  if (!S_ISREG(sourceInfo.st_mode)) return Fail(EINVAL);
   // A read-only file is not replaced, as with the attribute it stands for.
+  internal::Location toLocation;
+  if (!toLocation.Resolve(target)) return false;
   struct stat targetInfo;
-  if (stat(target.c_str(), &targetInfo) == 0) {
+  if (fstatat(toLocation.Folder(), toLocation.Name(), &targetInfo, toLocation.StatFlags()) == 0) {
     if (S_ISDIR(targetInfo.st_mode)) return Fail(EISDIR);
-    if (IsReadOnly(target, targetInfo)) return Fail(EACCES);
+    if (IsReadOnly(toLocation, targetInfo)) return Fail(EACCES);
   }
   // A target that is such a copy already is left as it is (a rebuild copies a style's images
   // again): recorded as written, as a page that holds its bytes is.
-  if (IsCopyOf(in.get(), sourceInfo, target)) {
+  if (IsCopyOf(in.get(), sourceInfo, target, &targetInfo)) {
     internal::RecordUnchangedFile(target);
+    internal::ReportCommit(target, targetInfo, true);
     return true;
   }
 
@@ -341,7 +376,9 @@ bool CopyFileReplacing(const char* from, const char* to) {
 bool RemoveFile(const char* path) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
-  if (unlink(systemPath.c_str()) != 0) return Fail(errno);
+  internal::Location location;
+  if (!location.Resolve(systemPath)) return false;
+  if (unlinkat(location.Folder(), location.Name(), 0) != 0) return Fail(errno);
   return true;
 }
 
@@ -349,8 +386,12 @@ bool FindFile(const char* path, FoundFile* found) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
   if (std::strpbrk(path, "*?") != nullptr) return Fail(EINVAL);
+  internal::Location location;
+  if (!location.Resolve(systemPath)) return false;
   struct stat info;
-  if (stat(systemPath.c_str(), &info) != 0) return Fail(errno);
+  if (fstatat(location.Folder(), location.Name(), &info, location.StatFlags()) != 0) {
+    return Fail(errno);
+  }
   if (found != nullptr) {
     found->name = LastComponent(path);
     found->isDirectory = S_ISDIR(info.st_mode);
@@ -422,7 +463,10 @@ ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return ReadResult::kCannotOpen;
   // Without O_NONBLOCK the open itself would wait for a writer of a FIFO.
-  FileDescriptor file(open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  internal::Location location;
+  if (!location.Resolve(systemPath)) return ReadResult::kCannotOpen;
+  FileDescriptor file(openat(location.Folder(), location.Name(),
+                             O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | location.OpenFlags()));
   if (file.get() < 0) return ReadResult::kCannotOpen;
   struct stat info;
   if (fstat(file.get(), &info) != 0) return ReadResult::kCannotOpen;

@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace platform::internal {
 
 // The Unicode scalar values of a UTF-8 text. An invalid byte gives U+FFFD and the decoder goes
@@ -33,6 +38,54 @@ void RecordWriteFailure(const std::string& systemPath, const char* operation, in
 
 // Keeps a file that a write left as it was, for TakeUnchangedFiles.
 void RecordUnchangedFile(const std::string& systemPath);
+
+// Keeps a failure whose whole message is given (a folder replaced during the run, a link in a
+// style), unless an earlier failure is kept already.
+void RecordWriteFailureMessage(const std::string& systemPath, const std::string& message,
+                               int error);
+
+#if !defined(_WIN32)
+// Where an operation on a path happens: a folder descriptor and a name in it, for the *at
+// calls. Under a held folder (platform/HeldFolders.h) the descriptor is a held one and no link
+// is followed on the way; elsewhere it is AT_FDCWD and the whole path, as a plain call takes it.
+class Location {
+ public:
+  Location() = default;
+  ~Location();
+  Location(const Location&) = delete;
+  Location& operator=(const Location&) = delete;
+
+  // False (errno set) when a folder on the way is missing, no folder, a link, or was replaced
+  // (the last two are recorded as the run's failure). openFolder: outside the held folders too,
+  // open the path's folder and name the last component in it, for a writer that works in the
+  // folder (this descriptor is the Location's own).
+  bool Resolve(const std::string& systemPath, bool openFolder = false);
+
+  int Folder() const { return folder_; }
+  const char* Name() const { return name_.c_str(); }
+  bool IsHeld() const { return isHeld_; }
+  // The flags that keep openat and fstatat from following a link at the name, when held.
+  int OpenFlags() const { return isHeld_ ? O_NOFOLLOW : 0; }
+  int StatFlags() const { return isHeld_ ? AT_SYMLINK_NOFOLLOW : 0; }
+  // Hands over the folder's descriptor, the caller's to close when it was the Location's own
+  // (*owned); a held one stays open until the folders are released.
+  int TakeFolder(bool* owned) {
+    *owned = owned_ >= 0;
+    owned_ = -1;
+    return folder_;
+  }
+
+ private:
+  int folder_ = AT_FDCWD;
+  int owned_ = -1;
+  std::string name_;
+  bool isHeld_ = false;
+};
+
+// Tells the commit listener (platform/HeldFolders.h) of a file put in place; info is the file's
+// status as written.
+void ReportCommit(const std::string& systemPath, const struct stat& info, bool unchanged);
+#endif
 
 // Ends a failed operation: leaves error in errno for the caller and gives false.
 bool Fail(int error);

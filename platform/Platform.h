@@ -142,6 +142,9 @@ struct WriteFailure {
   std::string path;       // the system (UTF-8) path of the file
   std::string operation;  // what failed, as a verb: "write", "flush", "replace", ...
   int error = 0;          // the errno value
+  // The whole message when the failure is no failed step of a write (a folder replaced during
+  // the run, a link in a style); empty otherwise.
+  std::string message;
 };
 
 // Moves the first failure recorded since the last call into *failure and forgets the rest;

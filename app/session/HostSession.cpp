@@ -19,6 +19,7 @@
 #include "module/Module.h"
 #include "module/ModuleResourceSource.h"
 #include "platform/AtomicWriter.h"
+#include "platform/HeldFolders.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
 #include "sdk/LmMessage.h"
@@ -131,6 +132,11 @@ host::Status HostSession::Start(const HostOptions& options) {
                                          " has characters that the host's code page cannot hold");
   }
 
+  // The style's files are read and copied only as real files: a link in a style is refused.
+  if (!platform::HoldFolder(options.styleRoot.string(), platform::HeldKind::kStyle)) {
+    return host::Status::IoError("open the style folder", options.styleRoot.string(), errno);
+  }
+
   host_ = std::make_unique<host::Host>();
   host_->MakeCurrent();
   host::HostSettings& settings = host_->Settings();
@@ -234,7 +240,10 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   progress_.Clear();
   platform::WriteFailure failure;
   if (platform::TakeWriteFailure(&failure)) {
-    outcome.writeFailure = host::Status::IoError(failure.operation, failure.path, failure.error);
+    outcome.writeFailure =
+        failure.message.empty()
+            ? host::Status::IoError(failure.operation, failure.path, failure.error)
+            : host::Status::Error(kLmErrIO, failure.message);
   }
   for (std::string& path : platform::TakeUnchangedFiles()) {
     outcome.unchangedFiles.emplace_back(std::move(path));

@@ -2,12 +2,11 @@
 // without metadata, replacing the file at the path only once the new one is complete. Fails when
 // the folder is missing or not writable, or when the source turns out damaged while decoding;
 // the document and any file at the path are then left as they were.
-#include <sys/stat.h>
-
 #include "base/FileContents.h"
 #include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "image/VipsSupport.h"
+#include "platform/HeldFolders.h"
 
 namespace host::image {
 
@@ -56,9 +55,8 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 Status Document::CheckSaveFolder(const std::string& path) const {
-  const std::string folder = FolderOf(path);
-  struct stat info;
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  // Through the held output folders, as the save itself goes.
+  if (!platform::IsFolder(FolderOf(path))) {
     return Status::Error(kLmErrFileNotFound,
                          "could not save " + path + ": the folder does not exist");
   }

@@ -188,9 +188,14 @@ TEST_F(BrokenStyleTest, TemplatesThatAreNoFilesEndInSecondsWithTheFallback) {
         RunVitrine({"build", source.string(), gallery.string(), "--styles", styles.string(),
                     "--style", "替身", "--yes", "--config", config.string()},
                    configHome, kRefusesQuickly);
-    // The alert of a template too large is an error: the gallery is written, the status says
-    // the style failed.
-    ASSERT_EQ(c.stand == kTooLarge ? 1 : 0, result.status) << shown << "\n" << result.Describe();
+    // The alert of a template too large is an error, and a link in a style is refused by name:
+    // the gallery is written, the status says the style failed.
+    const bool isLink = c.stand == kZero || c.stand == kRandom || c.stand == kFifo;
+    ASSERT_EQ(c.stand == kTooLarge || isLink ? 1 : 0, result.status) << shown << "\n"
+                                                                     << result.Describe();
+    EXPECT_EQ(isLink, Has(result.err, "the style's file " + file.string() + " is a symbolic link"))
+        << shown << "\n"
+        << result.Describe();
     // A required template gives the question and the built-in pages; a frame set page that is
     // no file makes an ordinary style.
     const bool isFrameSet = std::string(c.file) == "FrameSet.htm";

@@ -1,0 +1,155 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicWriter.h"
+#include "platform/HeldFolders.h"
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A gallery folder "dest" with an "images" folder, and a victim folder "outside" beside it
+// that nothing may touch. Paths handed to the platform are ANSI, which is UTF-8 here.
+class HeldFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vitrine-held-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    root_ = pattern;
+    fs::create_directories(Dest("images"));
+    fs::create_directories(root_ + "/outside");
+    Write(root_ + "/outside/a.jpg", "victim");
+    platform::TakeWriteFailure(nullptr);
+  }
+  void TearDown() override {
+    platform::SetCommitListener({});
+    platform::ReleaseHeldFolders();
+    platform::TakeWriteFailure(nullptr);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  std::string Dest(const std::string& relative = "") const {
+    return root_ + "/dest" + (relative.empty() ? "" : "/" + relative);
+  }
+  // Swaps dest/images for a link to the victim folder, as a rename would between two calls.
+  void SwapImagesForLink() const {
+    fs::rename(Dest("images"), root_ + "/moved-images");
+    fs::create_directory_symlink(root_ + "/outside", Dest("images"));
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static bool WritePage(const std::string& path, const std::string& bytes) {
+    std::FILE* file = platform::OpenFile(path.c_str(), "w");
+    if (file == nullptr) return false;
+    std::fputs(bytes.c_str(), file);
+    return platform::CloseFile(file) == 0;
+  }
+
+  std::string root_;
+};
+
+TEST_F(HeldFoldersTest, AFolderSwappedForALinkLeadsNoOperationOutside) {
+  ASSERT_TRUE(platform::HoldFolder(Dest(), platform::HeldKind::kDestination));
+  ASSERT_TRUE(WritePage(Dest("images/a.jpg"), "first")) << "held at its first use";
+  SwapImagesForLink();
+
+  // Every kind of operation under the destination is refused, and none reaches the victim.
+  EXPECT_FALSE(WritePage(Dest("images/a.jpg"), "through the link"));
+  EXPECT_FALSE(platform::WriteFileAtomically(Dest("images/b.jpg"), "saved"));
+  EXPECT_FALSE(platform::RemoveFile(Dest("images/a.jpg").c_str()));
+  EXPECT_FALSE(platform::CopyFileReplacing((root_ + "/outside/a.jpg").c_str(),
+                                           Dest("images/c.jpg").c_str()));
+  EXPECT_FALSE(WritePage(Dest("index.htm"), "after")) << "the whole destination stops";
+  EXPECT_EQ("victim", Read(root_ + "/outside/a.jpg"));
+  EXPECT_EQ((std::vector<fs::path>{root_ + "/outside/a.jpg"}),
+            std::vector<fs::path>(fs::directory_iterator(root_ + "/outside"), {}));
+  EXPECT_EQ("first", Read(root_ + "/moved-images/a.jpg")) << "the held folder kept its file";
+
+  platform::WriteFailure failure;
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_NE(std::string::npos,
+            failure.message.find("the folder " + Dest("images") + " was replaced"))
+      << failure.message;
+}
+
+TEST_F(HeldFoldersTest, ALinkInPlaceOfAFolderBeforeItsFirstUseIsRefused) {
+  ASSERT_TRUE(platform::HoldFolder(Dest(), platform::HeldKind::kDestination));
+  fs::create_directory_symlink(root_ + "/outside", Dest("pages"));
+  EXPECT_FALSE(WritePage(Dest("pages/a.htm"), "page"));
+  EXPECT_FALSE(fs::exists(root_ + "/outside/a.htm"));
+  platform::WriteFailure failure;
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_NE(std::string::npos, failure.message.find(Dest("pages") + " is a symbolic link"));
+}
+
+TEST_F(HeldFoldersTest, TheDestinationItselfReplacedStopsTheRun) {
+  ASSERT_TRUE(platform::HoldFolder(Dest(), platform::HeldKind::kDestination));
+  fs::rename(Dest(), root_ + "/moved-dest");
+  fs::create_directory_symlink(root_ + "/outside", Dest());
+  EXPECT_FALSE(WritePage(Dest("a.jpg"), "through the link"));
+  EXPECT_EQ("victim", Read(root_ + "/outside/a.jpg"));
+}
+
+TEST_F(HeldFoldersTest, ALinkInAStyleIsRefusedByName) {
+  const std::string style = root_ + "/styles/plain";
+  fs::create_directories(style + "/images");
+  Write(style + "/images/arrow.gif", "GIF");
+  Write(style + "/Index.htm", "<html>");
+  fs::create_symlink(root_ + "/outside/a.jpg", style + "/images/key.gif");
+  fs::create_symlink(root_ + "/outside/a.jpg", style + "/Page.htm");
+  ASSERT_TRUE(platform::HoldFolder(root_ + "/styles", platform::HeldKind::kStyle));
+
+  std::string bytes;
+  EXPECT_EQ(platform::ReadResult::kRead,
+            platform::ReadRegularFile((style + "/Index.htm").c_str(), 1024, &bytes));
+  EXPECT_TRUE(platform::CopyFileReplacing((style + "/images/arrow.gif").c_str(),
+                                          Dest("images/arrow.gif").c_str()));
+  EXPECT_NE(platform::ReadResult::kRead,
+            platform::ReadRegularFile((style + "/Page.htm").c_str(), 1024, &bytes));
+  EXPECT_FALSE(platform::CopyFileReplacing((style + "/images/key.gif").c_str(),
+                                           Dest("images/key.gif").c_str()));
+  EXPECT_FALSE(fs::exists(Dest("images/key.gif")));
+  platform::WriteFailure failure;
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_NE(std::string::npos,
+            failure.message.find("the style's file " + style + "/Page.htm is a symbolic link"))
+      << failure.message;
+}
+
+TEST_F(HeldFoldersTest, EachCommitIsReportedAsItWasWritten) {
+  std::vector<platform::CommittedFile> reports;
+  platform::SetCommitListener(
+      [&reports](const platform::CommittedFile& file) { reports.push_back(file); });
+  ASSERT_TRUE(platform::HoldFolder(Dest(), platform::HeldKind::kDestination));
+  ASSERT_TRUE(WritePage(Dest("index.htm"), "one"));
+  ASSERT_TRUE(WritePage(Dest("index.htm"), "one"));  // the same bytes: left as it is
+  ASSERT_TRUE(platform::WriteFileAtomically(Dest("images/a.jpg"), "jpeg"));
+  Write(Dest("notes.txt"), "the user's");  // written by no writer of ours
+
+  ASSERT_EQ(3u, reports.size());
+  EXPECT_EQ(Dest("index.htm"), reports[0].path);
+  EXPECT_FALSE(reports[0].unchanged);
+  EXPECT_TRUE(reports[1].unchanged);
+  EXPECT_EQ(reports[0].modified, reports[1].modified);
+  EXPECT_EQ(Dest("images/a.jpg"), reports[2].path);
+  EXPECT_EQ(4u, reports[2].size);
+}
+
+}  // namespace
