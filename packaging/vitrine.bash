@@ -6,7 +6,7 @@ _vitrine() {
   local commands="build dialog play styles about demo"
   local host="--styles --config --open --yes --no --quiet --pixel-limit --jobs --code-page --wait
     --help"
-  local gallery="--defaults --keep-removed --albums --no-albums --style --site-name --photographer --date --banner-font --banner-font-size
+  local gallery="--defaults --plugin-defaults --enlarge --keep-removed --albums --no-albums --style --site-name --photographer --date --banner-font --banner-font-size
     --no-subfolders --image-border --no-resize --image-size --image-percent --quality
     --no-filename-caption --info-caption --caption-font --caption-font-size --thumb-size
     --columns --rows --thumb-border --background --banner-color --text-color --link-color

@@ -34,15 +34,31 @@ std::string SelectionsText(const ImageSelections& current) {
   std::string text =
       std::to_string(current.thumbnailDimension) + " " + (current.resizeImages ? "1 " : "0 ") +
       std::to_string(current.resizeDimension) + " " + std::to_string(current.jpegQuality) + " ";
-  if (current.percentMode) text += "1 " + std::to_string(current.resizePercent) + " ";
+  const bool hasMore = current.imageCopies || current.thumbnailCopies || current.noEnlarge;
+  if (current.percentMode) {
+    text += "1 " + std::to_string(current.resizePercent) + " ";
+  } else if (hasMore) {
+    text += "0 0 ";
+  }
+  if (hasMore) {
+    text += std::string(current.imageCopies ? "1 " : "0 ") +
+            (current.thumbnailCopies ? "1 " : "0 ") + (current.noEnlarge ? "1 " : "0 ");
+  }
   return text;
+}
+
+bool CopiesRecorded(const RecordedSelections& recorded, int kind) {
+  return recorded.isPresent && recorded.values[BaseKindOf(kind) == kImageOutput ? 6 : 7] == 1;
 }
 
 bool SelectionsMatch(const RecordedSelections& recorded, const ImageSelections& current,
                      OutputKind kind) {
   if (!recorded.isPresent) return false;
   const int* values = recorded.values;
-  if (kind == kThumbnailOutput) return values[0] == current.thumbnailDimension;
+  // A file without the later values records photos that were enlarged.
+  if ((values[8] == 1) != current.noEnlarge) return false;
+  if (kind != BaseKindOf(kind) && !CopiesRecorded(recorded, kind)) return false;
+  if (BaseKindOf(kind) == kThumbnailOutput) return values[0] == current.thumbnailDimension;
   // Percent mode is recorded as a 1 and the percentage after the four values.
   return values[1] == (current.resizeImages ? 1 : 0) && values[2] == current.resizeDimension &&
          values[3] == current.jpegQuality && (values[4] == 1) == current.percentMode &&
@@ -56,8 +72,15 @@ std::string WorkingSelectionsText(const RecordedSelections& recorded,
   if (thumbnails && images) return "";
   // The kinds that match hold current's values; a value of -1 ends what a reader parses.
   std::string text = thumbnails ? std::to_string(current.thumbnailDimension) + " " : "-1 ";
-  if (!images) return text + "-1 ";
   const std::string all = SelectionsText(current);
+  if (!images) {
+    if (!thumbnails) return text + "-1 ";
+    // The values after the image's keep the thumbnails matching (photos not enlarged).
+    size_t rest = 0;
+    for (int i = 0; i < 4 && rest != std::string::npos; ++i) rest = all.find(' ', rest + (i > 0));
+    const std::string tail = rest == std::string::npos ? "" : all.substr(rest + 1);
+    return text + "-1 -1 -1 " + tail;
+  }
   return text + all.substr(all.find(' ') + 1);
 }
 

@@ -18,8 +18,23 @@
 
 namespace platform {
 
-// The two kinds of output of an image.
-enum OutputKind { kImageOutput = 0, kThumbnailOutput = 1 };
+// The kinds of output of an image: the two of every gallery, and the larger copies that a style
+// may ask for, each in a folder of its own. A copy goes with its image or thumbnail: it is
+// stale whenever that would be, and also when the settings file does not note that copies of
+// its kind were made.
+enum OutputKind {
+  kImageOutput = 0,
+  kThumbnailOutput = 1,
+  kImageCopyOutput = 2,           // the image at up to twice its size
+  kThumbnailCopyOutput = 3,       // the thumbnail at up to twice its size
+  kThumbnailLargeCopyOutput = 4,  // the thumbnail at up to three times its size
+  kOutputKindCount
+};
+
+// The kind a copy goes with (the kind itself for an image or thumbnail).
+inline OutputKind BaseKindOf(int kind) {
+  return kind == kImageOutput || kind == kImageCopyOutput ? kImageOutput : kThumbnailOutput;
+}
 
 // The settings that shape the outputs, as the settings file records them.
 struct ImageSelections {
@@ -29,11 +44,15 @@ struct ImageSelections {
   int jpegQuality = 0;
   bool percentMode = false;  // images resized by resizePercent
   int resizePercent = 0;
+  bool noEnlarge = false;  // photos smaller than the asked size keep their own size
+  // The copies this build makes; recorded, never compared (a copy's kind asks the file).
+  bool imageCopies = false;
+  bool thumbnailCopies = false;
 };
 
 // The values of a settings file as a build found them when it started.
 struct RecordedSelections {
-  static constexpr int kValueCount = 6;
+  static constexpr int kValueCount = 9;
   bool isPresent = false;        // the file was there and could be read
   int values[kValueCount] = {};  // -1 from the first value that does not parse
 };
@@ -45,10 +64,16 @@ inline constexpr size_t kSelectionsReadLimit = 80;
 VITRINE_PLATFORM_API RecordedSelections ParseSelections(const char* text, size_t size);
 
 // "thumbnailDimension resizeImages resizeDimension jpegQuality " (each "%d "), followed in
-// percent mode by "1 resizePercent ". A reader of the first four values is unaffected.
+// percent mode by "1 resizePercent ". When copies are made or photos are not enlarged, the
+// percent values ("0 0 " outside percent mode) are followed by "imageCopies thumbnailCopies
+// noEnlarge ", each 1 or 0. A reader of the first four values is unaffected.
 VITRINE_PLATFORM_API std::string SelectionsText(const ImageSelections& current);
 
-// True when the recorded values for outputs of kind equal current's.
+// Whether the file notes that copies of kind's kind (images or thumbnails) were made.
+VITRINE_PLATFORM_API bool CopiesRecorded(const RecordedSelections& recorded, int kind);
+
+// True when the recorded values for outputs of kind equal current's; for a copy, also when the
+// file notes that copies of its kind were made.
 VITRINE_PLATFORM_API bool SelectionsMatch(const RecordedSelections& recorded,
                                           const ImageSelections& current, OutputKind kind);
 

@@ -43,6 +43,8 @@
 #define kLmKeyResizeImages LM_FOURCC('R', 's', 'I', 'm')
 #define kLmKeyImagePercent LM_FOURCC('S', 'p', 'c', 't')
 #define kLmKeyImageSize LM_FOURCC('I', 'm', 'D', 'm')
+// Photos smaller than the asked size keep their own size (boolean); not in the dictionary.
+#define kLmKeyNoEnlarge LM_FOURCC('N', 'E', 'n', 'l')
 #define kLmKeyImageQuality LM_FOURCC('Q', 'E', 'd', 't')
 #define kLmKeyFilenameCaption LM_FOURCC('I', 'n', 'd', 'N')
 #define kLmKeyThumbnailSize LM_FOURCC('T', 'h', 'S', 'z')

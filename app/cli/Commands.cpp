@@ -233,10 +233,11 @@ struct BuildRequest {
   std::string destination;
   GalleryOptions gallery;
   std::string record;
-  bool useDefaults = false;  // start from the plug-in's defaults, not the gallery's last build
-  bool keepRemoved = false;  // keep the files that belong to no photo of this build
-  bool albums = false;       // every folder of the source becomes an album
-  bool noAlbums = false;     // one gallery, also when the last build made albums
+  bool useDefaults = false;  // start from the command's defaults, not the gallery's last build
+  bool usePluginDefaults = false;  // start from the plug-in's own defaults
+  bool keepRemoved = false;        // keep the files that belong to no photo of this build
+  bool albums = false;             // every folder of the source becomes an album
+  bool noAlbums = false;           // one gallery, also when the last build made albums
   // One album of an album build: the settings and the album's place come from this action, and
   // what the run came to goes into the report file; the album build does the rest.
   std::string albumRun;
@@ -374,7 +375,10 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   context.sourceFolder = ansiSource;
   context.destinationFolder = ansiDestination;
   context.defaultSiteName = session.ModuleString(kSiteNameString).value_or("");
-  if (remembered && !request.useDefaults) context.remembered = &*remembered;
+  const bool startsAnew = request.useDefaults || request.usePluginDefaults;
+  if (remembered && !startsAnew) context.remembered = &*remembered;
+  context.start =
+      request.usePluginDefaults ? StartingSettings::kPlugin : StartingSettings::kCommand;
   host::Descriptor descriptor;
   if (host::Status made = MakeActionDescriptor(gallery, context, &descriptor); !made.IsOk()) {
     return UsageError(command, made.Message());
@@ -499,9 +503,18 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
                std::to_string(t.exported) + " exported, " + std::to_string(t.failed) + " failed";
     for (const std::string& failure : albums.failures) Error(failure);
   }
-  summary += context.remembered    ? ", settings of the last build"
-             : request.useDefaults ? ", the plug-in's default settings (--defaults)"
-                                   : ", the plug-in's default settings";
+  const char* given = request.usePluginDefaults ? " (--plugin-defaults)"
+                      : request.useDefaults     ? " (--defaults)"
+                                                : "";
+  if (context.remembered) {
+    summary += ", settings of the last build";
+  } else if (context.start == StartingSettings::kPlugin) {
+    summary += std::string(", the plug-in's default settings") + given;
+  } else {
+    summary += ", the command's default settings" + std::string(given) + " (" +
+               std::to_string(CommandDefaults::kImageSize) + " px images, " +
+               std::to_string(CommandDefaults::kThumbnailSize) + " px thumbnails)";
+  }
   if (AnyGiven(GalleryOptionTable(), gallery)) summary += ", with the options given";
   status = Report(outcome, flags.quiet, summary);
   if (status == kExitOk && !albums.failures.empty()) status = kExitFailed;
@@ -519,7 +532,7 @@ int RunDemo(const std::string& folderArg, const HostFlags& flags) {
   BuildRequest demo;
   demo.source = photos;
   demo.destination = folder / "gallery";
-  // The sample gallery always shows the plug-in's own settings.
+  // The sample gallery always shows the command's own settings for a new gallery.
   demo.useDefaults = true;
   return BuildGallery("demo", demo, flags);
 }
@@ -703,9 +716,17 @@ int RunCommandLine(int argc, char** argv) {
       ->add_option("--record", build.record,
                    "Save the settings of the run as an action to play later")
       ->type_name("ACTION");
-  buildCommand->add_flag("--defaults", build.useDefaults,
-                         "Start from the plug-in's default settings, not from those of the "
-                         "gallery's last build");
+  buildCommand
+      ->add_flag("--defaults", build.useDefaults,
+                 "Start from the command's defaults for a new gallery (" +
+                     std::to_string(CommandDefaults::kImageSize) + " px images, " +
+                     std::to_string(CommandDefaults::kThumbnailSize) +
+                     " px thumbnails with their copies for sharp screens, photos not "
+                     "enlarged), not from the settings of the gallery's last build")
+      ->excludes(buildCommand->add_flag(
+          "--plugin-defaults", build.usePluginDefaults,
+          "Start from the plug-in's own defaults (350 px images, 75 px thumbnails, quality 5, "
+          "small photos enlarged), as the dialog and a played action know them"));
   buildCommand
       ->add_flag("--albums", build.albums,
                  "Make every folder of photos or albums under SOURCE an album of its own at the "

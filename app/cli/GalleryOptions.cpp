@@ -117,10 +117,11 @@ std::span<const OptionRow<GalleryOptions>> Table() {
        .group = "Gallery images"},
       {.flag = "--image-size",
        .field = &O::imageSize,
-       .help = "Pixels of an image's longer side",
+       .help = "Pixels of an image's longer side; a new gallery starts at " +
+               std::to_string(CommandDefaults::kImageSize) + ", the plug-in's settings at " +
+               std::to_string(kDefaultImageSize),
        .valueName = "PX",
        .range = kImageSizeRange,
-       .defaultValue = kDefaultImageSize,
        .excludes = {"--image-percent"},
        .group = "Gallery images"},
       {.flag = "--image-percent",
@@ -131,9 +132,15 @@ std::span<const OptionRow<GalleryOptions>> Table() {
        .group = "Gallery images"},
       {.flag = "--quality",
        .field = &O::quality,
-       .help = "JPEG quality of the images",
+       .help = "JPEG quality of the images; a new gallery starts at " +
+               std::to_string(CommandDefaults::kQuality) + ", the plug-in's settings at " +
+               std::to_string(kDefaultQuality),
        .range = kQualityRange,
-       .defaultValue = kDefaultQuality,
+       .group = "Gallery images"},
+      {.flag = "--enlarge",
+       .field = &O::enlarge,
+       .help = "Enlarge photos smaller than the asked size to it, as the plug-in's own settings "
+               "do (a new gallery keeps them at their own size)",
        .group = "Gallery images"},
       {.flag = "--no-filename-caption",
        .field = &O::noFilenameCaption,
@@ -158,9 +165,10 @@ std::span<const OptionRow<GalleryOptions>> Table() {
       // Each size travels as pixels, so the default is told in words rather than as a value.
       {.flag = "--thumb-size",
        .field = &O::thumbSize,
-       .help = "small (50), medium (75, the default), large (100) or pixels (" +
+       .help = "small (50), medium (75, the plug-in's default), large (100) or pixels (" +
                std::to_string(kThumbSizeRange.minimum) + "-" +
-               std::to_string(kThumbSizeRange.maximum) + ")",
+               std::to_string(kThumbSizeRange.maximum) +
+               "; a new gallery: " + std::to_string(CommandDefaults::kThumbnailSize) + ")",
        .valueName = "SIZE",
        .check = ThumbSizeCheck,
        .group = "Thumbnails"},
@@ -342,6 +350,7 @@ host::Descriptor LaidOver(const host::Descriptor& remembered, const host::Descri
       {kLmKeyImagePercent, o.imagePercent.has_value()},
       {kLmKeyImageSize, o.imageSize.has_value()},
       {kLmKeyImageQuality, o.quality.has_value()},
+      {kLmKeyNoEnlarge, o.enlarge},
       {kLmKeyFilenameCaption, o.noFilenameCaption},
       {kLmKeyFileInfoCaption, o.infoCaption},
       {kLmKeyCaptionFont, o.captionFont.has_value()},
@@ -422,6 +431,12 @@ host::Status MakeActionDescriptor(const GalleryOptions& options, const ActionCon
     colors[i] = *color;
   }
 
+  // Unset options take the settings the gallery starts from; a remembered key wins over both.
+  const bool fromCommand = context.start == StartingSettings::kCommand;
+  const int imageSize = fromCommand ? CommandDefaults::kImageSize : kDefaultImageSize;
+  const int quality = fromCommand ? CommandDefaults::kQuality : kDefaultQuality;
+  if (fromCommand && !thumbPixels) thumbPixels = CommandDefaults::kThumbnailSize;
+
   // The keys in the order in which the module writes them.
   host::Descriptor d;
   if (options.style) d.PutText(kLmKeyStyleName, texts[0].ansi);
@@ -441,8 +456,14 @@ host::Status MakeActionDescriptor(const GalleryOptions& options, const ActionCon
   d.PutBoolean(kLmKeyResizeImages, options.noResize ? false : kDefaultResize);
   // The module takes "Spct" before "ImDm" and then skips "ImDm".
   if (options.imagePercent) d.PutInteger(kLmKeyImagePercent, *options.imagePercent);
-  d.PutInteger(kLmKeyImageSize, options.imageSize.value_or(kDefaultImageSize));
-  d.PutInteger(kLmKeyImageQuality, options.quality.value_or(kDefaultQuality));
+  d.PutInteger(kLmKeyImageSize, options.imageSize.value_or(imageSize));
+  // Without the key the module enlarges, as it always did; a gallery built before keeps that.
+  if (options.enlarge) {
+    d.PutBoolean(kLmKeyNoEnlarge, false);
+  } else if (fromCommand && !context.remembered) {
+    d.PutBoolean(kLmKeyNoEnlarge, true);
+  }
+  d.PutInteger(kLmKeyImageQuality, options.quality.value_or(quality));
   d.PutBoolean(kLmKeyFilenameCaption, options.noFilenameCaption ? false : kDefaultFilenameCaption);
   if (options.infoCaption) d.PutBoolean(kLmKeyFileInfoCaption, true);
   if (options.captionFont) {

@@ -36,6 +36,7 @@ struct GalleryOptions {
   std::optional<int> imageSize;     // pixels of the longer side
   std::optional<int> imagePercent;  // scale in percent; excludes imageSize
   std::optional<int> quality;
+  bool enlarge = false;  // photos smaller than the asked size are enlarged to it
 
   // ---- Thumbnails and index pages
   bool noFilenameCaption = false;
@@ -72,6 +73,21 @@ std::optional<std::string> NormalizeColor(const std::string& text);
 host::Status ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
                         std::string* ansi);
 
+// The settings a gallery starts from when no earlier build of it is laid under the options.
+enum class StartingSettings {
+  kCommand,  // the command's own, for today's screens (CommandDefaults)
+  kPlugin,   // the plug-in's settings record, as the dialog and a played action know them
+};
+
+// The command's own defaults for a new gallery, chosen by measurement (bench/RESULTS.md):
+// images whose longer side fills a large screen's window, thumbnails that fill a phone's
+// column of two, a quality that keeps such images small, and photos never enlarged.
+struct CommandDefaults {
+  static constexpr int kImageSize = 1600;
+  static constexpr int kThumbnailSize = 200;
+  static constexpr int kQuality = 7;
+};
+
 // What the descriptor needs besides the options: the folders as the module sees them (ANSI,
 // absolute, ending with the separator), the site name the settings record starts with (the
 // module's own title, ANSI), and what the options are laid over.
@@ -82,6 +98,8 @@ struct ActionContext {
   // The settings the gallery's last build handed back: each option given replaces its keys,
   // and every other key keeps its remembered value. Null: the options over the defaults.
   const host::Descriptor* remembered = nullptr;
+  // What the options are laid over when nothing is remembered.
+  StartingSettings start = StartingSettings::kCommand;
 };
 
 // Builds the action descriptor. A status naming the bad option when a value is out of range or

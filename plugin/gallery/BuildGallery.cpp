@@ -1,7 +1,10 @@
 #include "gallery/BuildGallery.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -10,12 +13,14 @@
 
 #include "gallery/ImageExport.h"
 #include "gallery/ImageGrids.h"
+#include "gallery/JpegHeader.h"
 #include "gallery/SourceList.h"
 #include "gallery/UpToDate.h"
 #include "hostlink/HostLink.h"
 #include "hostlink/Strings.h"
 #include "pages/ArrowImages.h"
 #include "pages/DefaultHtmlGenerator.h"
+#include "pages/OutputSizes.h"
 #include "pages/PageShared.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"
 #include "platform/Platform.h"
@@ -85,10 +90,15 @@ const StringRef* FolderProblem(const GallerySettings& s) {
   if (destination.compare(0, source.size(), source) == 0) {
     return &strings::kDestinationInsideSource;
   }
+  std::vector<std::string> outputs = {kImageCopiesFolder, kThumbnailCopiesFolder,
+                                      kThumbnailLargeCopiesFolder};
   for (const StringRef& sub :
        {strings::kImagesFolder, strings::kPagesFolder, strings::kThumbnailsFolder}) {
     char name[kStringBufferSize] = {};
     GetIndexedString(sub, name);
+    outputs.push_back(name);
+  }
+  for (const std::string& name : outputs) {
     const std::string output = destination + name + platform::kSeparator;
     if (platform::CompareTextIgnoringCase(source.c_str(), output.c_str()) == 0) {
       return &strings::kSameFolders;
@@ -123,8 +133,34 @@ class CAlias {
   LmHandle handle = nullptr;
 };
 
+const char* CopyFolderName(int kind) {
+  switch (kind) {
+    case kImageCopyOutput:
+      return kImageCopiesFolder;
+    case kThumbnailCopyOutput:
+      return kThumbnailCopiesFolder;
+    default:
+      return kThumbnailLargeCopiesFolder;
+  }
+}
+
 // What the build does with one listed file.
 enum class FileOutcome { kKept, kNotOpened };
+
+// The whole pixels the host makes of a size asked for (it rounds, and never to no pixels).
+PixelSize PixelsOf(double width, double height) {
+  return PixelSize{std::max(1, static_cast<int32_t>(std::lround(width))),
+                   std::max(1, static_cast<int32_t>(std::lround(height)))};
+}
+
+// One output of a photo as the build asks the host for it.
+struct PlannedOutput {
+  double width = 0;
+  double height = 0;
+  bool resize = true;   // false: saved at the document's size as it stands (no resize)
+  bool isMade = false;  // a copy is made only when it has more pixels than what it copies
+  PixelSize Pixels() const { return PixelsOf(width, height); }
+};
 
 class CBuildRun {
  public:
@@ -134,7 +170,16 @@ class CBuildRun {
  private:
   int16_t ProcessFile(uint32_t index, FileOutcome* outcome);
   int16_t ExportDocument(LmHandle source, const std::string& name, int32_t rotation,
-                         bool imageNeeded, bool thumbnailNeeded, FileOutcome* outcome);
+                         const std::array<bool, kOutputKindCount>& needed, FileOutcome* outcome);
+  // The outputs of a photo of width x height pixels, by kind.
+  std::array<PlannedOutput, kOutputKindCount> PlanOutputs(int32_t width, int32_t height) const;
+  // The sizes of the outputs of a photo that is not made again, from their files.
+  OutputSizes SizesFromFiles(const std::string& name) const;
+  // Whether a copy of kind that is missing could be made at all, from the sizes of the outputs
+  // it copies (photos that are not enlarged show there whether they have more pixels).
+  bool CopyCanBeMade(int kind, const std::string& name) const;
+  bool IsWanted(int kind) const;
+  std::string OutputFolderPath(int kind) const;
   int16_t SaveOutput(const std::string& path, int32_t quality, const std::string& name,
                      std::set<std::string>* made);
   void DeleteStaleOutputsOfUnopenedFiles();
@@ -145,18 +190,19 @@ class CBuildRun {
   // agrees, the built-in generator; then the settings file.
   int16_t WritePages(int32_t count);
 
-  // The stale outputs of a file that could not be opened.
+  // The stale outputs of a file that could not be opened, by kind.
   struct StaleOutputs {
     std::string name;
-    bool image = false;
-    bool thumbnail = false;
+    std::array<bool, kOutputKindCount> kinds{};
   };
 
   const GallerySettings& s;
   CDefaultHTMLGenerator builtIn;
   CSimpleTemplateHTMLGenerator styled;
-  char imagesFolder[kOutputFolderSize] = {};
-  char thumbnailsFolder[kOutputFolderSize] = {};
+  // By output kind; a copy's folder is made only when the style asks for its copies.
+  char folders[kOutputKindCount][kOutputFolderSize] = {};
+  char* const imagesFolder = folders[kImageOutput];
+  char* const thumbnailsFolder = folders[kThumbnailOutput];
   char extension[kStringBufferSize] = {};
   CListing listing;
   uint32_t listed = 0;
@@ -168,10 +214,14 @@ class CBuildRun {
   RecordedSelections recorded;
   CUpToDateTest upToDate{recorded};
   bool hasSavedOutput = false;
+  // What the style's templates ask for, the copies that this makes, and the sizes the pages
+  // are given.
+  StyleTokenUse tokenUse;
+  OutputCopies copies;
+  OutputSizeTable sizes;
   // Output names this run made or found up to date, by kind; a file of the same name that
   // cannot be opened leaves them alone.
-  std::set<std::string> claimedImages;
-  std::set<std::string> claimedThumbnails;
+  std::array<std::set<std::string>, kOutputKindCount> claimed;
   std::vector<StaleOutputs> unopenedStale;
 };
 
@@ -212,6 +262,17 @@ int16_t CBuildRun::Run() {
   result = grids.Allocate(gridRows * s.columns);
   if (result != 0) return result;
   if (listed == 0) return WritePages(0);
+
+  // A style that asks for larger copies gets them, in folders of their own; the built-in pages
+  // and a style that does not ask leave every output as it was.
+  if (!s.noStyles) tokenUse = CSimpleTemplateHTMLGenerator::ReadStyleTokenUse();
+  copies.images = tokenUse.imageSrcset && s.resizeImages;
+  copies.thumbnails = tokenUse.thumbnailSrcset;
+  for (int kind = kImageCopyOutput; kind < kOutputKindCount; ++kind) {
+    if (!IsWanted(kind)) continue;
+    result = MakeOutputFolder(s.destinationFolder, CopyFolderName(kind), folders[kind]);
+    if (result != 0) return result;
+  }
 
   recorded = ReadRecordedSelections();
   upToDate = CUpToDateTest(recorded);
@@ -254,16 +315,32 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   std::string fileExtension;
   SplitImageName(path, &name, &fileExtension);
   const int32_t rotation = RotationOfExtension(fileExtension);
-  const bool imageNeeded = upToDate.IsStale(imagesFolder, name.c_str(), kImageOutput);
-  const bool thumbnailNeeded = upToDate.IsStale(thumbnailsFolder, name.c_str(), kThumbnailOutput);
-  if (!imageNeeded) claimedImages.insert(name);
-  if (!thumbnailNeeded) claimedThumbnails.insert(name);
+  std::array<bool, kOutputKindCount> needed{};
+  bool anyNeeded = false;
+  for (int kind = 0; kind < kOutputKindCount; ++kind) {
+    if (!IsWanted(kind)) {
+      // Copies that an earlier build made for another style go: no page names them now.
+      if (CopiesRecorded(recorded, kind))
+        DeleteOutput(OutputFolderPath(kind).c_str(), name.c_str());
+      continue;
+    }
+    needed[kind] = upToDate.IsStale(folders[kind], name.c_str(), kind);
+    // A copy that a small photo cannot have is not missing.
+    if (needed[kind] && kind != BaseKindOf(kind) && !needed[BaseKindOf(kind)] &&
+        !CopyCanBeMade(kind, name)) {
+      needed[kind] = false;
+    }
+    if (!needed[kind]) claimed[kind].insert(name);
+    anyNeeded = anyNeeded || needed[kind];
+  }
   const int32_t cell = CellIndex(row, s.columns, column);
   // A file that failed before left its texts in this cell; they are not this file's.
   CImageGrids::Store(grids.infos, cell, nullptr);
 
-  if (!imageNeeded && !thumbnailNeeded) {
+  if (!anyNeeded) {
     if (!CImageGrids::Store(grids.names, cell, name.c_str())) return kLmErrOutOfMemory;
+    // Its pages still give the sizes of its outputs, which their files hold.
+    if (tokenUse.Any()) sizes[name] = SizesFromFiles(name);
     // Up to date: open it only to read its caption.
     if (!s.fileInfoCaption) return 0;
   }
@@ -279,14 +356,13 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
   if (opened == kLmErrUserCanceled) return kLmErrUserCanceled;
   if (opened != 0) {
     // Its stale outputs go at the end of the file loop, unless a namesake claimed them.
-    if (imageNeeded || thumbnailNeeded) {
-      unopenedStale.push_back({name, imageNeeded, thumbnailNeeded});
-    }
+    if (anyNeeded) unopenedStale.push_back({name, needed});
     *outcome = FileOutcome::kNotOpened;
     return 0;
   }
-  if (imageNeeded) DeleteOutput(imagesFolder, name.c_str());
-  if (thumbnailNeeded) DeleteOutput(thumbnailsFolder, name.c_str());
+  for (int kind = 0; kind < kOutputKindCount; ++kind) {
+    if (needed[kind]) DeleteOutput(folders[kind], name.c_str());
+  }
 
   if (s.fileInfoCaption) {
     char caption[kCaptionLimit] = {};
@@ -295,12 +371,13 @@ int16_t CBuildRun::ProcessFile(uint32_t index, FileOutcome* outcome) {
       return kLmErrOutOfMemory;
     }
   }
-  if (!imageNeeded && !thumbnailNeeded) return CloseDocumentWithoutSaving();
-  return ExportDocument(alias.handle, name, rotation, imageNeeded, thumbnailNeeded, outcome);
+  if (!anyNeeded) return CloseDocumentWithoutSaving();
+  return ExportDocument(alias.handle, name, rotation, needed, outcome);
 }
 
 int16_t CBuildRun::ExportDocument(LmHandle source, const std::string& pathName, int32_t rotation,
-                                  bool imageNeeded, bool thumbnailNeeded, FileOutcome* outcome) {
+                                  const std::array<bool, kOutputKindCount>& needed,
+                                  FileOutcome* outcome) {
   const int32_t cell = CellIndex(row, s.columns, column);
   char title[kStringBufferSize] = {};
   int16_t result = GetDocumentTitle(title);
@@ -312,15 +389,15 @@ int16_t CBuildRun::ExportDocument(LmHandle source, const std::string& pathName, 
 
   // A name the file system cannot hold makes no output: the photo counts as a file that could
   // not be opened, and the host hears which, to name it with those.
-  const std::string imagePath = std::string(imagesFolder) + name + extension;
-  const std::string thumbnailPath = std::string(thumbnailsFolder) + name + extension;
-  const std::string* unnamable = imageNeeded && IsNameTooLong(imagePath)           ? &imagePath
-                                 : thumbnailNeeded && IsNameTooLong(thumbnailPath) ? &thumbnailPath
-                                                                                   : nullptr;
-  if (unnamable != nullptr) {
+  std::array<std::string, kOutputKindCount> paths;
+  for (int kind = 0; kind < kOutputKindCount; ++kind) {
+    paths[kind] = std::string(folders[kind]) + name + extension;
+  }
+  for (int kind = 0; kind < kOutputKindCount; ++kind) {
+    if (!needed[kind] || !IsNameTooLong(paths[kind])) continue;
     *outcome = FileOutcome::kNotOpened;
     result = CloseDocumentWithoutSaving();
-    ReportSkippedFile(source, unnamable->c_str());  // result not examined
+    ReportSkippedFile(source, paths[kind].c_str());  // result not examined
     return result;
   }
 
@@ -336,18 +413,18 @@ int16_t CBuildRun::ExportDocument(LmHandle source, const std::string& pathName, 
     *outcome = FileOutcome::kNotOpened;
     return CloseDocumentWithoutSaving();
   }
-
-  // The thumbnail fits a square of D pixels; neither side becomes less than one pixel.
-  const double aspect = static_cast<double>(width) / static_cast<double>(height);
-  const int32_t d = s.thumbnailDimension;
-  int32_t thumbnailWidth = d;
-  int32_t thumbnailHeight = static_cast<int32_t>(d / aspect);
-  if (thumbnailHeight > d) {
-    thumbnailWidth = static_cast<int32_t>(aspect * d);
-    thumbnailHeight = d;
+  const std::array<PlannedOutput, kOutputKindCount> plan = PlanOutputs(width, height);
+  if (tokenUse.Any()) {
+    OutputSizes& made = sizes[name];
+    made = OutputSizes{};
+    made.image = plan[kImageOutput].Pixels();
+    made.thumbnail = plan[kThumbnailOutput].Pixels();
+    if (plan[kImageCopyOutput].isMade) made.imageCopy = plan[kImageCopyOutput].Pixels();
+    for (int i = 0; i < 2; ++i) {
+      const PlannedOutput& copy = plan[kThumbnailCopyOutput + i];
+      if (copy.isMade) made.thumbnailCopies[i] = copy.Pixels();
+    }
   }
-  if (thumbnailWidth < 1) thumbnailWidth = 1;
-  if (thumbnailHeight < 1) thumbnailHeight = 1;
 
   if (depth == 16) {
     result = ConvertToEightBits();
@@ -370,37 +447,155 @@ int16_t CBuildRun::ExportDocument(LmHandle source, const std::string& pathName, 
     if (result != 0) return result;
   }
 
-  if (imageNeeded) {
-    if (s.resizeImages) {
-      double newWidth = 0;
-      double newHeight = 0;
-      if (s.resizeByPercent) {
-        newWidth = static_cast<double>(static_cast<int64_t>(s.resizePercent) * width / 100);
-        newHeight = static_cast<double>(static_cast<int64_t>(s.resizePercent) * height / 100);
-      } else if (width > height) {
-        newWidth = s.resizeDimension;
-        newHeight = s.resizeDimension / aspect;
-      } else {
-        newHeight = s.resizeDimension;
-        newWidth = aspect * s.resizeDimension;
-      }
-      // A very narrow image would otherwise be asked for a side of no pixels.
-      if (newWidth < 1) newWidth = 1;
-      if (newHeight < 1) newHeight = 1;
-      result = ResizeImage(newWidth, newHeight);
+  // The image, then the thumbnail from it. With copies every output is made from a larger
+  // one, so the largest go first; a copy that would be no larger than what it copies is left
+  // out.
+  std::vector<int> order;
+  for (int kind = 0; kind < kOutputKindCount; ++kind) {
+    if (needed[kind] && (kind == BaseKindOf(kind) || plan[kind].isMade)) order.push_back(kind);
+  }
+  const bool hasCopies = copies.Any();
+  if (hasCopies) {
+    std::stable_sort(order.begin(), order.end(), [&plan](int a, int b) {
+      return plan[a].width * plan[a].height > plan[b].width * plan[b].height;
+    });
+  }
+  PixelSize current{width, height};
+  for (const int kind : order) {
+    const PlannedOutput& output = plan[kind];
+    if (output.resize && !(hasCopies && output.Pixels() == current)) {
+      result = ResizeImage(output.width, output.height);
       if (result != 0) return result;
+      current = output.Pixels();
     }
     // Without resizing the dialog offers no quality: such images are saved at 5.
-    result = SaveOutput(imagePath, s.resizeImages ? s.jpegQuality : 5, name, &claimedImages);
-    if (result != 0) return result;
-  }
-  if (thumbnailNeeded) {
-    result = ResizeImage(thumbnailWidth, thumbnailHeight);
-    if (result != 0) return result;
-    result = SaveOutput(thumbnailPath, 5, name, &claimedThumbnails);
+    const int32_t quality = BaseKindOf(kind) == kImageOutput && s.resizeImages ? s.jpegQuality : 5;
+    result = SaveOutput(paths[kind], quality, name, &claimed[kind]);
     if (result != 0) return result;
   }
   return CloseDocumentWithoutSaving();
+}
+
+std::array<PlannedOutput, kOutputKindCount> CBuildRun::PlanOutputs(int32_t width,
+                                                                   int32_t height) const {
+  std::array<PlannedOutput, kOutputKindCount> plan;
+  const double photoWidth = width;
+  const double photoHeight = height;
+  const double aspect = photoWidth / photoHeight;
+  // Photos that are not enlarged keep their own size where the asked one is not smaller.
+  const auto keepsOwnSize = [&](double w, double h) {
+    return s.noEnlarge && w >= photoWidth && h >= photoHeight;
+  };
+
+  PlannedOutput& image = plan[kImageOutput];
+  image = PlannedOutput{photoWidth, photoHeight, false, true};
+  if (s.resizeImages) {
+    double newWidth = 0;
+    double newHeight = 0;
+    if (s.resizeByPercent) {
+      newWidth = static_cast<double>(static_cast<int64_t>(s.resizePercent) * width / 100);
+      newHeight = static_cast<double>(static_cast<int64_t>(s.resizePercent) * height / 100);
+    } else if (width > height) {
+      newWidth = s.resizeDimension;
+      newHeight = s.resizeDimension / aspect;
+    } else {
+      newHeight = s.resizeDimension;
+      newWidth = aspect * s.resizeDimension;
+    }
+    // A very narrow image would otherwise be asked for a side of no pixels.
+    if (newWidth < 1) newWidth = 1;
+    if (newHeight < 1) newHeight = 1;
+    if (!keepsOwnSize(newWidth, newHeight)) image = PlannedOutput{newWidth, newHeight, true, true};
+  }
+
+  // The thumbnail fits a square of D pixels; neither side becomes less than one pixel.
+  const int32_t d = s.thumbnailDimension;
+  int32_t thumbnailWidth = d;
+  int32_t thumbnailHeight = static_cast<int32_t>(d / aspect);
+  if (thumbnailHeight > d) {
+    thumbnailWidth = static_cast<int32_t>(aspect * d);
+    thumbnailHeight = d;
+  }
+  if (thumbnailWidth < 1) thumbnailWidth = 1;
+  if (thumbnailHeight < 1) thumbnailHeight = 1;
+  PlannedOutput& thumbnail = plan[kThumbnailOutput];
+  thumbnail = PlannedOutput{static_cast<double>(thumbnailWidth),
+                            static_cast<double>(thumbnailHeight), true, true};
+  if (keepsOwnSize(thumbnail.width, thumbnail.height)) {
+    thumbnail = PlannedOutput{photoWidth, photoHeight, true, true};
+  }
+
+  // A copy at factor times base, or the photo's own size where it has fewer pixels; made only
+  // when it has more pixels than previous, the next smaller output of its kind.
+  const auto copyOf = [&](const PlannedOutput& base, double factor, const PlannedOutput& previous) {
+    const double limit = std::min(photoWidth / base.width, photoHeight / base.height);
+    PlannedOutput copy =
+        factor >= limit ? PlannedOutput{photoWidth, photoHeight, true, false}
+                        : PlannedOutput{base.width * factor, base.height * factor, true, false};
+    const PixelSize pixels = copy.Pixels();
+    const PixelSize smaller = previous.Pixels();
+    copy.isMade = pixels.width > smaller.width || pixels.height > smaller.height;
+    return copy;
+  };
+  if (copies.images && image.resize) plan[kImageCopyOutput] = copyOf(image, 2, image);
+  if (copies.thumbnails) {
+    plan[kThumbnailCopyOutput] = copyOf(thumbnail, 2, thumbnail);
+    if (plan[kThumbnailCopyOutput].isMade) {
+      plan[kThumbnailLargeCopyOutput] = copyOf(thumbnail, 3, plan[kThumbnailCopyOutput]);
+    }
+  }
+  return plan;
+}
+
+bool CBuildRun::IsWanted(int kind) const {
+  switch (kind) {
+    case kImageCopyOutput:
+      return copies.images;
+    case kThumbnailCopyOutput:
+    case kThumbnailLargeCopyOutput:
+      return copies.thumbnails;
+    default:
+      return true;
+  }
+}
+
+std::string CBuildRun::OutputFolderPath(int kind) const {
+  if (folders[kind][0] != '\0') return folders[kind];
+  return std::string(s.destinationFolder) + CopyFolderName(kind) + platform::kSeparator;
+}
+
+OutputSizes CBuildRun::SizesFromFiles(const std::string& name) const {
+  OutputSizes found;
+  const auto read = [&](int kind, PixelSize* size) {
+    if (IsWanted(kind)) ReadJpegSize((std::string(folders[kind]) + name + extension).c_str(), size);
+  };
+  read(kImageOutput, &found.image);
+  read(kThumbnailOutput, &found.thumbnail);
+  read(kImageCopyOutput, &found.imageCopy);
+  read(kThumbnailCopyOutput, &found.thumbnailCopies[0]);
+  read(kThumbnailLargeCopyOutput, &found.thumbnailCopies[1]);
+  return found;
+}
+
+bool CBuildRun::CopyCanBeMade(int kind, const std::string& name) const {
+  // An enlarged output tells nothing of the photo's pixels: look at the photo.
+  if (!s.noEnlarge) return true;
+  const auto longSide = [&](int of) {
+    PixelSize size;
+    if (!ReadJpegSize((std::string(folders[of]) + name + extension).c_str(), &size)) return -1;
+    return std::max(size.width, size.height);
+  };
+  if (kind == kImageCopyOutput) {
+    // An image below the asked size, or not scaled down, is the photo at its own size.
+    if (s.resizeByPercent) return s.resizePercent < 100;
+    const int32_t side = longSide(kImageOutput);
+    return side < 0 || side >= s.resizeDimension;
+  }
+  const int32_t side = longSide(kThumbnailOutput);
+  if (side >= 0 && side < s.thumbnailDimension) return false;
+  if (kind == kThumbnailCopyOutput) return true;
+  const int32_t twice = longSide(kThumbnailCopyOutput);
+  return twice < 0 || twice >= 2 * s.thumbnailDimension;
 }
 
 int16_t CBuildRun::SaveOutput(const std::string& path, int32_t quality, const std::string& name,
@@ -416,11 +611,10 @@ int16_t CBuildRun::SaveOutput(const std::string& path, int32_t quality, const st
 
 void CBuildRun::DeleteStaleOutputsOfUnopenedFiles() {
   for (const StaleOutputs& stale : unopenedStale) {
-    if (stale.image && claimedImages.count(stale.name) == 0) {
-      DeleteOutput(imagesFolder, stale.name.c_str());
-    }
-    if (stale.thumbnail && claimedThumbnails.count(stale.name) == 0) {
-      DeleteOutput(thumbnailsFolder, stale.name.c_str());
+    for (int kind = 0; kind < kOutputKindCount; ++kind) {
+      if (stale.kinds[kind] && claimed[kind].count(stale.name) == 0) {
+        DeleteOutput(folders[kind], stale.name.c_str());
+      }
     }
   }
 }
@@ -456,8 +650,9 @@ int16_t CBuildRun::WritePages(int32_t count) {
   if (!s.noStyles &&
       styled.Init(columns, rows, pages, count, grids.tableNames, grids.tableInfos) == 0) {
     styled.SetImagesFolder(imagesFolder);
+    styled.SetOutputSizes(&sizes);
     if (styled.Generate() == 0) {
-      WriteUserSelections();
+      WriteUserSelections(copies);
       return 0;
     }
   }
@@ -469,7 +664,7 @@ int16_t CBuildRun::WritePages(int32_t count) {
   const size_t slot = question.find("%s");
   if (slot != std::string::npos) question.replace(slot, 2, s.styleName);
   if (!AskYesNo(question.c_str())) {
-    WriteUserSelections();
+    WriteUserSelections(copies);
     return kLmAlreadyReported;
   }
   const StringRef arrows[] = {strings::kPreviousArrow, strings::kHomeArrow, strings::kNextArrow};
@@ -480,7 +675,7 @@ int16_t CBuildRun::WritePages(int32_t count) {
   }
   builtIn.Init(columns, rows, pages, count, grids.tableNames, grids.tableInfos);
   builtIn.Generate();  // result not examined
-  WriteUserSelections();
+  WriteUserSelections(copies);
   return 0;
 }
 

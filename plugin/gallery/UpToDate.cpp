@@ -40,8 +40,9 @@ platform::RuleTime RuleTimeAt(const std::string& path, const platform::FoundFile
 }  // namespace
 
 CUpToDateTest::CUpToDateTest(const RecordedSelections& recorded) : recorded_(recorded) {
-  matches_[kImageOutput] = SelectionsMatch(recorded_, kImageOutput);
-  matches_[kThumbnailOutput] = SelectionsMatch(recorded_, kThumbnailOutput);
+  for (int kind = 0; kind < kOutputKindCount; ++kind) {
+    matches_[kind] = SelectionsMatch(recorded_, kind);
+  }
 }
 
 bool OutputIsStale(const RecordedSelections& recorded, const char* sourcePath, const char* folder,
@@ -70,7 +71,7 @@ void CUpToDateTest::SetSource(const char* sourcePath) {
 }
 
 bool CUpToDateTest::IsStale(const char* folder, const char* name, int kind) {
-  const bool settingsMatch = matches_[kind == kThumbnailOutput ? kThumbnailOutput : kImageOutput];
+  const bool settingsMatch = matches_[kind >= 0 && kind < kOutputKindCount ? kind : kImageOutput];
   if (!settingsMatch) return true;
   if (!hasSourceTime_) {
     sourceTime_ = RuleTimeAt(sourcePath_, sourceFound_ ? &source_ : nullptr);

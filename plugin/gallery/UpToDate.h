@@ -39,7 +39,7 @@ class CUpToDateTest {
 
  private:
   RecordedSelections recorded_;
-  bool matches_[2] = {};  // SelectionsMatch by kind, worked out once
+  bool matches_[kOutputKindCount] = {};  // SelectionsMatch by kind, worked out once
   std::string sourcePath_;
   platform::FoundFile source_;
   bool sourceFound_ = false;

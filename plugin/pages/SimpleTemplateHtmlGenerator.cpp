@@ -85,6 +85,37 @@ int16_t CSimpleTemplateHTMLGenerator::Init(int16_t columns, int16_t gridRows, in
   return 0;
 }
 
+StyleTokenUse CSimpleTemplateHTMLGenerator::ReadStyleTokenUse() {
+  StyleTokenUse use;
+  const GallerySettings& settings = *WorkingSettings();
+  if (settings.styleName[0] == '\0') return use;
+  char root[kStyleRootSize] = {};
+  if (HostStyleRoot(root, sizeof root) != 0) return use;
+  root[sizeof root - 1] = '\0';
+  const std::string style = std::string(root) + settings.styleName + platform::kSeparator;
+  const struct {
+    const char* name;
+    bool isRequired;
+  } templates[] = {{"IndexPage.htm", true},
+                   {"SubPage.htm", true},
+                   {"Thumbnail.htm", true},
+                   {"Caption.htm", true},
+                   {"FrameSet.htm", false}};
+  for (const auto& [name, isRequired] : templates) {
+    TemplateFile file;
+    if (file.Open(style + name) != TemplateFile::OpenResult::kOpened) {
+      // A style that cannot be used gets the built-in pages, which need nothing more.
+      if (isRequired) return StyleTokenUse{};
+      continue;
+    }
+    const StyleTokenUse found = TokenUseOf(file.ReadAll());
+    use.sizes = use.sizes || found.sizes;
+    use.imageSrcset = use.imageSrcset || found.imageSrcset;
+    use.thumbnailSrcset = use.thumbnailSrcset || found.thumbnailSrcset;
+  }
+  return use;
+}
+
 int16_t CSimpleTemplateHTMLGenerator::OpenTemplates() {
   if (!OpenTemplate(&indexTemplate, indexTemplatePath)) return kLmErrParam;
   if (!OpenTemplate(&subPageTemplate, subPageTemplatePath)) return kLmErrParam;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "pages/HtmlGenerator.h"
+#include "pages/OutputSizes.h"
 #include "pages/TemplateFile.h"
 #include "sdk/LmTypes.h"
 #include "settings/AlbumPlace.h"
@@ -33,6 +34,9 @@ struct TokenContext {
   std::string pageDepth;              // from the page's folder to the gallery's: "" or "../"
   const AlbumEntry* album = nullptr;  // the album of a cell of the album list
 };
+
+// Which of the tokens beyond the Parts' vocabulary text holds.
+StyleTokenUse TokenUseOf(std::string_view text);
 
 // A piece of template text under substitution.
 struct TokenText {
@@ -67,6 +71,15 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   virtual bool SubstituteTokens(TokenText* text, int32_t pageNumber, bool* dropLine);
   // Substitutes text; true when the piece is to be written (no drop condition held).
   bool ApplyPieceRule(TokenText* text, int32_t pageNumber);
+
+  // The pixel sizes of the gallery's outputs for the size and "srcset" tokens; the table must
+  // outlive Generate. Without one those tokens know no sizes: a size token gives nothing and a
+  // "srcset" names the image or thumbnail alone.
+  void SetOutputSizes(const OutputSizeTable* table) { outputSizes = table; }
+
+  // What the working settings' style asks for beyond the Parts' tokens, from its templates as
+  // they are now; nothing when the host names no style root or a template cannot be read.
+  static StyleTokenUse ReadStyleTokenUse();
 
   TokenContext& Context() { return context; }
   bool IsFrameSet() const { return isFrameSet != 0; }
@@ -120,6 +133,7 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   TemplateFile albumTemplate;   // optional: one cell of the album list
   bool hasAlbumsToken = false;  // the index template places the album list itself
   TokenContext context;
+  const OutputSizeTable* outputSizes = nullptr;
 
  private:
   struct Substitution;
@@ -132,6 +146,8 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
   // from, which stay as text within it.
   void Expand(std::string_view text, uint64_t ancestors, Substitution* state, std::string* out);
   bool DropConditionHolds(int token, int32_t pageNumber) const;
+  // The sizes of the outputs of the image called name; all unknown when there are none.
+  const OutputSizes& SizesOf(const std::string& name) const;
   // The file info of image i for the context ("" when there is none).
   std::string FileInfoOf(int32_t i) const;
 };

@@ -65,6 +65,13 @@ enum Token {
   kAlbumTitleToken,
   kAlbumCountToken,
   kHomePageToken,
+  // Beyond the Parts' vocabulary: what today's pages need. The built-in pages use none.
+  kImageWidthToken,
+  kImageHeightToken,
+  kThumbnailWidthToken,
+  kThumbnailHeightToken,
+  kImageSrcsetToken,
+  kThumbnailSrcsetToken,
   kTokenCount
 };
 
@@ -112,6 +119,12 @@ constexpr std::string_view kTokenNames[kTokenCount] = {
     "%ALBUMTITLE%",
     "%ALBUMCOUNT%",
     "%HOMEPAGE%",
+    "%IMAGEWIDTH%",
+    "%IMAGEHEIGHT%",
+    "%THUMBNAILWIDTH%",
+    "%THUMBNAILHEIGHT%",
+    "%IMAGESRCSET%",
+    "%THUMBNAILSRCSET%",
 };
 static_assert(kTokenCount <= 64, "the tokens behind a value are a 64-bit set");
 
@@ -150,7 +163,42 @@ int TokenAt(std::string_view text, size_t at) {
   return kTokenCount;
 }
 
+// A size as a decimal number; nothing when it is not known.
+std::string Dimension(int32_t pixels) {
+  return pixels > 0 ? std::to_string(pixels) : std::string();
+}
+
+// One candidate of a "srcset" list: the file's address and, when known, its width.
+void AppendCandidate(std::string* list, const std::string& address, const PixelSize& size) {
+  if (!list->empty()) *list += ", ";
+  *list += address;
+  if (size.IsKnown()) *list += " " + std::to_string(size.width) + "w";
+}
+
 }  // namespace
+
+StyleTokenUse TokenUseOf(std::string_view text) {
+  StyleTokenUse use;
+  for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+    switch (TokenAt(text, at)) {
+      case kImageWidthToken:
+      case kImageHeightToken:
+      case kThumbnailWidthToken:
+      case kThumbnailHeightToken:
+        use.sizes = true;
+        break;
+      case kImageSrcsetToken:
+        use.imageSrcset = true;
+        break;
+      case kThumbnailSrcsetToken:
+        use.thumbnailSrcset = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return use;
+}
 
 // What one substitution of a piece keeps while it walks the piece and the values in it.
 struct CSimpleTemplateHTMLGenerator::Substitution {
@@ -167,6 +215,13 @@ struct CSimpleTemplateHTMLGenerator::Substitution {
 };
 
 TokenText::TokenText(std::string text) : bytes(std::move(text)) {}
+
+const OutputSizes& CSimpleTemplateHTMLGenerator::SizesOf(const std::string& name) const {
+  static const OutputSizes kUnknown;
+  if (outputSizes == nullptr) return kUnknown;
+  const auto found = outputSizes->find(name);
+  return found != outputSizes->end() ? found->second : kUnknown;
+}
 
 bool CSimpleTemplateHTMLGenerator::DropConditionHolds(int token, int32_t pageNumber) const {
   switch (token) {
@@ -295,6 +350,39 @@ std::string CSimpleTemplateHTMLGenerator::TokenValue(int token, int32_t pageNumb
       return HtmlEscapeInto(AlbumCountLabel(*context.album).c_str());
     case kHomePageToken:
       return WritesFrameSet() ? PageString(strings::kFrameSetTemplate) : IndexPageFileName(1);
+    case kImageWidthToken:
+      return Dimension(SizesOf(context.imageName).image.width);
+    case kImageHeightToken:
+      return Dimension(SizesOf(context.imageName).image.height);
+    case kThumbnailWidthToken:
+      return Dimension(SizesOf(context.imageName).thumbnail.width);
+    case kThumbnailHeightToken:
+      return Dimension(SizesOf(context.imageName).thumbnail.height);
+    case kImageSrcsetToken: {
+      // From the image's page, as "%IMAGESRC%".
+      const OutputSizes& sizes = SizesOf(context.imageName);
+      const std::string file = "/" + context.imageNameUrl + PageString(strings::kImageExtension);
+      std::string list;
+      AppendCandidate(&list, "../" + PageString(strings::kImagesFolder) + file, sizes.image);
+      if (sizes.imageCopy.IsKnown()) {
+        AppendCandidate(&list, std::string("../") + kImageCopiesFolder + file, sizes.imageCopy);
+      }
+      return list;
+    }
+    case kThumbnailSrcsetToken: {
+      // From an index page, as "%THUMBNAILSRC%".
+      const OutputSizes& sizes = SizesOf(context.imageName);
+      const std::string file = "/" + context.cellNameUrl + PageString(strings::kImageExtension);
+      std::string list;
+      AppendCandidate(&list, PageString(strings::kThumbnailsFolder) + file, sizes.thumbnail);
+      const char* folders[] = {kThumbnailCopiesFolder, kThumbnailLargeCopiesFolder};
+      for (int i = 0; i < 2; ++i) {
+        if (sizes.thumbnailCopies[i].IsKnown()) {
+          AppendCandidate(&list, folders[i] + file, sizes.thumbnailCopies[i]);
+        }
+      }
+      return list;
+    }
     default:
       return std::string();
   }

@@ -63,6 +63,7 @@ void GallerySettings::SetDefaults() {
   resizeImages = 1;
   resizeByPercent = 0;
   resizePercent = 50;
+  noEnlarge = 0;
   resizeDimension = 350;
   resizeSizeChoice = 1;
   jpegQuality = 5;
@@ -116,6 +117,7 @@ void GallerySettings::CopyFrom(const GallerySettings& other) {
   resizeImages = other.resizeImages;
   resizeByPercent = other.resizeByPercent;
   resizePercent = other.resizePercent;
+  noEnlarge = other.noEnlarge;
   resizeDimension = other.resizeDimension;
   resizeSizeChoice = other.resizeSizeChoice;
   jpegQuality = other.jpegQuality;
@@ -176,9 +178,9 @@ bool GallerySettings::IsEqual(const GallerySettings& o) const {
       destinationKind != o.destinationKind || dialogPlayMode != o.dialogPlayMode ||
       resizeImages != o.resizeImages || resizeByPercent != o.resizeByPercent ||
       resizePercent != o.resizePercent || resizeDimension != o.resizeDimension ||
-      resizeSizeChoice != o.resizeSizeChoice || jpegQuality != o.jpegQuality ||
-      qualityChoice != o.qualityChoice || columns != o.columns || rows != o.rows ||
-      thumbnailDimension != o.thumbnailDimension) {
+      noEnlarge != o.noEnlarge || resizeSizeChoice != o.resizeSizeChoice ||
+      jpegQuality != o.jpegQuality || qualityChoice != o.qualityChoice || columns != o.columns ||
+      rows != o.rows || thumbnailDimension != o.thumbnailDimension) {
     return false;
   }
   if (styleIndex != o.styleIndex || styleCount != o.styleCount || noStyles != o.noStyles) {

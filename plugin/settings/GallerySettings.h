@@ -71,9 +71,12 @@ struct GallerySettings {
   uint8_t resizeByPercent = 0;    // scale by resizePercent instead of to resizeDimension
   int32_t resizePercent = 50;     // scale factor in percent
   int32_t resizeDimension = 350;  // pixels of the longer side of a gallery image
-  int32_t resizeSizeChoice = 1;   // dialog preset: 0 small 250, 1 medium 350, 2 large 450, 3 custom
-  int32_t jpegQuality = 5;        // on the host's quality scale 0-12
-  int32_t qualityChoice = 2;      // dialog preset: 0 low 3, 1 medium 5, 2 high 8, 3 maximum 10
+  // A photo smaller than the asked size (image or thumbnail) keeps its own size instead of
+  // being enlarged. Off in the plug-in's own settings; an action without its key leaves it off.
+  uint8_t noEnlarge = 0;
+  int32_t resizeSizeChoice = 1;  // dialog preset: 0 small 250, 1 medium 350, 2 large 450, 3 custom
+  int32_t jpegQuality = 5;       // on the host's quality scale 0-12
+  int32_t qualityChoice = 2;     // dialog preset: 0 low 3, 1 medium 5, 2 high 8, 3 maximum 10
 
   // ---- Index pages
   int32_t columns = 4;              // thumbnails per row

@@ -194,6 +194,8 @@ int16_t GallerySettings::WriteToDescriptor(LmDescriptor* place) const {
       // Percent mode travels as the percentage, which the reader takes before "ImDm".
       (!resizeByPercent || put(PutDescriptorInteger(out, kLmKeyImagePercent, resizePercent))) &&
       put(PutDescriptorInteger(out, kLmKeyImageSize, resizeDimension)) &&
+      // Only set, so that the actions of the Parts' settings stay as they were.
+      (!noEnlarge || put(PutDescriptorBoolean(out, kLmKeyNoEnlarge, true))) &&
       put(PutDescriptorInteger(out, kLmKeyImageQuality, jpegQuality)) &&
       put(PutDescriptorBoolean(out, kLmKeyFilenameCaption, filenameCaption)) &&
       put(PutDescriptorBoolean(out, kLmKeyFileInfoCaption, fileInfoCaption)) &&
@@ -262,6 +264,9 @@ int16_t GallerySettings::ReadFromDescriptor(LmDescriptor descriptor) {
   } else if ((result = read.Integer(kLmKeyImageSize, &resizeDimension)) != kLmNoError) {
     return result;
   }
+  // An action without the key plays as it always did: photos are enlarged.
+  noEnlarge = 0;
+  read.Boolean(kLmKeyNoEnlarge, &noEnlarge);
   if ((result = read.Integer(kLmKeyImageQuality, &jpegQuality)) != kLmNoError) return result;
   if ((result = read.Boolean(kLmKeyFilenameCaption, &filenameCaption)) != kLmNoError) return result;
   read.Boolean(kLmKeyFileInfoCaption, &fileInfoCaption);

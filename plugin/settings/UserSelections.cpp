@@ -34,12 +34,20 @@ platform::ImageSelections CurrentSelections() {
   // Percent mode: images scaled by resizePercent, which the file records after the four values.
   current.percentMode = settings.resizeImages && settings.resizeByPercent;
   current.resizePercent = settings.resizePercent;
+  current.noEnlarge = settings.noEnlarge != 0;
   return current;
 }
 
-std::string SelectionsText() { return platform::SelectionsText(CurrentSelections()); }
+std::string SelectionsText(const OutputCopies& copies) {
+  platform::ImageSelections current = CurrentSelections();
+  current.imageCopies = copies.images;
+  current.thumbnailCopies = copies.thumbnails;
+  return platform::SelectionsText(current);
+}
 
-void WriteUserSelections() { ReplaceUserSelections(SelectionsText()); }
+void WriteUserSelections(const OutputCopies& copies) {
+  ReplaceUserSelections(SelectionsText(copies));
+}
 
 RecordedSelections ReadRecordedSelections() {
   std::string bytes;

@@ -8,9 +8,22 @@
 
 #include "platform/UpToDate.h"
 
+using platform::BaseKindOf;
+using platform::CopiesRecorded;
+using platform::kImageCopyOutput;
 using platform::kImageOutput;
+using platform::kOutputKindCount;
+using platform::kThumbnailCopyOutput;
+using platform::kThumbnailLargeCopyOutput;
 using platform::kThumbnailOutput;
 using platform::OutputKind;
+
+// Which copies a build makes; none unless the style asks for them.
+struct OutputCopies {
+  bool images = false;
+  bool thumbnails = false;
+  bool Any() const { return images || thumbnails; }
+};
 // The values of a settings file as a build found them when it started: the whole build tests
 // its outputs against them, whatever it does to the file meanwhile.
 using platform::RecordedSelections;
@@ -24,10 +37,13 @@ std::string UserSelectionsPath();
 platform::ImageSelections CurrentSelections();
 // What the settings file records for the working record: "thumbnailDimension resizeImages
 // resizeDimension jpegQuality " (each "%d "), followed in percent mode (images resized by
-// resizePercent) by "1 resizePercent ". A reader of the first four values is unaffected.
-std::string SelectionsText();
-// Writes SelectionsText() into the settings file, replacing it. Silent when it cannot be written.
-void WriteUserSelections();
+// resizePercent) by "1 resizePercent ", and when copies are made or photos not enlarged by
+// the values that say so (platform::SelectionsText). A reader of the first four values is
+// unaffected.
+std::string SelectionsText(const OutputCopies& copies = {});
+// Writes SelectionsText(copies) into the settings file, replacing it. Silent when it cannot be
+// written.
+void WriteUserSelections(const OutputCopies& copies = {});
 
 // The settings file of the working record's destination; only a regular file is read.
 RecordedSelections ReadRecordedSelections();

@@ -201,8 +201,37 @@ LmErr RecordingEventPlayer::Save(const host::Descriptor& d) {
   std::FILE* file = platform::OpenFile(path->c_str(), "wb");
   if (file == nullptr) return kLmErrIO;
   const FakeDocument& document = open_.back();
-  std::fprintf(file, "JPEG quality %d %dx%d\n", static_cast<int>(*quality),
-               static_cast<int>(document.width), static_cast<int>(document.height));
+  char text[64];
+  const int length =
+      std::snprintf(text, sizeof text, "JPEG quality %d %dx%d\n", static_cast<int>(*quality),
+                    static_cast<int>(document.width), static_cast<int>(document.height));
+  if (!savesFrameHeaders_) {
+    std::fputs(text, file);
+  } else {
+    // Start of image, the text as a comment, a baseline frame header of one component, end.
+    const auto high = [](int32_t v) { return static_cast<unsigned char>((v >> 8) & 0xFF); };
+    const auto low = [](int32_t v) { return static_cast<unsigned char>(v & 0xFF); };
+    const int comment = length + 2;
+    const unsigned char head[] = {0xFF, 0xD8, 0xFF, 0xFE, high(comment), low(comment)};
+    std::fwrite(head, 1, sizeof head, file);
+    std::fwrite(text, 1, static_cast<size_t>(length), file);
+    const unsigned char frame[] = {0xFF,
+                                   0xC0,
+                                   0x00,
+                                   0x0B,
+                                   0x08,
+                                   high(document.height),
+                                   low(document.height),
+                                   high(document.width),
+                                   low(document.width),
+                                   0x01,
+                                   0x01,
+                                   0x11,
+                                   0x00,
+                                   0xFF,
+                                   0xD9};
+    std::fwrite(frame, 1, sizeof frame, file);
+  }
   std::fclose(file);
   return kLmNoError;
 }

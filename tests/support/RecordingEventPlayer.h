@@ -82,6 +82,9 @@ class RecordingEventPlayer : public host::EventPlayer {
   size_t OpenDocumentCount() const { return open_.size(); }
   const FakeDocument* DocumentInHand() const;
   void ClearEvents() { events_.clear(); }
+  // "save" writes the text inside the markers of a JPEG with a frame header of the document's
+  // size, for readers of output sizes.
+  void SaveWithFrameHeaders() { savesFrameHeaders_ = true; }
 
  private:
   struct PendingFailure {
@@ -107,6 +110,7 @@ class RecordingEventPlayer : public host::EventPlayer {
   std::map<std::string, LmErr> openFailures_;
   std::vector<PendingFailure> failures_;
   bool openGivesNoAnswer_ = false;
+  bool savesFrameHeaders_ = false;
   std::vector<FakeDocument> open_;  // the last one is the document in hand
   std::vector<PlayedEvent> events_;
   std::function<void(const PlayedEvent&)> afterPlay_;

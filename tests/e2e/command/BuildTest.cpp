@@ -225,7 +225,7 @@ TEST_F(RebuildTest, ASettingChangeReexportsOnlyWhatItAffects) {
   const CommandResult thumbs =
       Run({"build", photos.string(), gallery.string(), "--thumb-size", "large"});
   ASSERT_EQ(0, thumbs.status) << thumbs.Describe();
-  ExpectGallery(gallery, photoList, 350, 100);
+  ExpectGallery(gallery, photoList, 1600, 100);
   EXPECT_EQ(photoList.size(), Changed("thumbnails").size());
   for (const std::string& name : Changed("images")) {
     EXPECT_NE(".jpg", fs::path(name).extension()) << name << " re-exported for a thumbnail change";

@@ -7,16 +7,22 @@ namespace fs = std::filesystem;
 
 std::string Photo::GalleryName() const { return fs::path(relativePath).stem().string(); }
 
-Size ImageSizeFor(const Photo& photo, int longerSide) {
+Size ImageSizeFor(const Photo& photo, int longerSide, bool enlarges) {
+  if (!enlarges && longerSide >= std::max(photo.width, photo.height)) {
+    return {photo.width, photo.height};
+  }
   const double aspect = double(photo.width) / photo.height;
   if (photo.width > photo.height) return {longerSide, int(longerSide / aspect + 0.5)};
   return {int(aspect * longerSide + 0.5), longerSide};
 }
 
-Size ThumbnailSizeFor(const Photo& photo, int dimension) {
+Size ThumbnailSizeFor(const Photo& photo, int dimension, bool enlarges) {
   const double aspect = double(photo.width) / photo.height;
   Size size{dimension, int(dimension / aspect)};
   if (size.height > dimension) size = {int(aspect * dimension), dimension};
+  if (!enlarges && size.width >= photo.width && size.height >= photo.height) {
+    return {photo.width, photo.height};
+  }
   return size;
 }
 
@@ -75,7 +81,7 @@ std::vector<Photo> CommandTest::WritePhotos(const fs::path& folder) {
 }
 
 void CommandTest::ExpectGallery(const fs::path& dest, const std::vector<Photo>& expected,
-                                int imageSide, int thumbnailSide) {
+                                int imageSide, int thumbnailSide, bool enlarges) {
   for (const Photo& photo : expected) {
     const std::string file = photo.GalleryName() + ".jpg";
     const fs::path image = dest / "images" / file;
@@ -83,13 +89,13 @@ void CommandTest::ExpectGallery(const fs::path& dest, const std::vector<Photo>& 
     ASSERT_TRUE(fs::is_regular_file(image)) << image;
     ASSERT_TRUE(fs::is_regular_file(thumbnail)) << thumbnail;
     vips::VImage shown = vips::VImage::new_from_file(image.c_str());
-    const Size want = ImageSizeFor(photo, imageSide);
+    const Size want = ImageSizeFor(photo, imageSide, enlarges);
     // The build asks for fractional sizes; the engine rounds them to whole pixels.
     EXPECT_NEAR(want.width, shown.width(), 1) << image;
     EXPECT_NEAR(want.height, shown.height(), 1) << image;
     EXPECT_EQ(3, shown.bands()) << image;
     vips::VImage small = vips::VImage::new_from_file(thumbnail.c_str());
-    const Size thumb = ThumbnailSizeFor(photo, thumbnailSide);
+    const Size thumb = ThumbnailSizeFor(photo, thumbnailSide, enlarges);
     EXPECT_EQ(thumb.width, small.width()) << thumbnail;
     EXPECT_EQ(thumb.height, small.height()) << thumbnail;
   }

@@ -26,14 +26,14 @@ struct Photo {
   std::string GalleryName() const;
 };
 
-// The size of a gallery image of a photo at the default settings, and of its thumbnail, as the
-// build computes them.
+// The size of a gallery image of a photo, and of its thumbnail, as the build computes them;
+// a photo that is not enlarged keeps its own size where it is not larger.
 struct Size {
   int width = 0;
   int height = 0;
 };
-Size ImageSizeFor(const Photo& photo, int longerSide);
-Size ThumbnailSizeFor(const Photo& photo, int dimension);
+Size ImageSizeFor(const Photo& photo, int longerSide, bool enlarges = false);
+Size ThumbnailSizeFor(const Photo& photo, int dimension, bool enlarges = false);
 
 // Names of the installed styles.
 std::vector<std::string> InstalledStyleNames();
@@ -48,9 +48,10 @@ class CommandTest : public ::testing::Test {
   std::vector<Photo> WritePhotos(const std::filesystem::path& folder);
 
   // Asserts that gallery holds an image and a thumbnail of every photo with the sizes of the
-  // given settings, and that every link of its pages resolves.
+  // given settings (by default those of a new gallery), and that every link of its pages
+  // resolves.
   void ExpectGallery(const std::filesystem::path& gallery, const std::vector<Photo>& photos,
-                     int imageSide = 350, int thumbnailSide = 75);
+                     int imageSide = 1600, int thumbnailSide = 200, bool enlarges = false);
 
   testing_support::TempFolder temp;
   std::filesystem::path configHome;  // XDG_CONFIG_HOME of the runs

@@ -46,7 +46,10 @@ TEST_F(KeptGalleryTest, ARebuildWithoutOptionsKeepsTheSettingsAndRemovesWhatNoPh
   const CommandResult first =
       Build({"--style", "垂直画框", "--site-name", "Memory Lane", "--thumb-size", "40"});
   ASSERT_EQ(0, first.status) << first.Describe();
-  EXPECT_TRUE(Has(first.err, "the plug-in's default settings, with the options given"));
+  EXPECT_TRUE(Has(first.err,
+                  "the command's default settings (1600 px images, 200 px thumbnails), "
+                  "with the options given"))
+      << first.Describe();
   ASSERT_TRUE(InGallery("FrameSet.htm"));
   // The user's own files, one of them where the gallery's images go.
   std::ofstream(gallery / "notes.txt") << "mine";

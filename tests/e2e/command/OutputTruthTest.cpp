@@ -165,7 +165,7 @@ TEST_F(OutputTruthTest, EachCase) {
          EXPECT_TRUE(Has(last.err, "20 exported, 0 up to date")) << last.Describe();
        }},
       {"percent mode is recorded after the four values",
-       {{{}, Build({"--image-percent", "40"})}},
+       {{{}, Build({"--image-percent", "40", "--plugin-defaults"})}},
        [&](const CommandResult&) {
          EXPECT_EQ("75 1 350 5 1 40 ", FileBytes(gallery / "UserSelections.txt"));
          EXPECT_EQ(320, WidthOf(gallery / "images" / "a.jpg"));
@@ -173,7 +173,8 @@ TEST_F(OutputTruthTest, EachCase) {
       {"leaving percent mode makes the images again",
        {{{}, Build({"--image-percent", "40"})}, {{}, Build({"--image-size", "350"})}},
        [&](const CommandResult&) {
-         EXPECT_EQ("75 1 350 5 ", FileBytes(gallery / "UserSelections.txt"));
+         // A new gallery's settings, which keep photos at their own size.
+         EXPECT_EQ("200 1 350 7 0 0 0 0 1 ", FileBytes(gallery / "UserSelections.txt"));
          EXPECT_EQ(350, WidthOf(gallery / "images" / "a.jpg"));
        }},
       {"percent mode travels with the action",
@@ -181,7 +182,7 @@ TEST_F(OutputTruthTest, EachCase) {
         {[&] { EmptyGallery(); }, {"play", action.string()}}},
        [&](const CommandResult&) { EXPECT_EQ(320, WidthOf(gallery / "images" / "a.jpg")); }},
       {"a thumbnail preset plays as its own size",
-       {{{}, Build({"--record", action.string()})},
+       {{{}, Build({"--record", action.string(), "--plugin-defaults"})},
         {[&] {
            std::string text = FileBytes(action);
            const size_t at = text.find("\"ThMd\"");

@@ -132,6 +132,12 @@ TEST_F(WorkAheadTest, GalleriesEqualThoseBuiltOnePhotoAtATime) {
   fs::last_write_time(mixed / "clear.png", later);
   for (const fs::path& gallery : {sequential, ahead}) fs::remove(gallery / "images" / "photo7.jpg");
   BuildBoth("rebuild");
+  // The edits are in the past now: the next builds must not find the two photos newer than the
+  // outputs the rebuild made, however long the rebuilds took, or one gallery would make their
+  // images again and the other not.
+  const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(mixed / "photo3.jpg", earlier);
+  fs::last_write_time(mixed / "clear.png", earlier);
 
   // Larger thumbnails: only the thumbnails are made again.
   BuildBoth("new thumbnail size", {"--thumb-size", "large"});

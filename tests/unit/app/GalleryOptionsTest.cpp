@@ -28,6 +28,9 @@ class GalleryOptionsTest : public testing_support::PluginTest {
     context.sourceFolder = testHost.Temp().Ansi("photos/");
     context.destinationFolder = testHost.Temp().Ansi("gallery/");
     context.defaultSiteName = platform::Utf8ToAnsi("网上画廊");
+    // Laid over the settings record's own defaults, which these cases compare with; the
+    // command's defaults for a new gallery have a test of their own.
+    context.start = app::StartingSettings::kPlugin;
     Reset();
   }
 
@@ -218,8 +221,10 @@ TEST_F(GalleryOptionsTest, TheTablesDefaultsAreTheRecordsDefaults) {
     ASSERT_EQ(0, Read(options)) << row.flag;
     EXPECT_TRUE(record.IsEqual(expected)) << row.flag << " " << app::HelpText(row);
   }
-  EXPECT_EQ("Pixels of an image's longer side (1-4000, default 350)",
-            app::HelpText(app::RowOf(app::GalleryOptionTable(), &GalleryOptions::imageSize)));
+  EXPECT_EQ(
+      "Pixels of an image's longer side; a new gallery starts at 1600, the plug-in's settings "
+      "at 350 (1-4000)",
+      app::HelpText(app::RowOf(app::GalleryOptionTable(), &GalleryOptions::imageSize)));
 }
 
 TEST_F(GalleryOptionsTest, PercentOverridesTheImageSize) {
@@ -274,6 +279,42 @@ TEST_F(GalleryOptionsTest, OptionsGivenReplaceOnlyTheirOwnRememberedSettings) {
   ASSERT_EQ(0, Read(quality));
   EXPECT_EQ(1, record.resizeImages);
   EXPECT_EQ(9, record.jpegQuality);
+}
+
+// A new gallery from the command: its own sizes, quality and no enlarging, each option still
+// replacing its own setting; a gallery remembered from before keeps enlarging.
+TEST_F(GalleryOptionsTest, ANewGalleryStartsFromTheCommandsDefaults) {
+  context.start = app::StartingSettings::kCommand;
+  ASSERT_EQ(0, Read(GalleryOptions{}));
+  EXPECT_EQ(app::CommandDefaults::kImageSize, record.resizeDimension);
+  EXPECT_EQ(app::CommandDefaults::kThumbnailSize, record.thumbnailDimension);
+  EXPECT_EQ(3, record.thumbnailSizeChoice);
+  EXPECT_EQ(app::CommandDefaults::kQuality, record.jpegQuality);
+  EXPECT_EQ(1, record.noEnlarge);
+
+  GalleryOptions given;
+  given.imageSize = 800;
+  given.thumbSize = "large";
+  given.quality = 9;
+  given.enlarge = true;
+  Reset();
+  ASSERT_EQ(0, Read(given));
+  EXPECT_EQ(800, record.resizeDimension);
+  EXPECT_EQ(100, record.thumbnailDimension);
+  EXPECT_EQ(9, record.jpegQuality);
+  EXPECT_EQ(0, record.noEnlarge);
+
+  // Remembered settings without the key: a gallery of the plug-in's behaviour stays so.
+  context.start = app::StartingSettings::kPlugin;
+  host::Descriptor remembered;
+  ASSERT_TRUE(app::MakeActionDescriptor(GalleryOptions{}, context, &remembered).IsOk());
+  ASSERT_FALSE(remembered.Has(kLmKeyNoEnlarge));
+  context.start = app::StartingSettings::kCommand;
+  context.remembered = &remembered;
+  Reset();
+  ASSERT_EQ(0, Read(GalleryOptions{}));
+  EXPECT_EQ(0, record.noEnlarge);
+  EXPECT_EQ(350, record.resizeDimension);
 }
 
 TEST(GalleryOptionsRefusalTest, BadValuesAreRefusedNamingTheOption) {

@@ -624,5 +624,187 @@ TEST_F(BuildGalleryTest, ASourceTheHostCannotListIsRefusedBeforeAnythingIsWritte
   EXPECT_TRUE(NoObjectsLeft());
 }
 
+// A style that asks for sizes and for the copies of images and thumbnails.
+constexpr const char* kSharpTemplates[][2] = {
+    {"IndexPage.htm", "<table>%THUMBNAILS%</table>\n"},
+    {"SubPage.htm",
+     "<img src=%IMAGESRC%srcset=\"%IMAGESRCSET%\" width=\"%IMAGEWIDTH%\" "
+     "height=\"%IMAGEHEIGHT%\">\n"},
+    {"Thumbnail.htm",
+     "<img srcset=\"%THUMBNAILSRCSET%\" width=\"%THUMBNAILWIDTH%\" "
+     "height=\"%THUMBNAILHEIGHT%\">\n"},
+    {"Caption.htm", "<td>%FILENAME%</td>\n"},
+};
+
+class OutputCopiesTest : public BuildGalleryTest {
+ protected:
+  OutputCopiesTest() {
+    for (const auto& [file, text] : kSharpTemplates) {
+      testHost.Temp().Write(std::string("styles/Sharp/") + file, text);
+    }
+    player.SaveWithFrameHeaders();
+    UseSharp();
+  }
+  // The command's settings for a new gallery, with the sharp style.
+  void UseSharp() {
+    UseDefaults();
+    CopyText(settings.styleName, "Sharp");
+    settings.resizeDimension = 1600;
+    settings.thumbnailDimension = 200;
+    settings.thumbnailSizeChoice = 3;
+    settings.jpegQuality = 7;
+    settings.noEnlarge = 1;
+  }
+  void Rebuild() {
+    player.ClearEvents();
+    ASSERT_EQ(0, BuildGallery());
+  }
+};
+
+// Each output is made from a larger one, largest first; a copy is never larger than the photo
+// and is left out where the photo has no more pixels than what it copies.
+TEST_F(OutputCopiesTest, CopiesAreMadeLargestFirstAndNeverBeyondThePhoto) {
+  using Sizes = std::vector<std::pair<double, double>>;
+  const struct {
+    const char* what;
+    int32_t width, height;
+    Sizes resizes;
+    std::vector<std::string> saves;
+  } cases[] = {
+      {"large",
+       4000,
+       3000,
+       {{3200, 2400}, {1600, 1200}, {600, 450}, {400, 300}, {200, 150}},
+       {"images-2x/large.jpg @7", "images/large.jpg @7", "thumbnails-2x/large.jpg @5",
+        "thumbnails-3x/large.jpg @5", "thumbnails/large.jpg @5"}},
+      // The copy of the image takes the photo's own size; an output of the size in hand needs no
+      // resize.
+      {"wide",
+       1700,
+       1275,
+       {{1600, 1200}, {600, 450}, {400, 300}, {200, 150}},
+       {"images-2x/wide.jpg @7", "images/wide.jpg @7", "thumbnails-2x/wide.jpg @5",
+        "thumbnails-3x/wide.jpg @5", "thumbnails/wide.jpg @5"}},
+      // Smaller than the image: saved at its own size, with no image copy.
+      {"medium",
+       500,
+       375,
+       {{400, 300}, {200, 150}},
+       {"images/medium.jpg @7", "thumbnails-2x/medium.jpg @5", "thumbnails-3x/medium.jpg @5",
+        "thumbnails/medium.jpg @5"}},
+      {"small",
+       300,
+       225,
+       {{200, 150}},
+       {"images/small.jpg @7", "thumbnails-2x/small.jpg @5", "thumbnails/small.jpg @5"}},
+      {"tiny", 120, 90, {}, {"images/tiny.jpg @7", "thumbnails/tiny.jpg @5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(destination);
+    fs::create_directory(destination);
+    fs::remove_all(source);
+    fs::create_directory(source);
+    player.AddDocument(Source(std::string(c.what) + ".jpg"), Document(c.width, c.height));
+    Rebuild();
+    EXPECT_EQ(c.resizes, Resizes());
+    EXPECT_EQ(c.saves, Saves());
+    EXPECT_EQ("200 1 1600 7 0 0 1 1 1 ", ReadFile(destination / "UserSelections.txt"));
+  }
+}
+
+// The pages give every image its sizes and its copies, also on a rebuild that opens no photo:
+// they come from the outputs' own files then.
+TEST_F(OutputCopiesTest, PagesNameSizesAndCopiesWithoutOpeningUpToDatePhotos) {
+  player.AddDocument(Source("big.jpg"), Document(4000, 3000));
+  player.AddDocument(Source("small.jpg"), Document(300, 225));
+  Rebuild();
+  const std::string big = ReadFile(destination / "pages/big.htm");
+  EXPECT_EQ(
+      "<img src=\"../images/big.jpg\" srcset=\"../images/big.jpg 1600w, ../images-2x/big.jpg "
+      "3200w\" width=\"1600\" height=\"1200\">\n",
+      big);
+  EXPECT_EQ(
+      "<img src=\"../images/small.jpg\" srcset=\"../images/small.jpg 300w\" width=\"300\" "
+      "height=\"225\">\n",
+      ReadFile(destination / "pages/small.htm"));
+  const std::string index = ReadFile(destination / "index.htm");
+  EXPECT_NE(std::string::npos,
+            index.find("srcset=\"thumbnails/big.jpg 200w, thumbnails-2x/big.jpg 400w, "
+                       "thumbnails-3x/big.jpg 600w\" width=\"200\" height=\"150\""))
+      << index;
+  EXPECT_NE(std::string::npos,
+            index.find("srcset=\"thumbnails/small.jpg 200w, thumbnails-2x/small.jpg 300w\""))
+      << index;
+
+  Rebuild();
+  EXPECT_TRUE(Opened().empty()) << ::testing::PrintToString(Opened());
+  EXPECT_EQ(big, ReadFile(destination / "pages/big.htm"));
+  EXPECT_EQ(index, ReadFile(destination / "index.htm"));
+}
+
+// Copies go with their image or thumbnail: stale with it, made again when missing, and removed
+// when the style no longer asks for them; a style without the tokens makes none.
+TEST_F(OutputCopiesTest, CopiesFollowTheirOutputsAndTheStyle) {
+  player.AddDocument(Source("photo.jpg"), Document(4000, 3000));
+  Rebuild();
+  fs::remove(destination / "thumbnails-3x/photo.jpg");
+  Rebuild();
+  EXPECT_EQ((std::vector<std::string>{"thumbnails-3x/photo.jpg @5"}), Saves());
+
+  settings.jpegQuality = 9;
+  Rebuild();
+  EXPECT_EQ((std::vector<std::string>{"images-2x/photo.jpg @9", "images/photo.jpg @9"}), Saves());
+
+  UseDefaults();
+  CopyText(settings.styleName, "Plain");
+  Rebuild();
+  EXPECT_FALSE(Exists("images-2x/photo.jpg"));
+  EXPECT_FALSE(Exists("thumbnails-2x/photo.jpg"));
+  EXPECT_FALSE(Exists("thumbnails-3x/photo.jpg"));
+  EXPECT_EQ("75 1 350 5 ", ReadFile(destination / "UserSelections.txt"));
+  fs::remove_all(destination);
+  fs::create_directory(destination);
+  Rebuild();
+  EXPECT_EQ((std::vector<std::string>{"UserSelections.txt", "images", "index.htm", "pages",
+                                      "pages/photo.htm", "thumbnails"}),
+            [&] {
+              std::vector<std::string> files = GalleryFiles();
+              std::erase_if(files, [](const std::string& f) {
+                return f.rfind("images/", 0) == 0 || f.rfind("thumbnails/", 0) == 0;
+              });
+              return files;
+            }());
+}
+
+// Photos smaller than the asked size keep their own size when not enlarged; the Parts' setting
+// enlarges them.
+TEST_F(BuildGalleryTest, PhotosAreEnlargedOnlyWhenAsked) {
+  using Sizes = std::vector<std::pair<double, double>>;
+  const struct {
+    uint8_t noEnlarge;
+    int32_t width, height;
+    Sizes resizes;
+  } cases[] = {
+      {0, 320, 256, {{350, 280}, {75, 60}}},
+      {1, 320, 256, {{75, 60}}},
+      {1, 60, 48, {{60, 48}}},
+      {1, 700, 560, {{350, 280}, {75, 60}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.noEnlarge) << " " << c.width);
+    fs::remove_all(destination);
+    fs::create_directory(destination);
+    UseStyleDefaults();
+    settings.noEnlarge = c.noEnlarge;
+    player.ClearEvents();
+    player.AddDocument(Source("photo.jpg"), Document(c.width, c.height));
+    ASSERT_EQ(0, BuildGallery());
+    EXPECT_EQ(c.resizes, Resizes());
+    EXPECT_EQ(c.noEnlarge ? "75 1 350 5 0 0 0 0 1 " : "75 1 350 5 ",
+              ReadFile(destination / "UserSelections.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace gallery_test

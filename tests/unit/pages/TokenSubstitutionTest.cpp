@@ -91,6 +91,56 @@ TEST_F(TokenSubstitutionTest, EveryTokenHasItsValue) {
   }
 }
 
+// The sizes and "srcset" lists follow the image of the page or cell; without a table of sizes
+// (or for a name it lacks) a size is empty and a list names the image or thumbnail alone.
+TEST_F(TokenSubstitutionTest, SizeAndSrcsetTokensFollowTheImage) {
+  const std::string piece =
+      "%IMAGEWIDTH%x%IMAGEHEIGHT% %THUMBNAILWIDTH%x%THUMBNAILHEIGHT% [%IMAGESRCSET%] "
+      "[%THUMBNAILSRCSET%]";
+  TokenContext& context = generator->Context();
+  context.imageName = "p";
+  context.imageNameUrl = "p%20q";
+  context.cellNameUrl = "p%20q";
+  EXPECT_EQ("x x [../images/p%20q.jpg] [thumbnails/p%20q.jpg]", Substitute(piece));
+
+  OutputSizeTable table;
+  table["p"].image = {1600, 1067};
+  table["p"].imageCopy = {3200, 2134};
+  table["p"].thumbnail = {200, 133};
+  table["p"].thumbnailCopies[0] = {400, 267};
+  table["other"].image = {10, 10};
+  generator->SetOutputSizes(&table);
+  EXPECT_EQ(
+      "1600x1067 200x133 [../images/p%20q.jpg 1600w, ../images-2x/p%20q.jpg 3200w] "
+      "[thumbnails/p%20q.jpg 200w, thumbnails-2x/p%20q.jpg 400w]",
+      Substitute(piece));
+  table["p"].thumbnailCopies[1] = {600, 400};
+  EXPECT_EQ(
+      "[thumbnails/p%20q.jpg 200w, thumbnails-2x/p%20q.jpg 400w, thumbnails-3x/p%20q.jpg 600w]",
+      Substitute("[%THUMBNAILSRCSET%]"));
+  context.imageName = "missing";
+  EXPECT_EQ("x", Substitute("%IMAGEWIDTH%x%THUMBNAILHEIGHT%"));
+
+  // Which of them a template holds decides what a build makes.
+  const struct {
+    const char* text;
+    bool sizes, imageSrcset, thumbnailSrcset;
+  } kUses[] = {
+      {"%IMAGESRC% %THUMBNAILSRC% %THUMBNAILS%", false, false, false},
+      {"w=%IMAGEWIDTH%", true, false, false},
+      {"%THUMBNAILHEIGHT%", true, false, false},
+      {"%IMAGESRCSET%", false, true, false},
+      {"100%%THUMBNAILSRCSET%", false, false, true},
+      {"%imagesrcset% %IMAGESRCSET", false, false, false},
+  };
+  for (const auto& use : kUses) {
+    const StyleTokenUse found = TokenUseOf(use.text);
+    EXPECT_EQ(use.sizes, found.sizes) << use.text;
+    EXPECT_EQ(use.imageSrcset, found.imageSrcset) << use.text;
+    EXPECT_EQ(use.thumbnailSrcset, found.thumbnailSrcset) << use.text;
+  }
+}
+
 TEST_F(TokenSubstitutionTest, DropConditionsLeaveTheWholePieceOut) {
   EXPECT_EQ(std::nullopt, Substitute("<a href=%PREVINDEX%>%TITLE%</a>\n", 1));
   EXPECT_EQ(std::nullopt, Substitute("<a href=%NEXTINDEX%>%TITLE%</a>\n", 2));

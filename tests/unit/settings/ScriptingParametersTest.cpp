@@ -254,6 +254,27 @@ TEST_F(ScriptingParametersTest, PercentModeTravelsWithTheAction) {
   EXPECT_EQ(40, read.resizePercent);
 }
 
+// Keeping small photos at their own size travels as a key of its own, only when set; an
+// action without it enlarges them, whatever the record held before.
+TEST_F(ScriptingParametersTest, NoEnlargeTravelsOnlyWhenSet) {
+  GallerySettings written;
+  FillEveryField(written);
+  EXPECT_FALSE(Write(written).Has(K("NEnl")));
+  written.noEnlarge = 1;
+  const Descriptor d = Write(written);
+  ASSERT_EQ(std::optional<bool>(true), d.GetBoolean(K("NEnl")));
+  const std::vector<LmCode> keys = d.Keys();
+  const auto at = std::find(keys.begin(), keys.end(), K("NEnl"));
+  ASSERT_NE(keys.begin(), at);
+  EXPECT_EQ(K("ImDm"), *(at - 1));
+  GallerySettings read;
+  ASSERT_EQ(0, Read(read, d));
+  EXPECT_EQ(1, read.noEnlarge);
+  written.noEnlarge = 0;
+  ASSERT_EQ(0, Read(read, Write(written)));
+  EXPECT_EQ(0, read.noEnlarge);
+}
+
 TEST_F(ScriptingParametersTest, PresetThumbnailSizePlaysAsItsOwnSize) {
   GallerySettings written;
   FillEveryField(written);

@@ -140,6 +140,40 @@ TEST_F(UserSelectionsTest, PercentModeMatchesOnlyItsOwnPercentage) {
   }
 }
 
+// Copies and photos kept at their own size are noted after the percent values, which a reader of
+// the four values never sees; a copy matches only where its kind of copies was noted.
+TEST_F(UserSelectionsTest, CopiesAndNoEnlargeAreNotedAfterThePercentValues) {
+  const struct {
+    bool percent, noEnlarge, imageCopies, thumbnailCopies;
+    const char* written;
+  } kTexts[] = {
+      {false, false, false, false, "75 1 350 5 "},
+      {false, true, false, false, "75 1 350 5 0 0 0 0 1 "},
+      {false, false, true, false, "75 1 350 5 0 0 1 0 0 "},
+      {true, false, false, true, "75 1 350 5 1 40 0 1 0 "},
+      {true, true, true, true, "75 1 350 5 1 40 1 1 1 "},
+  };
+  for (const auto& c : kTexts) {
+    settings.SetDefaults();
+    CopyText(settings.destinationFolder, testHost.Temp().Ansi("gallery/").c_str());
+    settings.resizeByPercent = c.percent;
+    settings.resizePercent = 40;
+    settings.noEnlarge = c.noEnlarge;
+    WriteUserSelections(OutputCopies{c.imageCopies, c.thumbnailCopies});
+    EXPECT_EQ(c.written, ReadFile(destination / "UserSelections.txt"));
+    const RecordedSelections recorded = ReadRecordedSelections();
+    EXPECT_TRUE(SelectionsMatch(recorded, kImageOutput)) << c.written;
+    EXPECT_TRUE(SelectionsMatch(recorded, kThumbnailOutput)) << c.written;
+    EXPECT_EQ(c.imageCopies, SelectionsMatch(recorded, kImageCopyOutput)) << c.written;
+    EXPECT_EQ(c.thumbnailCopies, SelectionsMatch(recorded, kThumbnailCopyOutput)) << c.written;
+    EXPECT_EQ(c.thumbnailCopies, SelectionsMatch(recorded, kThumbnailLargeCopyOutput)) << c.written;
+    // Another choice of enlarging makes every kind stale.
+    settings.noEnlarge = !c.noEnlarge;
+    EXPECT_FALSE(SelectionsMatch(recorded, kImageOutput)) << c.written;
+    EXPECT_FALSE(SelectionsMatch(recorded, kThumbnailOutput)) << c.written;
+  }
+}
+
 TEST_F(UserSelectionsTest, ReadsNoMoreThanEightyBytes) {
   WriteSelections(std::string(79, ' ') + "75 1 350 5 ");
   std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "r");
