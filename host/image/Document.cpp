@@ -149,8 +149,10 @@ bool CanShrinkOnLoad(const std::string& loader) {
   return loader == "jpegload" || loader == "webpload";
 }
 
-int LoadShrinkFor(double factor) {
-  if (factor >= 16) return 8;
+int LoadShrinkFor(double factor, bool isJpeg, int longSide) {
+  if (factor >= 16 || (isJpeg && factor >= kJpegEighthFrom && longSide >= kJpegEighthSide)) {
+    return 8;
+  }
   if (factor >= 8) return 4;
   if (factor >= 4) return 2;
   return 1;
@@ -158,12 +160,20 @@ int LoadShrinkFor(double factor) {
 
 int Document::PlanShrink() const {
   if (!startsFromFile_ || !CanShrinkOnLoad(loader_)) return 1;
+  // The reduction to the largest size asked: a later resize may enlarge again what an earlier
+  // one reduced, and the decode must hold enough for both.
+  double least = 0, reduction = 1;
+  int longSide = 0;
   for (const Step& step : steps_) {
     if (!step.isResize) continue;
-    return LoadShrinkFor(
-        std::min(double(step.fromWidth) / step.toWidth, double(step.fromHeight) / step.toHeight));
+    if (longSide == 0) longSide = std::max(step.fromWidth, step.fromHeight);
+    reduction *=
+        std::min(double(step.fromWidth) / step.toWidth, double(step.fromHeight) / step.toHeight);
+    least = least == 0 ? reduction : std::min(least, reduction);
   }
-  return 1;
+  if (least == 0) return 1;
+  return std::min(options_.largestLoadShrink,
+                  LoadShrinkFor(least, loader_ == "jpegload", longSide));
 }
 
 Status Document::Render(vips::VImage* out) {

@@ -44,6 +44,10 @@ struct OpenOptions {
   // that cannot be opened. 200 megapixels holds the largest camera sensors.
   uint64_t pixelLimit = 200'000'000;
 
+  // The largest load-time shrink the engine may use (1, 2, 4 or 8): a smaller one costs more
+  // CPU and never less quality. For comparisons of the shrinks' quality.
+  int largestLoadShrink = 8;
+
   // The memory a decode may take, as an estimate from the file's header: one full-size image in
   // the file's own sample format, plus what the decoder itself holds (a progressive JPEG keeps
   // every DCT coefficient of the image). Five bytes per pixel of the limit: an 8-bit RGBA image
@@ -56,8 +60,14 @@ struct OpenOptions {
 bool CanShrinkOnLoad(const std::string& loader);
 // The load-time shrink for a resize that reduces the image by factor (the smaller of the sides'
 // ratios): 1, 2, 4 or 8, leaving the last factor of two or more to the bicubic resize, since
-// the shrink on load is a box filter that adds sharpness.
-int LoadShrinkFor(double factor);
+// the shrink on load is a box filter that adds sharpness. A JPEG decodes at 1/8 from
+// kJpegEighthFrom on when its long side is at least kJpegEighthSide: measured against a full
+// decode resized with lanczos3, after the encode, it then loses at most about 0.002 SSIM
+// beside the 1/4 decode and costs a fifth less CPU. Smaller images (web-sized copies carry
+// detail at every pixel) lose up to 0.007 there, and keep the factor of two.
+inline constexpr double kJpegEighthFrom = 11.4;
+inline constexpr int kJpegEighthSide = 1900;
+int LoadShrinkFor(double factor, bool isJpeg = false, int longSide = 0);
 
 class Document {
  public:
@@ -171,7 +181,8 @@ class Document {
   void StartFromPixels(const vips::VImage& pixels);
   // The document's pixels as a pipeline that a sink can evaluate.
   Status Render(vips::VImage* out);
-  // The load-time shrink for the first resize (LoadShrinkFor), for a file that has one.
+  // The load-time shrink for the largest size the resizes before the next save ask for
+  // (LoadShrinkFor), for a file that has one.
   int PlanShrink() const;
   std::string Describe(const char* operation) const;
   // The folder of path exists (kLmErrFileNotFound otherwise).

@@ -268,8 +268,10 @@ std::optional<uint64_t> WorkAhead::Estimate(const std::string& path,
   if (CanShrinkOnLoad(LoaderOf(header)) && !keepsSize) {
     double w = 0, h = 0;
     first->size.Apply(int(width), int(height), &w, &h);
-    const uint64_t shrink = uint64_t(LoadShrinkFor(
-        std::min(double(width) / std::max(1.0, w), double(height) / std::max(1.0, h))));
+    const uint64_t shrink = uint64_t(std::min(
+        open_.largestLoadShrink,
+        LoadShrinkFor(std::min(double(width) / std::max(1.0, w), double(height) / std::max(1.0, h)),
+                      LoaderOf(header) == "jpegload", int(std::max(width, height)))));
     pixels /= shrink * shrink;
   }
   // The decode, and the copy a save keeps of the result (as large when the size is kept).

@@ -221,6 +221,23 @@ std::vector<double> MeanColour(const VImage& image, int left, int top, int width
   return means;
 }
 
+double Ssim(const VImage& a, const VImage& b) {
+  auto luminance = [](const VImage& image) {
+    return image.colourspace(VIPS_INTERPRETATION_B_W).extract_band(0).cast(VIPS_FORMAT_FLOAT);
+  };
+  auto window = [](const VImage& image) {
+    return image.gaussblur(1.5, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
+  };
+  const VImage x = luminance(a), y = luminance(b);
+  const VImage mx = window(x), my = window(y);
+  const VImage vx = window(x * x) - mx * mx, vy = window(y * y) - my * my;
+  const VImage cxy = window(x * y) - mx * my;
+  const double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+  const VImage map =
+      ((mx * my * 2 + c1) * (cxy * 2 + c2)) / ((mx * mx + my * my + c1) * (vx + vy + c2));
+  return map.avg();
+}
+
 }  // namespace fixtures
 
 #pragma GCC diagnostic pop

@@ -58,6 +58,11 @@ bool HasPrivateMetadata(const std::string& path);
 // All can be written in the default ANSI code page.
 const std::vector<std::string>& AwkwardNames();
 
+// The structural similarity of two images of one size (1: the same), over their luminance with
+// the usual Gaussian window (sigma 1.5 pixels) and constants for 8-bit samples: how alike a
+// person finds them, where a mean difference misses blur and blocks.
+double Ssim(const vips::VImage& a, const vips::VImage& b);
+
 // Mean of each band over the rectangle.
 std::vector<double> MeanColour(const vips::VImage& image, int left, int top, int width, int height);
 

@@ -401,6 +401,8 @@ TEST_F(DocumentTest, ResizeGivesTheRoundedSizeExactly) {
 TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
   std::string plain = fixtures::WriteJpeg(File("plain.jpg"), 1600, 1200);
   std::string turned = fixtures::WriteJpeg(File("turned.jpg"), 1600, 1200, {.orientation = 6});
+  // Large enough for a 1/8 decode from about 11.4 times down.
+  std::string large = fixtures::WriteJpeg(File("large.jpg"), 2400, 1800);
   // WebP's decoder scales too, to the rounded size: 1601 / 4 is no whole number.
   const std::string web = File("web.webp");
   fixtures::Quadrants(1601, 1201).webpsave(web.c_str());
@@ -416,7 +418,11 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
       {plain, 400, 300, 2},  // 4x
       {plain, 401, 301, 1},  // under 4x: a 2x shrink would leave less than 2x
       {plain, 2000, 1500, 1}, {turned, 75, 100, 8},  // the turn is taken into account
-      {web, 100, 75, 8},      {web, 200, 150, 4},   {web, 401, 301, 1},
+      {web, 100, 75, 8},      {web, 200, 150, 4},
+      {web, 401, 301, 1},     {large, 210, 157, 8},  // 11.4x
+      {large, 212, 159, 4},                          // just under 11.4x
+      {plain, 130, 97.5, 4},                         // 12x, but too small an image for 1/8
+      {web, 130, 97.5, 4},  // WebP keeps its decoder's 1/8 for 16x and more
   };
   for (const Case& c : cases) {
     auto document = OpenOk(c.path);
@@ -425,6 +431,19 @@ TEST_F(DocumentTest, DownsizeShrinksOnLoadLeavingTwiceForTheResampler) {
     EXPECT_EQ(c.shrink, document->lastLoadShrink()) << c.path << " to " << c.w;
     EXPECT_EQ(std::lround(c.w), saved.width());
     EXPECT_EQ(std::lround(c.h), saved.height());
+  }
+  // The largest size asked decides: a resize that enlarges again what the first one reduced.
+  {
+    auto document = OpenOk(large);
+    ASSERT_TRUE(document->Resize(100, 75).IsOk());
+    ASSERT_TRUE(document->Resize(300, 225).IsOk());
+    SaveAndRead(*document, "again.jpg");
+    EXPECT_EQ(4, document->lastLoadShrink());
+    // And a limit set in the options holds.
+    document = OpenOk(large, {.largestLoadShrink = 2});
+    ASSERT_TRUE(document->Resize(100, 75).IsOk());
+    SaveAndRead(*document, "limited.jpg");
+    EXPECT_EQ(2, document->lastLoadShrink());
   }
   // The picture survives the shrink: the turned one has red at the top right.
   auto document = OpenOk(turned);
