@@ -149,6 +149,10 @@ bool CanShrinkOnLoad(const std::string& loader) {
   return loader == "jpegload" || loader == "webpload";
 }
 
+bool IsDecodedAtSave(const std::string& loader) {
+  return CanShrinkOnLoad(loader) || loader == "pngload";
+}
+
 int LoadShrinkFor(double factor, bool isJpeg, int longSide) {
   if (factor >= 16 || (isJpeg && factor >= kJpegEighthFrom && longSide >= kJpegEighthSide)) {
     return 8;
@@ -193,6 +197,7 @@ Status Document::Render(vips::VImage* out) {
   }
   const int shrink = PlanShrink();
   const bool isJpeg = loader_ == "jpegload";
+  const bool isStreamed = loader_ == "pngload";
   std::optional<vips::VSource> source;
   if (Status opened = file_->NewVipsSource(title_, &source); !opened.IsOk()) return opened;
   vips::VImage image;
@@ -204,9 +209,15 @@ Status Document::Render(vips::VImage* out) {
     if (shrink > 1 && isJpeg) options->set("shrink", shrink);
     if (shrink > 1 && !isJpeg) options->set("scale", 1.0 / shrink);
     // Open found the loader: no second search through every loader's sniffing of the file.
-    // Other formats are decoded whole, into the one copy that an open without the check keeps.
-    image = isJpeg ? vips::VImage::jpegload_source(*source, options)
-                   : vips::VImage::new_from_source(*source, "", options).copy_memory();
+    // A PNG streams, row by row, into what follows; other formats are decoded whole, into the
+    // one copy that an open without the check keeps.
+    if (isJpeg) {
+      image = vips::VImage::jpegload_source(*source, options);
+    } else if (isStreamed) {
+      image = vips::VImage::new_from_source(*source, "", options);
+    } else {
+      image = vips::VImage::new_from_source(*source, "", options).copy_memory();
+    }
   } catch (const vips::VError& error) {
     return Status::NotImage(Describe("read") + VipsReason(error));
   }
@@ -218,7 +229,7 @@ Status Document::Render(vips::VImage* out) {
         "; resize the image to a smaller size first");
   }
   lastLoadShrink_ = shrink;
-  bool isSequential = isJpeg;
+  bool isSequential = isJpeg || isStreamed;
   // Shown with G_MESSAGES_DEBUG=vitrine, beside libvips' own --vips-info messages.
   g_log("vitrine", G_LOG_LEVEL_INFO, "%s: decoded at 1/%d, %d x %d", title_.c_str(), shrink,
         image.width(), image.height());

@@ -58,6 +58,9 @@ struct OpenOptions {
 // Whether files of loader (libvips' name: "jpegload", ...) decode at a load-time shrink: JPEG
 // by its DCT scaling, WebP by its decoder's scaling.
 bool CanShrinkOnLoad(const std::string& loader);
+// Whether files of loader are read at the first save, not at open: those that shrink on load,
+// and PNG, whose rows stream through the resize (its chunks are checked at open instead).
+bool IsDecodedAtSave(const std::string& loader);
 // The load-time shrink for a resize that reduces the image by factor (the smaller of the sides'
 // ratios): 1, 2, 4 or 8, leaving the last factor of two or more to the bicubic resize, since
 // the shrink on load is a box filter that adds sharpness. A JPEG decodes at 1/8 from

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -75,6 +76,19 @@ class ForwardReader {
       at_ = end_;
     }
   }
+  // Takes count bytes, handing them to see in the pieces the buffer holds; false when the file
+  // ends first.
+  template <typename See>
+  bool Take(uint64_t count, See see) {
+    while (count > 0) {
+      if (at_ == end_ && !Fill()) return false;
+      const size_t step = size_t(std::min<uint64_t>(count, end_ - at_));
+      see(&buffer_[at_], step);
+      at_ += step;
+      count -= step;
+    }
+    return true;
+  }
   bool failed() const { return failed_; }
 
  private:
@@ -106,6 +120,7 @@ constexpr uint8_t kStartOfScan = 0xDA;
 constexpr const char* kCannotRead = "the file cannot be read";
 constexpr const char* kCut = "the file ends before its image data does";
 constexpr const char* kBadMarkers = "its markers are damaged";
+constexpr const char* kBadChunks = "its chunks are damaged";
 
 constexpr int kProgressiveFrames[] = {0xC2, 0xC6, 0xCA, 0xCE};
 
@@ -231,6 +246,51 @@ uint64_t JpegCoefficientBytes(const JpegLayout& layout) {
              c.vertical * kBlockBytes;
   }
   return bytes;
+}
+
+std::string FindPngDamage(int descriptor, size_t bufferSize) {
+  ForwardReader in(descriptor, bufferSize);
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (uint8_t expected : kSignature) {
+    if (in.Next() != expected) return in.failed() ? kCannotRead : "it is no PNG file";
+  }
+  const auto cut = [&] { return in.failed() ? kCannotRead : kCut; };
+  for (;;) {
+    // Each chunk: its data's length (31 bits), a name of four letters, the data, and the CRC-32
+    // of name and data.
+    uint8_t head[8];
+    size_t headFilled = 0;
+    if (!in.Take(8, [&](const uint8_t* bytes, size_t count) {
+          std::memcpy(head + headFilled, bytes, count);
+          headFilled += count;
+        })) {
+      return cut();
+    }
+    const uint32_t length = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 |
+                            uint32_t(head[2]) << 8 | uint32_t(head[3]);
+    const bool isNamed = std::all_of(head + 4, head + 8, [](uint8_t c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    if (length > 0x7FFFFFFF || !isNamed) return kBadChunks;
+    uLong crc = crc32(crc32(0, nullptr, 0), head + 4, 4);
+    if (!in.Take(length, [&](const uint8_t* bytes, size_t count) {
+          crc = crc32(crc, bytes, uInt(count));
+        })) {
+      return cut();
+    }
+    uint8_t stored[4];
+    size_t filled = 0;
+    if (!in.Take(4, [&](const uint8_t* bytes, size_t count) {
+          std::memcpy(stored + filled, bytes, count);
+          filled += count;
+        })) {
+      return cut();
+    }
+    const uint32_t expected = uint32_t(stored[0]) << 24 | uint32_t(stored[1]) << 16 |
+                              uint32_t(stored[2]) << 8 | uint32_t(stored[3]);
+    if (expected != uint32_t(crc)) return kBadChunks;
+    if (std::memcmp(head + 4, "IEND", 4) == 0) return "";
+  }
 }
 
 bool IsBilevelPng(int descriptor) {

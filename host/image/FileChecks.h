@@ -43,6 +43,12 @@ std::string InspectJpeg(int descriptor, JpegLayout* layout, size_t bufferSize = 
 // decodes in strips and holds none.
 uint64_t JpegCoefficientBytes(const JpegLayout& layout);
 
+// Walks the chunks of the PNG file open at descriptor, from its start, to its end chunk: "" when
+// every chunk up to it is whole and matches its checksum; otherwise the reason ("the file ends
+// before its image data does", "its chunks are damaged"). Reads the file once, front to back,
+// without decoding it: a tenth of a decode's CPU.
+std::string FindPngDamage(int descriptor, size_t bufferSize = 64 * 1024);
+
 // True for the PNG file open at descriptor when it stores one bit per pixel of gray: a bitmap.
 bool IsBilevelPng(int descriptor);
 

@@ -110,7 +110,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
     return Status::TooLarge(
         TooLargeMessage(name, header.width(), header.height(), options.pixelLimit));
   }
-  const bool canShrinkOnLoad = CanShrinkOnLoad(loader);
+  const bool isDecodedAtSave = IsDecodedAtSave(loader);
   JpegLayout layout;
   std::string damage;
   // A file checked whole a moment ago passed the memory estimate with these options too.
@@ -118,6 +118,8 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   // a cut or inconsistent WebP has failed above already; a JPEG's header tells nothing of
   // its end.
   if (loader == "jpegload" && !isCheckedWhole) damage = InspectJpeg(file->descriptor(), &layout);
+  // A PNG streams into the resize at save time; a cut or damaged chunk shows here all the same.
+  if (loader == "pngload" && !isCheckedWhole) damage = FindPngDamage(file->descriptor());
   const uint64_t decodeBytes =
       pixels * uint64_t(header.bands()) * uint64_t(BytesPerSample(header.format())) +
       JpegCoefficientBytes(layout);
@@ -140,15 +142,15 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   document->mode_ = ModeOf(header, *file, loader);
 
   try {
-    if (canShrinkOnLoad || isCheckedWhole) {
+    if (isDecodedAtSave || isCheckedWhole) {
       if (!damage.empty()) {
         return Status::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
       }
-      // Decoded at save time, when the size it is wanted at is known.
+      // Decoded at save time, when the size it is wanted at is known, or streamed through it.
       document->startsFromFile_ = true;
       document->preview_ = header.autorot();
     } else {
-      // No load-time shrink to wait for: decode once now, so that damage shows here. The
+      // Neither shrunk on load nor streamed: decode once now, so that damage shows here. The
       // turn of the orientation stays a step over that one copy in memory.
       std::optional<vips::VSource> pixels;
       if (Status read = file->NewVipsSource(name, &pixels); !read.IsOk()) return read;

@@ -18,6 +18,9 @@ namespace {
 // Files looked at ahead per worker: enough that no worker waits for the next, few enough that
 // the outputs kept stay small.
 constexpr size_t kFilesAheadPerWorker = 3;
+// The rows of a streamed decode held at once, for the estimate: libvips' strips and the resize's
+// window.
+constexpr uint64_t kStreamedRows = 256;
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename(); }
 
@@ -273,6 +276,11 @@ std::optional<uint64_t> WorkAhead::Estimate(const std::string& path,
         LoadShrinkFor(std::min(double(width) / std::max(1.0, w), double(height) / std::max(1.0, h)),
                       LoaderOf(header) == "jpegload", int(std::max(width, height)))));
     pixels /= shrink * shrink;
+  } else if (LoaderOf(header) == "pngload" && !keepsSize) {
+    // Rows stream through the resize: a band of them is held, and the resized image is kept.
+    double w = 0, h = 0;
+    first->size.Apply(int(width), int(height), &w, &h);
+    pixels = std::min(pixels, uint64_t(w * h) + width * kStreamedRows);
   }
   // The decode, and the copy a save keeps of the result (as large when the size is kept).
   return pixels * uint64_t(header.bands()) * sampleBytes * (keepsSize ? 2 : 1);

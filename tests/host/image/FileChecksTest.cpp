@@ -1,6 +1,8 @@
-// The completeness check that opening makes on JPEG files: whole files of every layout pass,
-// cut and broken ones are refused with the reason, whatever the size of the reads it makes.
+// The completeness checks that opening makes on JPEG and PNG files: whole files of every layout
+// pass, cut and broken ones are refused with the reason, whatever the size of the reads made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,54 @@ TEST_F(FindJpegDamageTest, ReadsTheLayoutADecoderWillNeed) {
       }
       // One scan decodes in strips; several keep the whole frame's coefficients.
       EXPECT_EQ(c.isProgressive, JpegCoefficientBytes(layout) > 0);
+    }
+  }
+}
+
+// The chunk walk of a PNG, on the file open at path.
+std::string PngDamage(const fs::path& path, size_t readSize) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string damage = FindPngDamage(fd, readSize);
+  ::close(fd);
+  return damage;
+}
+
+TEST(FindPngDamageTest, WholeFilesPassCutAndBrokenOnesAreNamed) {
+  fixtures::StartImages();
+  testing_support::TempFolder temp;
+  const fs::path whole = temp.Native("whole.png");
+  // Small chunks of image data, as many encoders write them, and a text chunk.
+  vips::VImage photo = fixtures::PhotoLike(300, 200, 3).copy();
+  photo.set("png-comment-0-note", "a comment");
+  photo.pngsave(whole.c_str(), vips::VImage::option()->set("compression", 1));
+  const std::string bytes = ReadBytes(whole);
+  const size_t end = bytes.rfind("IEND") - 4;  // where the end chunk starts
+  std::string badName = bytes;
+  badName[12 + 1] = '#';  // inside "IHDR"
+  std::string flipped = bytes;
+  flipped[bytes.size() / 2] ^= 0x55;  // in the image data: found by the chunk's checksum
+  std::string badLength = bytes;
+  badLength[33] = char(0x80);  // the chunk after IHDR claims more than 2 GiB
+  struct Case {
+    std::string name, bytes, reason;
+  };
+  const Case kCases[] = {
+      {"cut-in-data.png", bytes.substr(0, bytes.size() / 2),
+       "the file ends before its image data does"},
+      {"cut-before-end.png", bytes.substr(0, end), "the file ends before its image data does"},
+      {"cut-in-head.png", bytes.substr(0, end + 3), "the file ends before its image data does"},
+      {"signature-only.png", bytes.substr(0, 8), "the file ends before its image data does"},
+      {"no-signature.png", "GIF89a" + bytes.substr(6), "it is no PNG file"},
+      {"bad-name.png", badName, "its chunks are damaged"},
+      {"flipped.png", flipped, "its chunks are damaged"},
+      {"bad-length.png", badLength, "its chunks are damaged"},
+  };
+  for (size_t readSize : {size_t(64 * 1024), size_t(7), size_t(1)}) {
+    EXPECT_EQ("", PngDamage(whole, readSize)) << "reads of " << readSize;
+    for (const Case& c : kCases) {
+      WriteBytes(temp.Native(c.name), c.bytes);
+      EXPECT_EQ(c.reason, PngDamage(temp.Native(c.name), readSize))
+          << c.name << ", reads of " << readSize;
     }
   }
 }
