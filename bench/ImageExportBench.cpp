@@ -388,6 +388,7 @@ QualityRow MeasureQuality(const fs::path& folder, int count, double reduction) {
 }
 
 int PrintQuality(const Options& options, int cores) {
+  fixtures::StartImages();
   const int count = std::min(options.count, 24);
   std::printf(
       "SSIM given up by the engine's load-time shrink beside the 1/4 decode, each against "
