@@ -61,9 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + 1,
                          strnlen(reinterpret_cast<const char*>(data) + 1, size - 1));
 
+  // An address names the file by its name on disk: in the single-byte code page that name is
+  // the text's UTF-8 form.
+  const std::string onDisk = platform::AnsiCodePage() == platform::kCodePageWestern
+                                 ? platform::AnsiToUtf8(text.c_str())
+                                 : text;
   std::string back;
   const std::string escaped = UrlEscape(text.c_str());
-  if (!Unescape(escaped, &back) || back != text)
+  if (!Unescape(escaped, &back) || back != onDisk)
     Fail("UrlEscape does not read back", text, escaped);
   // Separators stay bare: the pieces between them read back.
   const std::string path = UrlEscapePath(text.c_str(), '/');
@@ -76,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at < path.size()) whole += '/';
     start = at + 1;
   }
-  if (whole != text) Fail("UrlEscapePath does not read back", text, path);
+  if (whole != onDisk) Fail("UrlEscapePath does not read back", text, path);
 
   const std::string html = HtmlEscapeInto(text.c_str());
   if (html.find_first_of("<>\"") != std::string::npos) Fail("markup left in HTML", text, html);
