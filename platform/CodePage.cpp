@@ -9,6 +9,7 @@
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 namespace {
@@ -87,13 +88,13 @@ using Refusal = size_t (*)(int codePage, std::string_view text, std::string* out
 size_t RefuseAnsi(int codePage, std::string_view text, std::string* out, bool* lossless) {
   const unsigned char byte = static_cast<unsigned char>(text[0]);
   if (codePage == kCodePageWestern && IsUndefinedIn1252(byte)) {
-    internal::AppendUtf8(byte, out);
+    AppendUtf8(byte, out);
     return 1;
   }
   if (codePage == kCodePageChinese && text.size() >= 4) {
     for (const PrivateUseCode& code : kPrivateUseCodes) {
       if (text.substr(0, 4) == std::string_view(code.bytes, 4)) {
-        internal::AppendUtf8(code.codePoint, out);
+        AppendUtf8(code.codePoint, out);
         return 4;
       }
     }
@@ -106,13 +107,13 @@ size_t RefuseAnsi(int codePage, std::string_view text, std::string* out, bool* l
 }
 
 size_t RefuseUtf8(int codePage, std::string_view text, std::string* out, bool* lossless) {
-  const size_t length = internal::Utf8SequenceLength(text);
+  const size_t length = Utf8SequenceLength(text);
   if (length == 0) {
     out->push_back('?');
     *lossless = false;
     return 1;
   }
-  const char32_t codePoint = internal::DecodeUtf8(text.substr(0, length))[0];
+  const char32_t codePoint = DecodeUtf8(text.substr(0, length))[0];
   if (codePage == kCodePageWestern && codePoint < 0x100 &&
       IsUndefinedIn1252(static_cast<unsigned char>(codePoint))) {
     out->push_back(static_cast<char>(codePoint));
@@ -174,7 +175,7 @@ std::string CheckedUtf8(std::string_view text, bool* lossless) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    const size_t length = internal::Utf8SequenceLength(text);
+    const size_t length = Utf8SequenceLength(text);
     if (length == 0) {
       out.push_back('?');
       exact = false;
@@ -208,7 +209,7 @@ size_t CharacterLength(std::string_view text) {
   if (text.empty()) return 0;
   size_t length = 1;
   if (AnsiCodePage() == kCodePageUtf8) {
-    length = std::max<size_t>(1, internal::Utf8SequenceLength(text));
+    length = std::max<size_t>(1, Utf8SequenceLength(text));
   } else if (IsLeadByte(static_cast<unsigned char>(text[0]))) {
     // Four-byte characters of the Chinese code page have a digit as their second byte.
     length = text.size() > 1 && text[1] >= '0' && text[1] <= '9' ? 4 : 2;

@@ -427,19 +427,10 @@ bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDate, uint16_t* dosTime
 std::FILE* OpenFile(const char* path, const char* mode) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return nullptr;
-  if (mode == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  std::string systemMode;
-  for (const char* m = mode; *m != '\0'; ++m) {
-    if (*m != 't' && *m != 'b') systemMode.push_back(*m);
-  }
-  if (systemMode == "r") return OpenForReading(systemPath);
-  if (systemMode == "w" || systemMode == "w+")
-    return OpenForWriting(systemPath, systemMode == "w+");
-  errno = EINVAL;
-  return nullptr;
+  internal::OpenMode parsed;
+  if (!internal::ParseOpenMode(mode, &parsed)) return nullptr;
+  if (!parsed.write) return OpenForReading(systemPath);
+  return OpenForWriting(systemPath, parsed.update);
 }
 
 // The stream's own close commits a file opened for writing (StreamClose).

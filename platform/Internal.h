@@ -13,21 +13,22 @@
 
 namespace platform::internal {
 
-// The Unicode scalar values of a UTF-8 text. An invalid byte gives U+FFFD and the decoder goes
-// on with the next byte, so the result never loses track of the text.
-std::u32string DecodeUtf8(std::string_view utf8);
-
-// Length of the well-formed UTF-8 sequence at the start of text (1 to 4), or 0 when the first
-// bytes are no such sequence (overlong, surrogate, beyond U+10FFFF, cut short).
-size_t Utf8SequenceLength(std::string_view text);
-
-// Appends the UTF-8 form of a scalar value.
-void AppendUtf8(char32_t codePoint, std::string* out);
-
 // The one border between the ANSI interface and the file system. Converts an ANSI path to the
 // UTF-8 name the file system holds. A null path fails with EINVAL; a path that does not convert
 // exactly fails with EILSEQ, so that a garbled name never reaches (or replaces) another file.
 bool ToSystemPath(const char* ansiPath, std::string* systemPath);
+
+// A mode of OpenFile, from the C runtime's strings the module uses: "r", "w" or "w+", each with
+// "t" or "b" anywhere. Text (no "b") matters only on Windows, where the runtime turns LF into
+// CR LF.
+struct OpenMode {
+  bool write = false;
+  bool update = false;  // "w+": the file is read back after writing
+  bool text = true;
+};
+
+// False (errno EINVAL) for a null mode or one outside the above.
+bool ParseOpenMode(const char* mode, OpenMode* parsed);
 
 // The random characters after kTemporaryPrefix in the names of the atomic writer's temporary
 // files.

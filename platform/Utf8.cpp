@@ -1,8 +1,6 @@
-// UTF-8 decoding and encoding, shared by the platforms' code page conversions.
+#include "platform/Utf8.h"
 
-#include "platform/Internal.h"
-
-namespace platform::internal {
+namespace platform {
 
 size_t Utf8SequenceLength(std::string_view text) {
   if (text.empty()) return 0;
@@ -30,6 +28,15 @@ size_t Utf8SequenceLength(std::string_view text) {
     if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
   }
   return length;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const size_t length = Utf8SequenceLength(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
 }
 
 std::u32string DecodeUtf8(std::string_view utf8) {
@@ -85,4 +92,4 @@ void AppendUtf8(char32_t codePoint, std::string* out) {
   }
 }
 
-}  // namespace platform::internal
+}  // namespace platform

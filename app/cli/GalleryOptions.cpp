@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmTypes.h"
 
@@ -254,29 +255,6 @@ LmCode FontSizeCode(int htmlSize) {
   return kCodes[htmlSize - kFontSizeRange.minimum];
 }
 
-bool IsValidUtf8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t extra = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-    } else if (c >= 0x80) {
-      return false;
-    }
-    if (text.size() - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::span<const OptionRow<GalleryOptions>> GalleryOptionTable() { return Table(); }
@@ -308,7 +286,7 @@ std::optional<std::string> NormalizeColor(const std::string& text) {
 
 host::Status ToAnsiText(const std::string& option, const std::string& utf8, size_t maxBytes,
                         std::string* ansi) {
-  if (!IsValidUtf8(utf8)) {
+  if (!platform::IsValidUtf8(utf8)) {
     return host::Status::InvalidArgument(option + ": the text is not valid UTF-8");
   }
   bool lossless = true;

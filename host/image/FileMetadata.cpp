@@ -6,6 +6,8 @@
 #include <exiv2/exiv2.hpp>
 #include <mutex>
 
+#include "platform/Utf8.h"
+
 namespace host::image {
 
 namespace {
@@ -20,40 +22,9 @@ void StartExiv2() {
   });
 }
 
-bool IsValidUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t follow;
-    if (c < 0x80) {
-      follow = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      follow = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      follow = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      follow = 3;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= follow) return false;
-    for (size_t k = 1; k <= follow; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += follow + 1;
-  }
-  return true;
-}
-
 std::string Latin1ToUtf8(const std::string& text) {
   std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (unsigned char c : text) platform::AppendUtf8(c, &out);
   return out;
 }
 
@@ -66,7 +37,7 @@ std::optional<std::string> Clean(std::string text) {
   size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return std::nullopt;
   text.erase(0, first);
-  return IsValidUtf8(text) ? text : Latin1ToUtf8(text);
+  return platform::IsValidUtf8(text) ? text : Latin1ToUtf8(text);
 }
 
 std::optional<std::string> XmpDescription(const Exiv2::XmpData& xmp) {

@@ -9,6 +9,7 @@
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 #include "platform/windows/WindowsInternal.h"
 
 namespace platform {
@@ -100,7 +101,7 @@ size_t CharacterLength(std::string_view text) {
   if (text.empty()) return 0;
   size_t length = 1;
   if (AnsiCodePage() == CP_UTF8) {
-    length = std::max<size_t>(1, internal::Utf8SequenceLength(text));
+    length = std::max<size_t>(1, Utf8SequenceLength(text));
   } else if (IsLeadByte(static_cast<unsigned char>(text[0]))) {
     length = 2;
   }
@@ -115,7 +116,7 @@ std::string AnsiToUtf8(std::string_view ansi, bool* lossless) {
   std::string out;
   bool exact = true;
   for (char32_t c : DecodeUtf16(internal::AnsiToWide(ansi, &exact))) {
-    internal::AppendUtf8(c, &out);
+    AppendUtf8(c, &out);
   }
   if (lossless != nullptr) *lossless = exact;
   return out;
@@ -130,14 +131,14 @@ std::string Utf8ToAnsi(std::string_view utf8, bool* lossless) {
   std::string out;
   bool exact = true;
   while (!utf8.empty()) {
-    const size_t length = internal::Utf8SequenceLength(utf8);
+    const size_t length = Utf8SequenceLength(utf8);
     if (length == 0) {
       out.push_back('?');
       exact = false;
       utf8.remove_prefix(1);
       continue;
     }
-    const char32_t codePoint = internal::DecodeUtf8(utf8.substr(0, length))[0];
+    const char32_t codePoint = DecodeUtf8(utf8.substr(0, length))[0];
     if (codePoint < 0x80) {
       out.push_back(static_cast<char>(codePoint));
     } else if (!EncodeCodePoint(codePage, codePoint, &out)) {

@@ -250,23 +250,11 @@ bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDate, uint16_t* dosTime
 std::FILE* OpenFile(const char* path, const char* mode) {
   std::wstring widePath;
   if (!ToWidePath(path, &widePath)) return nullptr;
-  if (mode == nullptr) {
-    errno = EINVAL;
-    return nullptr;
-  }
   // Text mode is the runtime's: a line feed is stored as CR LF, and CR LF is read as one.
-  std::string systemMode;
-  bool text = true;
-  for (const char* m = mode; *m != '\0'; ++m) {
-    if (*m == 'b') text = false;
-    if (*m != 't' && *m != 'b') systemMode.push_back(*m);
-  }
-  if (systemMode == "r") return OpenForReading(widePath, text);
-  if (systemMode == "w" || systemMode == "w+") {
-    return OpenForWriting(widePath, systemMode == "w+", text);
-  }
-  errno = EINVAL;
-  return nullptr;
+  internal::OpenMode parsed;
+  if (!internal::ParseOpenMode(mode, &parsed)) return nullptr;
+  if (!parsed.write) return OpenForReading(widePath, parsed.text);
+  return OpenForWriting(widePath, parsed.update, parsed.text);
 }
 
 int CloseFile(std::FILE* file) {

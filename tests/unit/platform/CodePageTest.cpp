@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 #include "support/ScopedCodePage.h"
 
 namespace {
@@ -110,6 +111,36 @@ TEST(CodePageTest, Utf8PassesWellFormedTextAndReplacesTheRest) {
   lossless = true;
   EXPECT_EQ("??", Utf8ToAnsi("\xED\xA0", &lossless)) << "a cut surrogate";
   EXPECT_FALSE(lossless);
+}
+
+// The one UTF-8 reader serves the resource files, the metadata and the options too: what it
+// calls valid must be what an encoder can write, and a bad byte must not swallow the next
+// character.
+TEST(CodePageTest, Utf8ReaderRefusesWhatNoEncoderWritesAndKeepsItsPlace) {
+  struct Case {
+    std::string_view bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"photo", true},
+      {"中文 café", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC0\x80", false},          // an overlong NUL
+      {"\xE0\x80\xAF", false},      // an overlong slash
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xE4\xB8", false},          // cut short
+      {"a\x80", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.valid, platform::IsValidUtf8(c.bytes)) << testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(U"a\uFFFD\uFFFD中", platform::DecodeUtf8("a\xE4\xB8"
+                                                     "中"));
+  std::string written;
+  for (char32_t c : {U'a', U'é', U'中', U'😀'}) platform::AppendUtf8(c, &written);
+  EXPECT_EQ(Utf8Of(U'a') + Utf8Of(U'é') + Utf8Of(U'中') + Utf8Of(U'😀'), written);
 }
 
 struct Encoding {
