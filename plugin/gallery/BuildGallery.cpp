@@ -21,7 +21,7 @@
 #include "pages/ArrowImages.h"
 #include "pages/DefaultHtmlGenerator.h"
 #include "pages/OutputSizes.h"
-#include "pages/PageShared.h"
+#include "pages/PageFile.h"
 #include "pages/SimpleTemplateHtmlGenerator.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"

@@ -4,7 +4,7 @@
 
 #include "hostlink/Strings.h"
 #include "pages/HtmlEncoding.h"
-#include "pages/PageShared.h"
+#include "pages/PageWriting.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 
 #include "PagesFixture.h"
 #include "pages/DefaultHtmlGenerator.h"
-#include "pages/PageShared.h"
+#include "pages/PageFile.h"
+#include "pages/PageNames.h"
+#include "pages/PageWriting.h"
 
 namespace pages_test {
 namespace {
