@@ -88,20 +88,11 @@ int16_t CDefaultHTMLGenerator::Generate() {
 }
 
 int16_t CDefaultHTMLGenerator::WriteImagePages() {
-  char pagesFolder[kOutputFolderSize];
-  const int16_t folderResult = MakeOutputFolder(
-      WorkingSettings()->destinationFolder, PageString(strings::kPagesFolder).c_str(), pagesFolder);
-  if (folderResult != 0) return folderResult;
-  if (imageNames == nullptr) return 0;
-  const int32_t slots = static_cast<int32_t>(gridRows) * columns;
-  int16_t result = 0;
-  for (int32_t i = 0; i < slots; ++i) {
-    if (imageNames[i] == nullptr) continue;
-    const char* prevName = i > 0 ? imageNames[i - 1] : nullptr;
-    const char* nextName = i + 1 < slots ? imageNames[i + 1] : nullptr;
-    result = WriteImagePage(imageNames[i], prevName, nextName, pagesFolder, i);
-  }
-  return result;
+  return WriteEachImagePage(
+      WorkingSettings()->destinationFolder, PageString(strings::kPagesFolder).c_str(), imageNames,
+      static_cast<int32_t>(gridRows) * columns, false,
+      [this](const char* name, const char* prevName, const char* nextName, const char* pagesFolder,
+             int32_t i) { return WriteImagePage(name, prevName, nextName, pagesFolder, i); });
 }
 
 int16_t CDefaultHTMLGenerator::WriteImagePage(const char* name, const char* prevName,

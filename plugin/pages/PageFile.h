@@ -26,6 +26,30 @@ class PageFile {
 inline constexpr int kOutputFolderSize = 300;
 int16_t MakeOutputFolder(const char* parent, const char* name, char* out);
 
+// Makes the gallery's pages folder in destinationFolder and calls
+// write(name, prevName, nextName, pagesFolder, imageIndex) for each image of the name grid
+// (slots entries; null entries are skipped, and the neighbours are the grid's entries on either
+// side, null at its ends). Both generators write their image pages this way; they differ only
+// in failures: with stopAtFirstFailure the first page's failure is the result, without it every
+// page is tried and the last page's result counts. The folder's failure comes first either way.
+template <typename Write>
+int16_t WriteEachImagePage(const char* destinationFolder, const char* pagesFolderName,
+                           char** imageNames, int32_t slots, bool stopAtFirstFailure, Write write) {
+  char pagesFolder[kOutputFolderSize];
+  const int16_t folderResult = MakeOutputFolder(destinationFolder, pagesFolderName, pagesFolder);
+  if (folderResult != 0) return folderResult;
+  if (imageNames == nullptr) return 0;
+  int16_t result = 0;
+  for (int32_t i = 0; i < slots; ++i) {
+    if (imageNames[i] == nullptr) continue;
+    const char* prevName = i > 0 ? imageNames[i - 1] : nullptr;
+    const char* nextName = i + 1 < slots ? imageNames[i + 1] : nullptr;
+    result = write(imageNames[i], prevName, nextName, static_cast<const char*>(pagesFolder), i);
+    if (result != 0 && stopAtFirstFailure) return result;
+  }
+  return result;
+}
+
 // Asks the host to open the page at pagePath in the web browser as a file address. An empty
 // path does nothing; the host's answer is not looked at.
 void OpenInBrowser(const char* pagePath);

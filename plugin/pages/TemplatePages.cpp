@@ -32,20 +32,11 @@ std::string CSimpleTemplateHTMLGenerator::FileInfoOf(int32_t i) const {
 }
 
 int16_t CSimpleTemplateHTMLGenerator::WriteImagePages() {
-  char pagesFolder[kOutputFolderSize];
-  const int16_t folderResult = MakeOutputFolder(
-      WorkingSettings()->destinationFolder, PageString(strings::kPagesFolder).c_str(), pagesFolder);
-  if (folderResult != 0) return folderResult;
-  if (imageNames == nullptr) return 0;
-  const int32_t slots = static_cast<int32_t>(gridRows) * columns;
-  for (int32_t i = 0; i < slots; ++i) {
-    if (imageNames[i] == nullptr) continue;
-    const char* prevName = i > 0 ? imageNames[i - 1] : nullptr;
-    const char* nextName = i + 1 < slots ? imageNames[i + 1] : nullptr;
-    const int16_t result = WriteImagePage(imageNames[i], prevName, nextName, pagesFolder, i);
-    if (result != 0) return result;
-  }
-  return 0;
+  return WriteEachImagePage(
+      WorkingSettings()->destinationFolder, PageString(strings::kPagesFolder).c_str(), imageNames,
+      static_cast<int32_t>(gridRows) * columns, true,
+      [this](const char* name, const char* prevName, const char* nextName, const char* pagesFolder,
+             int32_t i) { return WriteImagePage(name, prevName, nextName, pagesFolder, i); });
 }
 
 int16_t CSimpleTemplateHTMLGenerator::WriteImagePage(const char* name, const char* prevName,
