@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ConfigFolder.h"
 #include "core/AlertSink.h"
 #include "core/BasicSuite.h"
 #include "core/ColorSpace.h"
@@ -49,10 +50,6 @@ struct HostSettings {
   // Where persistent registry entries are kept (native path). Default: DefaultConfigFolder().
   std::filesystem::path configFolder;
 };
-
-// $XDG_CONFIG_HOME/vitrine, or ~/.config/vitrine when XDG_CONFIG_HOME is unset or not absolute;
-// on Windows "vitrine" in the user's roaming application data folder.
-std::filesystem::path DefaultConfigFolder();
 
 // Opens an address (UTF-8 is not assumed: the module's ANSI text) in the web browser.
 using BrowserOpener = std::function<LmErr(const std::string& ansiAddress)>;

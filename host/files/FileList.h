@@ -13,35 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "base/FolderReader.h"
 #include "base/Status.h"
 #include "sdk/LmTypes.h"
 
 namespace host {
 
 enum class ListKind { kFiles, kFolders };
-
-// One entry of a folder, links followed.
-struct FolderEntry {
-  std::string name;  // UTF-8, as on disk
-  bool isFolder = false;
-  bool isLink = false;
-  uint64_t device = 0;
-  uint64_t inode = 0;
-};
-
-// How a listing reads folders; tests override Read to fail one folder.
-class FolderReader {
- public:
-  virtual ~FolderReader() = default;
-  // The files and folders of nativeFolder (ending with the separator), in any order; other
-  // kinds of entry and dangling links are left out. False with an errno value on failure.
-  virtual bool Read(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
-                    int* error) const;
-};
-
-// The identity of the folder at nativeFolder, links followed: the pair that tells two paths of
-// one folder apart from two folders. False when nativeFolder is no folder.
-bool IdentifyFolder(const std::string& nativeFolder, uint64_t* device, uint64_t* inode);
 
 // True for a name that is no photo and no folder of photos: hidden names (starting with ".",
 // such as ".thumbnails" or "._IMG_1002.JPG") and the system leftovers "Thumbs.db",

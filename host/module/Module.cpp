@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "base/ModuleLoader.h"
 #include "base/Utf8Path.h"
-#include "module/ModuleLoader.h"
 #include "platform/ThreadSafety.h"
 
 namespace host {

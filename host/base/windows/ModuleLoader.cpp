@@ -1,6 +1,6 @@
 // Loading modules on Windows: LoadLibraryW on the wide form of the UTF-8 path, the entry point by
 // its undecorated export name.
-#include "module/ModuleLoader.h"
+#include "base/ModuleLoader.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Loading modules on Linux: the dynamic loader, each module with its own symbols.
-#include "module/ModuleLoader.h"
+#include "base/ModuleLoader.h"
 
 #include <dlfcn.h>
 

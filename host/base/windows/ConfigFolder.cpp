@@ -1,8 +1,8 @@
 // Where the host keeps its settings on Windows: the user's roaming application data.
+#include "base/ConfigFolder.h"
+
 #include <shlobj.h>
 #include <windows.h>
-
-#include "core/Host.h"
 
 namespace host {
 

@@ -1,11 +1,12 @@
 // Reading folders on Windows, through the wide calls: native paths are UTF-8 inside the host and
 // UTF-16 at the system. A folder's identity is its volume and file index.
+#include "base/FolderReader.h"
+
 #include <windows.h>
 
 #include <cerrno>
 
 #include "base/Utf8Path.h"
-#include "files/FileList.h"
 
 namespace host {
 namespace {

@@ -1,12 +1,12 @@
 // Reading folders on Linux: readdir, with stat and lstat for the kind and the identity where the
 // listing does not tell them.
+#include "base/FolderReader.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "files/FileList.h"
 
 namespace host {
 

@@ -1,10 +1,10 @@
 // Where the host keeps its settings on Linux: the XDG base directory rules.
+#include "base/ConfigFolder.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "core/Host.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 // The system's loader under Module: the one part of finding and loading modules that differs by
 // system (ModuleLoader.cpp on Linux, windows/ModuleLoader.cpp on Windows). Paths are UTF-8.
-#ifndef VITRINE_HOST_MODULE_MODULELOADER_H
-#define VITRINE_HOST_MODULE_MODULELOADER_H
+#ifndef VITRINE_HOST_BASE_MODULELOADER_H
+#define VITRINE_HOST_BASE_MODULELOADER_H
 
 #include <string>
 
@@ -22,4 +22,4 @@ std::string ModuleFileOf(const void* address);
 
 }  // namespace host::loader
 
-#endif  // VITRINE_HOST_MODULE_MODULELOADER_H
+#endif  // VITRINE_HOST_BASE_MODULELOADER_H
