@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "base/FolderReader.h"
 #include "base/ModuleLoader.h"
 #include "base/Utf8Path.h"
 #include "platform/ThreadSafety.h"
@@ -56,13 +57,15 @@ ModuleStatus InspectModule(const std::string& path, ModuleInfo* info) {
 }
 
 ModuleStatus FindModules(const std::string& folder, std::vector<ModuleInfo>* modules) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(Utf8Path(folder), error);
-  if (error) return ModuleError::NotFound(folder);
+  std::string native = PathUtf8(Utf8Path(folder) / "");
+  std::vector<FolderEntry> entries;
+  int error = 0;
+  if (!FolderReader().Read(native, &entries, &error)) return ModuleError::NotFound(folder);
+  const std::string_view extension = loader::kModuleExtension;
   std::vector<std::string> paths;
-  for (const auto& entry : it) {
-    if (entry.path().extension() == loader::kModuleExtension && entry.is_regular_file(error))
-      paths.push_back(PathUtf8(entry.path()));
+  for (const FolderEntry& entry : entries) {
+    if (!entry.isFolder && entry.name.size() > extension.size() && entry.name.ends_with(extension))
+      paths.push_back(native + entry.name);
   }
   std::sort(paths.begin(), paths.end());
   modules->clear();
