@@ -66,6 +66,8 @@ host::Descriptor PlaceOf(const AlbumTree& tree, size_t i, const std::vector<Albu
   }
   host::Descriptor place;
   place.PutText(kLmKeyName, Ansi(tree.albums[i].name));
+  // What its albums were told of it: they link up to its first page from these files' count.
+  place.PutInteger(kLmKeyAlbumPhotos, static_cast<int>(tree.albums[i].photos.size()));
   place.PutList(kLmKeyAlbumTrail, std::move(trail));
   place.PutList(kLmKeySubAlbums, std::move(albums));
   return place;
@@ -183,9 +185,11 @@ AlbumBuildResult BuildAlbums(const AlbumTree& tree, const fs::path& source,
   WorkFolder work;
   std::map<pid_t, size_t> running;
   InterruptGuard interrupt;
-  auto finish = [&](size_t i, bool succeeded, const AlbumReport& report) {
+  // An album whose run wrote its gallery (it reported) is listed by the album above, also when
+  // the run failed in part: its pages lead to the albums in it.
+  auto finish = [&](size_t i, bool wasWritten, bool succeeded, const AlbumReport& report) {
     const Album& album = tree.albums[i];
-    if (succeeded) {
+    if (wasWritten) {
       states[i].isBuilt = true;
       for (size_t child : album.albums) states[i].builtAlbums += states[child].isBuilt ? 1 : 0;
       states[i].face = FaceOf(tree, i, destination / album.relative, states);
@@ -194,7 +198,8 @@ AlbumBuildResult BuildAlbums(const AlbumTree& tree, const fs::path& source,
       result.totals.exported += report.exported;
       result.totals.failed += report.failed;
       result.totals.removed += report.removed;
-    } else {
+    }
+    if (!succeeded) {
       result.failures.push_back("the album " + album.relative.string() + " (" +
                                 (source / album.relative).string() + ") failed; see above");
     }
@@ -220,7 +225,7 @@ AlbumBuildResult BuildAlbums(const AlbumTree& tree, const fs::path& source,
                                  report, flags, jobsEach, keepRemoved));
       }
       if (pid == 0) {
-        finish(i, false, {});
+        finish(i, false, false, {});
         continue;
       }
       running[pid] = i;
@@ -243,10 +248,10 @@ AlbumBuildResult BuildAlbums(const AlbumTree& tree, const fs::path& source,
     const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (exit == kExitCancelledStatus) result.isInterrupted = true;
     AlbumReport report;
-    const bool succeeded =
-        exit == 0 &&
+    const bool wasWritten =
+        exit != kExitCancelledStatus &&
         ReadAlbumReport(work.Path() / ("album-" + std::to_string(i) + ".report"), &report);
-    finish(i, succeeded, report);
+    finish(i, wasWritten, exit == 0 && wasWritten, report);
   }
   if (IsInterrupted()) result.isInterrupted = true;
   result.topPlace = PlaceOf(tree, 0, states);

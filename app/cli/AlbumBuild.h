@@ -17,7 +17,8 @@
 
 namespace app {
 
-// What one album's run reports to the album build (the process's --album-report file).
+// What one album's run reports to the album build (the process's --album-report file), written
+// once the run has written the album's gallery, whether or not it failed in part.
 struct AlbumReport {
   int images = 0;
   int exported = 0;

@@ -477,6 +477,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   if (isAlbumRun) {
     const RunCounts& c = outcome.counts;
     AlbumReport report{c.listed - c.failed, c.exported, c.failed, update.removed};
+    // An album without pages is none for the album above to list.
+    if (outcome.addresses.empty()) return Report(outcome, true);
     if (host::Status written = WriteAlbumReport(request.albumReport, report); !written.IsOk()) {
       Error(written.Message());
       return kExitFailed;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/Status.h"
+#include "files/FileList.h"
 #include "gallery/Folders.h"
 #include "platform/Platform.h"
 
@@ -42,7 +43,8 @@ bool Scan(const fs::path& source, const fs::path& destination, const fs::path& r
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(source / relative, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
+    // What the host leaves out of a folder's files is no photo of the album either.
+    if (host::IsClutter(name)) continue;
     std::error_code typeError;
     const fs::file_status status = entry.symlink_status(typeError);
     if (fs::is_regular_file(status)) photos.push_back(name);

@@ -14,7 +14,7 @@ namespace app {
 struct Album {
   std::filesystem::path relative;   // below the source and the destination; empty for the top
   std::string name;                 // the folder's name (UTF-8); the top's is the source's
-  std::vector<std::string> photos;  // the files directly in the folder (UTF-8 names)
+  std::vector<std::string> photos;  // the files directly in it the host lists (UTF-8 names)
   std::vector<size_t> albums;       // the albums directly in it, in the order pages list them
   size_t parent = 0;                // the album that holds it (the top holds itself)
 };
@@ -27,10 +27,11 @@ struct AlbumTree {
 };
 
 // The albums under source, whose galleries go under destination. A folder is an album when it
-// holds a file or an album; hidden folders (".name") and symbolic links are left out, and so
-// is a folder whose name the destination cannot take as a folder of a gallery: one of the
-// gallery's own folders ("images", "pages", "thumbnails", in any letter case), a name the ANSI
-// code page cannot hold, or a path the module's folder records cannot hold.
+// holds a file or an album; hidden folders (".name"), symbolic links and what the host leaves
+// out of a folder's files (host::IsClutter) are left out, and so is a folder whose name the
+// destination cannot take as a folder of a gallery: one of the gallery's own folders ("images",
+// "pages", "thumbnails", in any letter case), a name the ANSI code page cannot hold, or a path
+// the module's folder records cannot hold.
 AlbumTree ScanAlbums(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // The albums of tree that hold album i, from the top down (empty for the top).

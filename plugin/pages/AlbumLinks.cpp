@@ -28,6 +28,13 @@ std::string AlbumFirstPage(const AlbumEntry& album, bool isFrameSet) {
   return isFrameSet && album.photos > 0 ? PageString(strings::kFrameSetTemplate) : kIndexPage;
 }
 
+std::string AlbumAnnouncedFirstPage(bool isFrameSet) {
+  const AlbumPlace& place = RunAlbumPlace();
+  AlbumEntry self;
+  if (place.isAlbum) self.photos = place.photos;
+  return AlbumFirstPage(self, isFrameSet);
+}
+
 std::string AlbumUpAddress(size_t levels, const std::string& depth, bool isFrameSet) {
   const AlbumPlace& place = RunAlbumPlace();
   if (levels == 0 || levels > place.trail.size()) return std::string();

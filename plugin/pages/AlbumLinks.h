@@ -16,6 +16,10 @@
 // "index.htm" otherwise (an album of albums only has no frame set).
 std::string AlbumFirstPage(const AlbumEntry& album, bool isFrameSet);
 
+// The first page of this run's album as the albums below it link up to it: AlbumFirstPage of the
+// files the host found in its folder, whether they open or not. "index.htm" outside an album.
+std::string AlbumAnnouncedFirstPage(bool isFrameSet);
+
 // The address of the album levels above the current one from a page whose folder lies depth
 // folders below the album's ("" for index pages, "../" for the pages folder).
 std::string AlbumUpAddress(size_t levels, const std::string& depth, bool isFrameSet);

@@ -4,6 +4,7 @@
 
 #include "hostlink/HostLink.h"
 #include "hostlink/Strings.h"
+#include "pages/AlbumLinks.h"
 #include "pages/ArrowImages.h"
 #include "pages/FolderSpec.h"
 #include "pages/HtmlEncoding.h"
@@ -147,7 +148,15 @@ int16_t CSimpleTemplateHTMLGenerator::Generate() {
     if (page == 1) firstIndexPage = path;
     result = WriteIndexPage(page, &cursor, path.c_str());
   }
-  if (WritesFrameSet()) result = WriteFrameSet(firstIndexPage.c_str());
+  if (WritesFrameSet()) {
+    result = WriteFrameSet(firstIndexPage.c_str());
+  } else if (const std::string frameSet = PageString(strings::kFrameSetTemplate);
+             result == 0 && isFrameSet && AlbumAnnouncedFirstPage(true) == frameSet) {
+    // The albums below link up to this album's frame set, as its files promised before they
+    // were opened; none of them opened, so its one index page answers there too.
+    int32_t none = 0;
+    result = WriteIndexPage(1, &none, (WorkingSettings()->destinationFolder + frameSet).c_str());
+  }
   if (result != 0) return result;
 
   // The pages are complete; missing arrow or style images only cost their pictures.

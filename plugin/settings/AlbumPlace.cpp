@@ -64,6 +64,7 @@ int16_t AlbumPlace::ReadFrom(LmDescriptor descriptor) {
   if (result == kLmNoError)
     result = GetDescriptorText(place.descriptor, kLmKeyName, text, kTextSize);
   name = text;
+  if (result == kLmNoError) GetDescriptorInteger(place.descriptor, kLmKeyAlbumPhotos, &photos);
   if (result == kLmNoError) result = ReadEntries(place.descriptor, kLmKeyAlbumTrail, &trail);
   if (result == kLmNoError) result = ReadEntries(place.descriptor, kLmKeySubAlbums, &subAlbums);
   if (result != kLmNoError) {

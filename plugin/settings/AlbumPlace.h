@@ -21,8 +21,11 @@ struct AlbumEntry {
 };
 
 struct AlbumPlace {
-  bool isAlbum = false;               // the run builds one album of a tree
-  std::string name;                   // this album's name (the top's is the source folder's)
+  bool isAlbum = false;  // the run builds one album of a tree
+  std::string name;      // this album's name (the top's is the source folder's)
+  // The files the host found in its folder: the albums below link up to its first page as if
+  // they were all photos (AlbumFirstPage), before this album's run knows which ones open.
+  int32_t photos = 0;
   std::vector<AlbumEntry> trail;      // the albums above, from the top down; empty at the top
   std::vector<AlbumEntry> subAlbums;  // the albums in this one, in the order the pages list them
 

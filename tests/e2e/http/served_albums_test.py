@@ -6,7 +6,8 @@ it from 127.0.0.1 with "charset=utf-8" as static hosts do, and walks every link 
 the top: each must answer 200, each page must be UTF-8 that declares charset=utf-8, and every
 album's page must be reached. Then, in one style: the covers are the albums' own pictures, a
 rebuild with nothing changed exports nothing, an album whose folder is removed goes with its
-pages, and a folder that cannot be an album is named and skipped.
+pages, and a folder that cannot be an album is named and skipped. Also, in a frame-set style,
+albums whose files do not open: named, the others built, every link still answering.
 
 Environment: VITRINE_BUILD_DIR (the build tree).
 """
@@ -46,6 +47,44 @@ def build(photos, site, config, *extra):
                           "--columns", "2", "--rows", "2", "--config", config, *extra],
                          capture_output=True, text=True)
     return run.returncode, run.stderr
+
+
+def check_failing_albums(work, samples, config):
+    """In a frame-set style: an album none of whose files opens still leads to the album in it,
+    whose pages link up to it; an album with nothing that opens and no album in it is named and
+    left out; the other albums are built, and the build ends with status 1. Gives failures."""
+    failures = []
+    style = next(n for n in sorted(os.listdir(STYLES))
+                 if os.path.exists(os.path.join(STYLES, n, "FrameSet.htm")))
+    photos = os.path.join(work, "failing")
+    for relative, photo in [("top.jpg", True), ("notes/read me.txt", False),
+                            ("notes/inner/in.jpg", True), ("broken/bad.jpg", False),
+                            ("fine/fine.jpg", True)]:
+        path = os.path.join(photos, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if photo:
+            shutil.copy(samples[0], path)
+        else:
+            open(path, "w").write("no photo\n")
+    site = os.path.join(work, "failing-site")
+    status, err = build(photos, site, config, "--style", style)
+    if status != 1:
+        failures.append(f"the build with failing albums gave status {status}: {err}")
+    for name, fails in [("notes", True), ("broken", True), ("fine", False), ("inner", False)]:
+        if (f"the album {name} (" in err) != fails:
+            failures.append(f"the album {name} is {'not ' if fails else ''}named as failed: {err}")
+    top = open(os.path.join(site, "index.htm"), encoding="utf-8").read()
+    if 'href="notes/index.htm"' not in top or "broken/" in top:
+        failures.append("the top page should list notes (by its index page) and not broken")
+    server = serve(site)
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    problems, pages = check_site(base, base + "FrameSet.htm")
+    server.shutdown()
+    failures += [f"{style}, failing albums: {p}" for p in problems]
+    # Top, notes, inner and fine: the frame sets, the index pages and the three photos' pages.
+    if pages < 10:
+        failures.append(f"{style}, failing albums: only {pages} pages were reached from the top")
+    return failures
 
 
 def main():
@@ -95,6 +134,8 @@ def main():
                 failures.append(f"the top page shows no cover {cover}")
         if "1 个相册" not in top or "2 张照片，1 个相册" not in top:
             failures.append("the top page does not count the albums' photos and albums")
+
+        failures += check_failing_albums(work, samples, config)
 
         # Nothing changed: nothing is exported, in any album.
         status, err = build(photos, gallery, config)

@@ -35,7 +35,9 @@ TEST(AlbumTreeTest, FoldersOfPhotosOrAlbumsAreAlbumsAndOthersAreNamedOrLeftOut) 
   testing_support::TempFolder temp;
   for (const char* file :
        {"src/b.jpg", "src/A.jpg", "src/.hidden.jpg", "src/trip/day 1/x.jpg", "src/trip/y.jpg",
-        "src/only albums/deep/z.jpg", "src/Images/i.jpg", "src/.cache/c.jpg", "src/海/h.jpg"}) {
+        "src/only albums/deep/z.jpg", "src/Images/i.jpg", "src/.cache/c.jpg", "src/海/h.jpg",
+        // What the host lists of no folder: no photo, nor an album of its own.
+        "src/only albums/Thumbs.db", "src/@eaDir/b.jpg", "src/clutter/desktop.ini"}) {
     temp.Write(file, "x");
   }
   temp.MakeFolder("src/empty/emptier");

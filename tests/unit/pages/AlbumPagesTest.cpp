@@ -121,26 +121,39 @@ TEST_F(AlbumPagesTest, AStyleWithoutAnAlbumCellGetsTheBuiltInList) {
       ReadGalleryFile("index.htm"));
 }
 
-TEST_F(AlbumPagesTest, AnAlbumOfAlbumsOnlyIsOneIndexPageEvenInAFrameSetStyle) {
-  PlaceAlbum();
-  UseStyle({{"IndexPage.htm", "<a href=\"%HOMEPAGE%\">home</a>\n%ALBUMS%\n%THUMBNAILS%\n"},
-            {"SubPage.htm", kSubPage},
-            {"Thumbnail.htm", "<t>%ALT%</t>"},
-            {"Caption.htm", ""},
-            {"FrameSet.htm", "<frame src=%FIRSTPAGE%>\n"},
-            {"Album.htm", "[%ALBUMLINK%]"}});
-  NameGrid none({}, settings->columns);
-  generator = std::make_unique<CSimpleTemplateHTMLGenerator>();
-  ASSERT_EQ(0, generator->Init(static_cast<int16_t>(settings->columns), none.gridRows, 1, 0,
-                               none.Slots(), nullptr));
-  fs::create_directories(Native(gallery + "images/"));
-  generator->SetImagesFolder((gallery + "images/").c_str());
-  ASSERT_EQ(0, generator->Generate());
-  // The album with photos opens with its frame set, the album of albums with its index page.
-  EXPECT_EQ("<a href=\"index.htm\">home</a>\n[\"day%20%231/FrameSet.htm\"][\"100%25/index.htm\"]",
-            ReadGalleryFile("index.htm"));
-  EXPECT_FALSE(GalleryFileExists("FrameSet.htm"));
-  EXPECT_TRUE(GalleryFileExists("images/home.gif"));
+// An album without photos on its pages is one index page in a frame-set style too. When the host
+// found files in its folder (none of which opened), the albums below were told it has a frame
+// set and link up to it there: the index page answers under that name as well.
+TEST_F(AlbumPagesTest, AnAlbumWithoutPhotosIsOneIndexPageEvenInAFrameSetStyle) {
+  for (const int32_t filesFound : {0, 3}) {
+    SCOPED_TRACE(filesFound);
+    fs::remove_all(Native(gallery));
+    fs::create_directories(Native(gallery + "images/"));
+    PlaceAlbum();
+    place->photos = filesFound;
+    UseStyle({{"IndexPage.htm", "<a href=\"%HOMEPAGE%\">home</a>\n%ALBUMS%\n%THUMBNAILS%\n"},
+              {"SubPage.htm", kSubPage},
+              {"Thumbnail.htm", "<t>%ALT%</t>"},
+              {"Caption.htm", ""},
+              {"FrameSet.htm", "<frame src=%FIRSTPAGE%>\n"},
+              {"Album.htm", "[%ALBUMLINK%]"}});
+    NameGrid none({}, settings->columns);
+    generator = std::make_unique<CSimpleTemplateHTMLGenerator>();
+    ASSERT_EQ(0, generator->Init(static_cast<int16_t>(settings->columns), none.gridRows, 1, 0,
+                                 none.Slots(), nullptr));
+    generator->SetImagesFolder((gallery + "images/").c_str());
+    ASSERT_EQ(0, generator->Generate());
+    // The album with photos opens with its frame set, the album of albums with its index page.
+    const std::string index =
+        "<a href=\"index.htm\">home</a>\n[\"day%20%231/FrameSet.htm\"][\"100%25/index.htm\"]";
+    EXPECT_EQ(index, ReadGalleryFile("index.htm"));
+    if (filesFound == 0) {
+      EXPECT_FALSE(GalleryFileExists("FrameSet.htm"));
+    } else {
+      EXPECT_EQ(index, ReadGalleryFile("FrameSet.htm"));
+    }
+    EXPECT_TRUE(GalleryFileExists("images/home.gif"));
+  }
 }
 
 // In code page 936 a double-byte character stays whole in an address, its 0x5C trail byte too,
