@@ -10,46 +10,6 @@
 
 namespace host::image {
 
-LmCode ModeCode(ColorMode mode) {
-  switch (mode) {
-    case ColorMode::kBitmap:
-      return kLmClassBitmapMode;
-    case ColorMode::kGrayscale:
-      return kLmClassGrayscaleMode;
-    case ColorMode::kIndexed:
-      return kLmClassIndexedMode;
-    case ColorMode::kRGB:
-      return kLmClassRgbMode;
-    case ColorMode::kCMYK:
-      return kLmClassCmykMode;
-    case ColorMode::kLab:
-      return kLmClassLabMode;
-    case ColorMode::kMultichannel:
-      return kLmClassMultichannelMode;
-  }
-  return kLmClassMultichannelMode;
-}
-
-const char* ModeName(ColorMode mode) {
-  switch (mode) {
-    case ColorMode::kBitmap:
-      return "bitmap";
-    case ColorMode::kGrayscale:
-      return "grayscale";
-    case ColorMode::kIndexed:
-      return "indexed colour";
-    case ColorMode::kRGB:
-      return "RGB";
-    case ColorMode::kCMYK:
-      return "CMYK";
-    case ColorMode::kLab:
-      return "Lab";
-    case ColorMode::kMultichannel:
-      return "multichannel";
-  }
-  return "unknown";
-}
-
 Document::~Document() = default;
 
 std::unique_ptr<Document> Document::Duplicate(std::string title) const {

@@ -11,10 +11,8 @@
 // and saves documents of its own and hands one over to the host's thread whole; no document is
 // ever used by two threads at once.
 //
-// Every operation is safe to run twice: one that fails leaves the document as it was before
-// the call (its steps, size, mode and depth), so running it again gives what one run would
-// have given. The host relies on it: an operation that fails while workers run is run once
-// more alone (RunReported, VipsSupport.h).
+// Every operation is safe to run twice (ImageDocument.h), its steps included: the host runs an
+// operation that fails while workers run once more alone (RunReported, VipsSupport.h).
 #ifndef VITRINE_HOST_IMAGE_DOCUMENT_H
 #define VITRINE_HOST_IMAGE_DOCUMENT_H
 
@@ -28,15 +26,11 @@
 
 #include "base/Status.h"
 #include "image/FileIdentity.h"
+#include "image/ImageDocument.h"
 #include "image/SourceFile.h"
 #include "sdk/LmTypes.h"
 
 namespace host::image {
-
-// The colour modes a document can be in, with the codes the module reads from "Md  ".
-enum class ColorMode { kBitmap, kGrayscale, kIndexed, kRGB, kCMYK, kLab, kMultichannel };
-LmCode ModeCode(ColorMode mode);       // "Btmp", "Grys", "Indx", "RGBM", "CMYM", "LbCM", "Mlth"
-const char* ModeName(ColorMode mode);  // "bitmap", "grayscale", ... for messages
 
 struct OpenOptions {
   // Largest image, in pixels, that the engine opens: a file whose image is larger is refused
@@ -72,7 +66,7 @@ inline constexpr double kJpegEighthFrom = 11.4;
 inline constexpr int kJpegEighthSide = 1900;
 int LoadShrinkFor(double factor, bool isJpeg = false, int longSide = 0);
 
-class Document {
+class Document : public ImageDocument {
  public:
   // Opens the image file at path (SourceFile: once, without blocking or following a link, and
   // only a regular file; every later read of the photo goes through that descriptor): reads its
@@ -92,47 +86,46 @@ class Document {
 
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
-  ~Document();
+  ~Document() override;
 
   // A copy of this document under another title; it shares no state that either may change, and
   // keeps the file it came from (the same open file) for the caption and a load-time shrink.
   std::unique_ptr<Document> Duplicate(std::string title) const;
 
-  // The file's name with its extension, or the name given to a duplicate.
-  const std::string& title() const { return title_; }
+  const std::string& title() const override { return title_; }
   // The file the document was opened from, and which file that was when it was opened.
   const std::string& path() const { return path_; }
   const FileIdentity& identity() const { return identity_; }
   // Every operation since the open with its arguments, in order: two documents of one file
   // (one identity) with equal keys hold the same pixels.
   const std::string& stepsKey() const { return stepsKey_; }
-  int width() const;   // pixels, after orientation and every operation so far
-  int height() const;  // pixels
+  int width() const override;
+  int height() const override;
   double resolution() const { return resolution_; }  // pixels per inch; 72 when the file has none
-  ColorMode mode() const { return mode_; }
-  int depth() const;  // bits per channel: 1 (bitmap), 8, 16 or 32 (floating point)
-  bool hasAlpha() const;
+  ColorMode mode() const override { return mode_; }
+  int depth() const override;
+  bool hasAlpha() const override;
 
   // The File Info caption: IPTC Caption-Abstract, else XMP dc:description (x-default), else EXIF
   // ImageDescription, in UTF-8. nullopt when the file has none (or its metadata is unreadable).
   // Read from the file on the first call.
-  const std::optional<std::string>& Caption() const;
+  const std::optional<std::string>& Caption() const override;
 
   // Mode and depth changes. Converting to RGB goes through the embedded ICC profile to sRGB where
   // there is one; flatten also flattens transparency onto white. A multichannel document cannot
   // become RGB directly (kLmErrImageEngine): convert it to grayscale first.
-  Status ConvertToEightBits();
-  Status ConvertToRGB(bool flatten);
-  Status ConvertToGrayscale();
+  Status ConvertToEightBits() override;
+  Status ConvertToRGB(bool flatten) override;
+  Status ConvertToGrayscale() override;
   // Flattens transparency onto white; a document without alpha is left as it is.
-  Status Flatten();
+  Status Flatten() override;
   // Resizes to width x height pixels, each rounded to the nearest whole pixel (at least 1), with a
   // bicubic kernel. Fails with kLmErrParam for sizes that are not positive and finite, and with
   // kLmErrImageTooLarge for a result over the pixel limit.
-  Status Resize(double width, double height);
+  Status Resize(double width, double height) override;
   // Rotates clockwise by degrees. Multiples of 90 are exact; other angles enlarge the canvas to
   // hold the rotated image and fill the corners with white.
-  Status Rotate(double degrees);
+  Status Rotate(double degrees) override;
 
   // Writes the document as a baseline sRGB JPEG at path with the host's quality 0-12
   // (JpegQuality.h; values outside are clamped), flattened onto white, without the source's
@@ -140,7 +133,7 @@ class Document {
   // and renamed over path when complete, so path never holds a partial image. Fails with
   // kLmErrFileNotFound when path's folder does not exist, kLmErrIO when the file cannot be
   // written, kLmErrNotImage when the source turns out damaged while decoding.
-  Status SaveJpeg(const std::string& path, int quality);
+  Status SaveJpeg(const std::string& path, int quality) override;
   // The JPEG file SaveJpeg would write, in memory; the document changes as by SaveJpeg.
   Status EncodeJpeg(int quality, std::string* bytes);
   // Writes bytes that EncodeJpeg gave for a document of the same file and steps key as this
@@ -170,6 +163,9 @@ class Document {
   };
 
   Document() = default;
+  std::unique_ptr<ImageDocument> DuplicateDocument(std::string title) const override {
+    return Duplicate(std::move(title));
+  }
 
   // Appends a step: applies it to the preview at once (so the metadata and any libvips refusal
   // are known now) and, for a save from the file, keeps it to replay on the decode.

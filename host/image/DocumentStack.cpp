@@ -1,31 +1,29 @@
 #include "image/DocumentStack.h"
 
-#include <filesystem>
+#include "base/Utf8Path.h"
 
 namespace host::image {
 
 namespace {
 
-std::string Normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
-}
+std::string Normal(const std::string& path) { return PathUtf8(Utf8Path(path).lexically_normal()); }
 
 }  // namespace
 
-void DocumentStack::Push(std::unique_ptr<Document> document, std::string fromFile) {
+void DocumentStack::Push(std::unique_ptr<ImageDocument> document, std::string fromFile) {
   entries_.push_back({std::move(document), fromFile.empty() ? "" : Normal(fromFile)});
 }
 
-Document* DocumentStack::Front() const {
+ImageDocument* DocumentStack::Front() const {
   return entries_.empty() ? nullptr : entries_.back().document.get();
 }
 
-Document* DocumentStack::At(size_t index) const {
+ImageDocument* DocumentStack::At(size_t index) const {
   if (index >= entries_.size()) return nullptr;
   return entries_[entries_.size() - 1 - index].document.get();
 }
 
-Document* DocumentStack::BringToFront(const std::string& name) {
+ImageDocument* DocumentStack::BringToFront(const std::string& name) {
   auto found = entries_.end();
   const std::string path = Normal(name);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {

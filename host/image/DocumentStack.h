@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/Document.h"
+#include "image/ImageDocument.h"
 
 namespace host::image {
 
@@ -19,17 +19,17 @@ class DocumentStack {
 
   // Puts document in front. fromFile is the file it was opened from; empty for a duplicate,
   // which has not been saved anywhere.
-  void Push(std::unique_ptr<Document> document, std::string fromFile);
+  void Push(std::unique_ptr<ImageDocument> document, std::string fromFile);
 
   // The frontmost document; null when none is open.
-  Document* Front() const;
+  ImageDocument* Front() const;
   // The document at position index from the front (0 = frontmost); null outside the stack.
-  Document* At(size_t index) const;
+  ImageDocument* At(size_t index) const;
 
   // Brings the document named name to the front and gives it: a document opened from the file
   // at that path (compared after removing "." and ".." parts), else the frontmost document with
   // that title. null when there is none.
-  Document* BringToFront(const std::string& name);
+  ImageDocument* BringToFront(const std::string& name);
 
   // Closes the frontmost document; false when none is open.
   bool CloseFront();
@@ -37,7 +37,7 @@ class DocumentStack {
 
  private:
   struct Entry {
-    std::unique_ptr<Document> document;
+    std::unique_ptr<ImageDocument> document;
     std::string fromFile;
   };
   // Front is the last entry.

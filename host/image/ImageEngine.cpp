@@ -1,24 +1,8 @@
 #include "image/ImageEngine.h"
 
-#include <cmath>
-#include <filesystem>
-#include <initializer_list>
-#include <new>
-
-#include "core/AnsiText.h"
-#include "image/EventRequests.h"
 #include "image/VipsSupport.h"
-#include "platform/Platform.h"
-#include "sdk/LmCodes.h"
 
 namespace host::image {
-
-namespace {
-
-std::string Utf8(const std::string& ansi) { return platform::AnsiToUtf8(ansi); }
-std::string Ansi(const std::string& utf8) { return platform::Utf8ToAnsi(utf8); }
-
-}  // namespace
 
 ImageEngine::ImageEngine(EngineSettings settings) : settings_(std::move(settings)) {
   if (settings_.jobs > 1) {
@@ -54,321 +38,57 @@ void ImageEngine::LearnFromFirstSave() {
   }
 }
 
-LmErr ImageEngine::Play(LmCode event, const Descriptor* descriptor, int32_t dialogOption,
-                        std::optional<Descriptor>* result) {
-  event_ = event;
-  lastError_.clear();
-  try {
-    return Dispatch(event, descriptor, result);
-  } catch (const vips::VError& error) {
-    // Document operations catch their own; this is the last guard of the edge.
-    return Refuse(kLmErrImageEngine, "event " + Quoted(event) + ": " + error.what());
-  } catch (const std::bad_alloc&) {
-    return Refuse(kLmErrOutOfMemory, "event " + Quoted(event) + ": out of memory");
-  } catch (const std::exception& error) {
-    return Refuse(kLmErrImageEngine, "event " + Quoted(event) + ": " + error.what());
-  }
-}
-
-LmErr ImageEngine::Dispatch(LmCode event, const Descriptor* descriptor,
-                            std::optional<Descriptor>* result) {
-  static const Descriptor kNone;
-  const Descriptor& in = descriptor ? *descriptor : kNone;
-  switch (event) {
-    case kLmEventOpen:
-      return OpenEvent(in, result);
-    case kLmEventSelect:
-      return SelectEvent(in);
-    case kLmEventDuplicate:
-      return DuplicateEvent(in);
-    case kLmEventClose:
-      return CloseEvent(in);
-    case kLmEventConvertMode:
-      return ConvertModeEvent(in);
-    case kLmEventFlattenImage:
-      return FlattenEvent(in);
-    case kLmEventImageSize:
-      return ResizeEvent(in);
-    case kLmEventRotate:
-      return RotateEvent(in);
-    case kLmEventSave:
-      return SaveEvent(in);
-    case kLmEventGet:
-      return GetEvent(in, result);
-    case kLmEventSkipFile:
-      return SkipFileEvent(in);
-    default:
-      return Refuse(kLmErrNotHandled, "the host does not know the event " + Quoted(event));
-  }
-}
-
-LmErr ImageEngine::Refuse(LmErr code, std::string message) {
-  lastError_ = std::move(message);
-  return code;
-}
-
-LmErr ImageEngine::Fail(const Status& status) {
-  lastError_ = status.Message();
-  return status.Code();
-}
-
-void ImageEngine::Report(EngineReport::Kind kind, const std::string& path,
-                         const std::string& message) {
-  if (kind == EngineReport::Kind::kOpened) ++counts_.opened;
-  if (kind == EngineReport::Kind::kSaved) ++counts_.saved;
-  if (kind == EngineReport::Kind::kFailed || kind == EngineReport::Kind::kNotSaved) {
-    ++counts_.failed;
-  }
-  if (progress_) progress_(EngineReport{kind, path, message, counts_});
-}
-
-LmErr ImageEngine::CheckKeys(const Descriptor& in, std::initializer_list<LmCode> known) {
-  if (Status status = image::CheckKeys(in, known, event_); !status.IsOk()) return Fail(status);
-  return kLmNoError;
-}
-
-LmErr ImageEngine::Target(const Descriptor& in, Document** out) {
-  DocumentChoice choice;
-  if (Status status = ReadDocumentChoice(in, event_, &choice); !status.IsOk()) {
-    return Fail(status);
-  }
-  Document* document = nullptr;
-  switch (choice.kind) {
-    case DocumentChoice::Kind::kFront:
-      document = documents_.Front();
-      break;
-    case DocumentChoice::Kind::kBack:
-      document = documents_.At(documents_.Count() - 1);
-      break;
-    case DocumentChoice::Kind::kIndex:
-      document = documents_.At(choice.index);
-      break;
-    case DocumentChoice::Kind::kName:
-      document = documents_.BringToFront(Utf8(choice.ansiName));
-      if (!document) {
-        return Refuse(kLmErrNoDocument, "no open document is named " + Utf8(choice.ansiName));
-      }
-      break;
-  }
-  if (!document)
-    return Refuse(kLmErrNoDocument, "event " + Quoted(event_) + ": no document is open");
-  *out = document;
-  return kLmNoError;
-}
-
-// "Opn ": "null" is the path of the file. Gives a result descriptor naming the new document.
-LmErr ImageEngine::OpenEvent(const Descriptor& in, std::optional<Descriptor>* result) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
-  std::optional<std::string> ansiPath = in.GetPath(kLmKeyNull);
-  if (!ansiPath) return Refuse(kLmErrParam, "open: \"null\" holds no path of a file");
-  const std::string path = AnsiToNative(*ansiPath).string();
+Status ImageEngine::OpenFile(const std::string& path, std::unique_ptr<ImageDocument>* out) {
   // The work ahead may have opened this very file with every check a moment ago: its document
   // is the one this open would give.
   std::unique_ptr<Document> document =
       workAhead_ ? workAhead_->OnOpen(path, IdentityOf(path)) : nullptr;
   if (!document) {
     Status status = RunReported([&] { return Document::Open(path, settings_.open, &document); });
-    if (!status.IsOk()) {
-      Report(EngineReport::Kind::kFailed, path, status.Message());
-      return Fail(status);
-    }
+    if (!status.IsOk()) return status;
   }
-  const std::string title = document->title();
   if (workAhead_) {
     EndTrace();
-    trace_.emplace(title);
+    trace_.emplace(document->title());
     traced_ = document.get();
   }
-  documents_.Push(std::move(document), path);
-  Report(EngineReport::Kind::kOpened, path, "");
-  if (result) {
-    Descriptor opened;
-    opened.PutPath(kLmKeyNull, *ansiPath);
-    opened.PutText(kLmKeyTitle, Ansi(title));
-    *result = std::move(opened);
-  }
-  return kLmNoError;
+  *out = std::move(document);
+  return Status::Ok();
 }
 
-// "slct": "null" names a document (by path or title); it comes to the front.
-LmErr ImageEngine::SelectEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
-  if (!in.GetReference(kLmKeyNull))
-    return Refuse(kLmErrParam, "select: \"null\" holds no reference");
-  Document* document = nullptr;
-  return Target(in, &document);
+Status ImageEngine::Run(const std::function<Status()>& operation) { return RunReported(operation); }
+
+void ImageEngine::Closing(ImageDocument& document) {
+  if (&document == traced_) EndTrace();
 }
 
-// "Dplc": duplicates the document "null" names under the title "Nm  "; the copy comes to the
-// front.
-LmErr ImageEngine::DuplicateEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyName})) return err;
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  std::optional<std::string> name = in.GetText(kLmKeyName);
-  std::string title = name ? Utf8(*name) : document->title() + " copy";
-  documents_.Push(document->Duplicate(std::move(title)), "");
-  return kLmNoError;
+void ImageEngine::Resizing(ImageDocument& document, double width, double height) {
+  if (&document == traced_) trace_->OnResize(width, height);
 }
 
-// "Cls ": closes the frontmost document. Only closing without saving is offered: the engine
-// never writes over a source file.
-LmErr ImageEngine::CloseEvent(const Descriptor& in) {
-  if (Status status = CheckCloseWithoutSaving(in); !status.IsOk()) return Fail(status);
-  if (traced_ != nullptr && documents_.Front() == traced_) EndTrace();
-  if (!documents_.CloseFront()) return Refuse(kLmErrNoDocument, "close: no document is open");
-  return kLmNoError;
+void ImageEngine::SizeAsked(ImageDocument& document) {
+  if (&document == traced_) trace_->OnSize(document.width(), document.height());
 }
 
-// "CnvM": "Dpth" 8 converts to 8 bits per channel; "T   " converts the mode: class "RGBM" (with
-// "Fltt" to flatten) or "Grys", also as an object of that class (its "Rt  " is accepted).
-LmErr ImageEngine::ConvertModeEvent(const Descriptor& in) {
-  ModeRequest request;
-  if (Status status = ReadModeRequest(in, &request); !status.IsOk()) return Fail(status);
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  if (request.toEightBits) {
-    if (Status status = RunReported([&] { return document->ConvertToEightBits(); });
-        !status.IsOk()) {
-      return Fail(status);
-    }
-  }
-  if (request.mode) {
-    Status status;
-    if (*request.mode == kLmClassRgbMode) {
-      status = RunReported([&] { return document->ConvertToRGB(request.flatten); });
-    } else {
-      status = RunReported([&] { return document->ConvertToGrayscale(); });
-      if (status.IsOk() && request.flatten) {
-        status = RunReported([&] { return document->Flatten(); });
-      }
-    }
-    if (!status.IsOk()) return Fail(status);
-  }
-  return kLmNoError;
-}
-
-// "FltI": flattens the frontmost document's transparency onto white.
-LmErr ImageEngine::FlattenEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  if (Status status = RunReported([&] { return document->Flatten(); }); !status.IsOk()) {
-    return Fail(status);
-  }
-  return kLmNoError;
-}
-
-// "ImgS": "Wdth"/"Hght" as unit floats: "#Pxl" pixels, "#Rlt" points at the resolution "Rslt"
-// (72 gives pixels), "#Prc" percent. A missing side keeps the proportions when "CnsP" is 1, the
-// current size otherwise. "Intr" must be bicubic, the engine's only kernel.
-LmErr ImageEngine::ResizeEvent(const Descriptor& in) {
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  double width = 0, height = 0;
-  if (Status status = ReadResizeRequest(in, document->width(), document->height(), &width, &height);
-      !status.IsOk()) {
-    return Fail(status);
-  }
-  if (document == traced_) trace_->OnResize(width, height);
-  if (Status status = RunReported([&] { return document->Resize(width, height); });
-      !status.IsOk()) {
-    return Fail(status);
-  }
-  return kLmNoError;
-}
-
-// "Rtte": "Angl" in degrees ("#Ang"), clockwise.
-LmErr ImageEngine::RotateEvent(const Descriptor& in) {
-  double degrees = 0;
-  if (Status status = ReadRotateRequest(in, &degrees); !status.IsOk()) return Fail(status);
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  if (Status status = RunReported([&] { return document->Rotate(degrees); }); !status.IsOk()) {
-    return Fail(status);
-  }
-  return kLmNoError;
-}
-
-// "save": the request of EventRequests.h.
-LmErr ImageEngine::SaveEvent(const Descriptor& in) {
-  SaveRequest request;
-  if (Status status = ReadSaveRequest(in, &request); !status.IsOk()) return Fail(status);
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  const int quality = request.quality;
-  const std::string path = AnsiToNative(request.ansiPath).string();
-  Status status;
+Status ImageEngine::SaveFile(ImageDocument& document, const std::string& path, int quality) {
+  if (&document != traced_) return Run([&] { return document.SaveJpeg(path, quality); });
+  // The traced document is the libvips Document this engine opened.
+  Document& traced = *traced_;
   std::optional<PreparedOutput> prepared;
-  if (document == traced_) {
-    trace_->OnSave(path, quality);
-    if (!expectation_ && trace_->SaveCount() == 1) LearnFromFirstSave();
-    // Checked again at use: the photo may have changed since the worker read it.
-    if (IdentityOf(document->path()) == document->identity()) {
-      prepared = workAhead_->Take(document->path(), document->identity(), document->stepsKey(),
-                                  quality, path);
-    }
+  trace_->OnSave(path, quality);
+  if (!expectation_ && trace_->SaveCount() == 1) LearnFromFirstSave();
+  // Checked again at use: the photo may have changed since the worker read it.
+  if (IdentityOf(traced.path()) == traced.identity()) {
+    prepared = workAhead_->Take(traced.path(), traced.identity(), traced.stepsKey(), quality, path);
   }
-  if (prepared) {
-    status = document->SaveEncoded(path, prepared->bytes, &prepared->rendered);
-    if (status.IsOk()) {
-      ++preparedSaves_;
-      // Shown with G_MESSAGES_DEBUG=vitrine.
-      g_log("vitrine", G_LOG_LEVEL_INFO, "%s: written as prepared ahead", path.c_str());
-    }
-  } else {
-    status = RunReported([&] { return document->SaveJpeg(path, quality); });
+  if (!prepared) return Run([&] { return traced.SaveJpeg(path, quality); });
+  Status status = traced.SaveEncoded(path, prepared->bytes, &prepared->rendered);
+  if (status.IsOk()) {
+    ++preparedSaves_;
+    // Shown with G_MESSAGES_DEBUG=vitrine.
+    g_log("vitrine", G_LOG_LEVEL_INFO, "%s: written as prepared ahead", path.c_str());
   }
-  if (!status.IsOk()) {
-    Report(EngineReport::Kind::kNotSaved, path, status.Message());
-    return Fail(status);
-  }
-  Report(EngineReport::Kind::kSaved, path, "");
-  return kLmNoError;
-}
-
-// "SkpF": the module leaves the file "null" out because the file system cannot hold the name of
-// its output "Nm  ". Reported as a file that failed, naming the photo and what to do.
-LmErr ImageEngine::SkipFileEvent(const Descriptor& in) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull, kLmKeyName})) return err;
-  std::optional<std::string> ansiPath = in.GetPath(kLmKeyNull);
-  std::optional<std::string> ansiOutput = in.GetText(kLmKeyName);
-  if (!ansiPath || !ansiOutput) {
-    return Refuse(kLmErrParam, "skip: \"null\" holds no path of a file, or \"Nm  \" no output");
-  }
-  const std::filesystem::path path = AnsiToNative(*ansiPath);
-  const std::filesystem::path output = AnsiToNative(*ansiOutput);
-  Report(EngineReport::Kind::kFailed, path.string(),
-         "could not export " + path.filename().string() + ": the name of its output in " +
-             output.parent_path().filename().string() + " would be " +
-             std::to_string(output.filename().string().size()) +
-             " bytes, more than the file system holds; give the photo a shorter name");
-  return kLmNoError;
-}
-
-// "getd": the properties of the document "null" names. "Wdth" and "Hght" are pixels and "Rslt"
-// 72, so that width x resolution / 72 gives the pixels exactly; "FlIn" is there only when the
-// document has a caption.
-LmErr ImageEngine::GetEvent(const Descriptor& in, std::optional<Descriptor>* result) {
-  if (LmErr err = CheckKeys(in, {kLmKeyNull})) return err;
-  Document* document = nullptr;
-  if (LmErr err = Target(in, &document)) return err;
-  if (!result) return kLmNoError;
-  if (document == traced_) trace_->OnSize(document->width(), document->height());
-  Descriptor properties;
-  properties.PutText(kLmKeyTitle, Ansi(document->title()));
-  properties.PutInteger(kLmKeyWidth, document->width());
-  properties.PutInteger(kLmKeyHeight, document->height());
-  properties.PutInteger(kLmKeyDepth, document->depth());
-  properties.PutUnitFloat(kLmKeyResolution, kLmUnitDensity, 72);
-  properties.PutEnumerated(kLmKeyMode, kLmEnumColorSpace, ModeCode(document->mode()));
-  if (const std::optional<std::string>& caption = document->Caption()) {
-    Descriptor info;
-    info.PutText(kLmKeyCaption, Ansi(*caption));
-    properties.PutObject(kLmKeyFileInfo, kLmClassFileInfo, std::move(info));
-  }
-  *result = std::move(properties);
-  return kLmNoError;
+  return status;
 }
 
 }  // namespace host::image

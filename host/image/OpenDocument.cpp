@@ -55,12 +55,6 @@ double ResolutionOf(const vips::VImage& image) {
 
 std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000); }
 
-std::string TooLargeMessage(const std::string& name, int width, int height, uint64_t limit) {
-  return "could not open " + name + ": " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels are more than the host's limit of " + std::to_string(limit / 1'000'000) +
-         " megapixels (--pixel-limit raises it)";
-}
-
 int BytesPerSample(VipsBandFormat format) {
   switch (format) {
     case VIPS_FORMAT_UCHAR:
@@ -99,16 +93,14 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
         *source, "", vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
     loader = LoaderOf(header);
   } catch (const vips::VError& error) {
-    return Status::NotImage("could not open " + name + ": it is no image the host can read (" +
-                            VipsReason(error) + ")");
+    return UnreadableImage(name, VipsReason(error));
   }
 
   // Refused here, before any decode, rather than at a save: the build skips a file that does
   // not open and goes on, but ends at a failed save.
   const uint64_t pixels = uint64_t(header.width()) * uint64_t(header.height());
   if (pixels > options.pixelLimit) {
-    return Status::TooLarge(
-        TooLargeMessage(name, header.width(), header.height(), options.pixelLimit));
+    return TooManyPixels(name, header.width(), header.height(), options.pixelLimit);
   }
   const bool isDecodedAtSave = IsDecodedAtSave(loader);
   JpegLayout layout;
@@ -144,7 +136,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
   try {
     if (isDecodedAtSave || isCheckedWhole) {
       if (!damage.empty()) {
-        return Status::NotImage("could not open " + name + ": it is damaged (" + damage + ")");
+        return DamagedImage(name, damage);
       }
       // Decoded at save time, when the size it is wanted at is known, or streamed through it.
       document->startsFromFile_ = true;
@@ -163,8 +155,7 @@ Status Document::Open(const std::string& path, const OpenOptions& options,
       document->preview_ = decoded.autorot();
     }
   } catch (const vips::VError& error) {
-    return Status::NotImage("could not open " + name + ": it is damaged (" + VipsReason(error) +
-                            ")");
+    return DamagedImage(name, VipsReason(error));
   }
   document->file_ = std::move(file);
   *out = std::move(document);

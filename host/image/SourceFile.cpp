@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "image/ImageDocument.h"
 #include "image/VipsSupport.h"
 
 namespace host::image {
@@ -52,7 +53,7 @@ Status SourceFile::Open(const std::string& path, const std::string& name,
   if (!S_ISREG(info.st_mode)) {
     ::close(descriptor);
     if (S_ISDIR(info.st_mode)) {
-      return Status::NotImage("could not open " + name + ": it is a folder, not an image");
+      return FolderIsNoImage(name);
     }
     return Status::NotImage("could not open " + name + ": it is " + KindOf(info.st_mode) +
                             ", not a regular file");

@@ -108,6 +108,10 @@ int wmain(int argc, wchar_t** argv) {
   dialogs.Install();
   host::ui::HeadlessDriver driver(dialogs, host::ui::HeadlessDriver::kKeepHostSeams);
   host::image::StbImageEngine engine;
+  std::vector<std::string> failures;
+  engine.SetProgressCallback([&](const host::image::EngineReport& report) {
+    if (!report.message.empty()) failures.push_back(report.message);
+  });
   host.SetEventPlayer(&engine);
   host::ModuleResourceSource resources(module->resources());
   host.Plugin().name = "Vitrine";
@@ -127,10 +131,10 @@ int wmain(int argc, wchar_t** argv) {
   for (const std::string& address : host.OpenedAddresses()) {
     std::printf("%s\n", platform::AnsiToUtf8(address).c_str());
   }
-  for (const std::string& failure : engine.Failures()) {
+  for (const std::string& failure : failures) {
     std::fprintf(stderr, "skipped: %s\n", failure.c_str());
   }
   std::fprintf(stderr, "windows_host: result %d, %d opened, %d saved, %d error alerts\n",
-               int(result), engine.OpenCount(), engine.SaveCount(), alerts.errors());
+               int(result), engine.Counts().opened, engine.Counts().saved, alerts.errors());
   return result == kLmNoError && alerts.errors() == 0 ? 0 : 1;
 }
