@@ -108,6 +108,7 @@ HostOptions ToHostOptions(const HostFlags& flags, bool useDisplay) {
   options.modulePath = (bin / VITRINE_MODULE_FROM_BIN).lexically_normal();
   options.styleRoot = flags.styles.empty() ? (bin / VITRINE_STYLES_FROM_BIN).lexically_normal()
                                            : AbsoluteFolder(flags.styles);
+  options.messagesFolder = (bin / VITRINE_MESSAGES_FROM_BIN).lexically_normal();
   if (!flags.config.empty()) options.configFolder = AbsoluteFolder(flags.config);
   options.openInBrowser = flags.open;
   options.isQuiet = flags.quiet;

@@ -5,12 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "core/AnsiText.h"
 #include "core/HeadlessDialogs.h"
 #include "core/HostObjects.h"
+#include "core/MessageCatalog.h"
 #include "core/Suites.h"
 #include "core/UserReport.h"
 #include "files/FileList.h"
@@ -22,6 +27,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
+#include "sdk/LmCodes.h"
 #include "sdk/LmMessage.h"
 #include "session/Interrupt.h"
 #include "ui/DialogHost.h"
@@ -160,6 +166,7 @@ host::Status HostSession::Start(const HostOptions& options) {
   engine_ = std::make_unique<Engine>(module->resources(), std::move(engineSettings), &progress_);
   engine_->monitor.Watch(suites);
   engine_->monitor.SetListingCallback([this](const std::vector<std::string>& ansiPaths) {
+    host_->SetMessageValue("source", platform::AnsiToUtf8(engine_->monitor.SourceFolder()));
     std::vector<std::string> paths;
     for (const std::string& ansi : ansiPaths) paths.push_back(host::AnsiToNative(ansi).string());
     engine_->images.SetListing(std::move(paths));
@@ -183,11 +190,40 @@ host::Status HostSession::Start(const HostOptions& options) {
     }
   });
 
+  LoadMessages();
+
   host::PluginRecord& plugin = host_->Plugin();
   plugin.name = "Vitrine";
   plugin.modulePath = module->path();
   plugin.resources = &engine_->resourceSource;
   return host::Status::Ok();
+}
+
+// A Chinese locale reads the module's own messages; any other the catalog of its language, or
+// the English one when there is none for it.
+void HostSession::LoadMessages() {
+  const std::string language = host::MessageLanguage();
+  if (language == "zh" || options_.messagesFolder.empty()) return;
+  const bool isPlainName =
+      !language.empty() && std::all_of(language.begin(), language.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+      });
+  std::error_code ec;
+  fs::path file = options_.messagesFolder / (isPlainName ? language + ".po" : "en.po");
+  if (!fs::is_regular_file(file, ec)) file = options_.messagesFolder / "en.po";
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error = "it cannot be read";
+  std::optional<host::MessageCatalog> catalog =
+      in ? host::MessageCatalog::Parse(text.str(), &error) : std::nullopt;
+  if (!catalog) {
+    alerts_.HostReport(host::ReportKind::kWarning,
+                       "the message catalog " + file.string() + " is not used (" + error +
+                           "); the plug-in's messages are shown as it gives them");
+    return;
+  }
+  host_->SetMessageCatalog(std::make_shared<const host::MessageCatalog>(std::move(*catalog)));
 }
 
 std::vector<std::string> HostSession::StyleNames(std::vector<std::string>* unheld) const {
@@ -227,6 +263,15 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   message.self = host_->PluginRef();
   message.basic = host_->BasicSuiteTable();
   message.actionParameters = &parameters;
+
+  // The messages name the run's folders; a dialog may choose others, so only a silent run's
+  // are known before the module lists its source.
+  for (auto [name, key] : {std::pair{"source", kLmKeySourceFolder},
+                           std::pair{"destination", kLmKeyDestinationFolder}}) {
+    std::optional<std::string> folder;
+    if (descriptor && playOption == kLmDialogSilent) folder = descriptor->GetPath(key);
+    host_->SetMessageValue(name, folder ? platform::AnsiToUtf8(*folder) : "");
+  }
 
   RunOutcome outcome;
   // Failures before this run (a registry write of an earlier one) are not this run's.

@@ -26,8 +26,10 @@ class Module;
 namespace app {
 
 struct HostOptions {
-  std::filesystem::path modulePath;    // the module file
-  std::filesystem::path styleRoot;     // the folder of style folders
+  std::filesystem::path modulePath;  // the module file
+  std::filesystem::path styleRoot;   // the folder of style folders
+  // The folder of the message catalogs ("en.po", ...); empty: the module's own messages.
+  std::filesystem::path messagesFolder;
   std::filesystem::path configFolder;  // the registry's folder; empty: the default
   bool openInBrowser = false;          // open the finished gallery
   bool isQuiet = false;                // no progress bar and no messages
@@ -81,6 +83,9 @@ class HostSession {
   std::string DefaultStyle() const;
   // A string of the module's resources in ANSI; nullopt when there is none.
   std::optional<std::string> ModuleString(int32_t id) const;
+  // The catalog that gives the module's messages in the user's language, or null when they are
+  // the module's own (a Chinese locale, or no catalog).
+  const host::MessageCatalog* Messages() const { return host_ ? host_->Messages() : nullptr; }
 
   // The run request with action parameters: playOption and the descriptor (none: nullopt).
   // Ctrl-C stops the build before its next photo. A build cut short that way has not yet
@@ -99,6 +104,8 @@ class HostSession {
   std::unique_ptr<Engine> engine_;
   TerminalAlerts alerts_;
   ProgressBar progress_;
+  void LoadMessages();
+
   HostOptions options_;
   const host::Module* module_ = nullptr;  // kept loaded for the rest of the process
 };

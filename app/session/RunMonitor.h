@@ -66,6 +66,8 @@ class RunMonitor : public host::EventPlayer {
   }
 
   const RunCounts& Counts() const { return counts_; }
+  // The folder the module listed (ANSI, ending with the separator); empty before the listing.
+  const std::string& SourceFolder() const { return sourceFolder_; }
   // The output files saved so far (full ANSI paths), in the order of the saves.
   const std::vector<std::string>& SavedFiles() const { return savedFiles_; }
   // The listed files that the host could open or did not need to, grouped by the name the

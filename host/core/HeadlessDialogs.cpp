@@ -6,6 +6,7 @@
 
 #include "core/AnsiText.h"
 #include "core/Host.h"
+#include "core/MessageCatalog.h"
 #include "core/SuiteGuard.h"
 #include "platform/Platform.h"
 
@@ -16,6 +17,21 @@ namespace {
 // hold one of its characters, or 0. The module fetches an alert's text into a cleared buffer
 // just before it shows it, so an alert with no text right after such a fetch is that string.
 std::atomic<int32_t> gUnheldString{0};
+// A translation of the catalog was given since the last alert: the alert may name placeholders.
+std::atomic<bool> gGaveTranslation{false};
+
+// The catalog's translation of string id in the ANSI code page, when the current host has one
+// that the code page can hold.
+std::optional<std::string> Translation(int32_t id) {
+  Host* host = Host::Current();
+  const MessageCatalog* catalog = host ? host->Messages() : nullptr;
+  const MessageCatalog::Entry* entry = catalog ? catalog->Find(id) : nullptr;
+  if (entry == nullptr) return std::nullopt;
+  bool lossless = false;
+  std::string ansi = platform::Utf8ToAnsi(entry->translation, &lossless);
+  if (!lossless) return std::nullopt;
+  return ansi;
+}
 
 LmErr GetIndexedString(LmPluginRef self, int32_t list, int32_t index, char* buffer, uint32_t size) {
   return GuardSuiteCall("NuiBasic.GetIndexedString", [&]() -> LmErr {
@@ -23,6 +39,11 @@ LmErr GetIndexedString(LmPluginRef self, int32_t list, int32_t index, char* buff
     if (!self || !buffer || size == 0) return kLmErrParam;
     if (!self->resources) return kLmErrKeyMissing;
     const int32_t id = list + index;
+    if (std::optional<std::string> translated = Translation(id)) {
+      gGaveTranslation = true;
+      CopyAnsiText(*translated, buffer, size);
+      return kLmNoError;
+    }
     std::optional<std::string> text = self->resources->String(id);
     if (!text) {
       if (self->resources->HasString(id)) gUnheldString = id;
@@ -41,9 +62,18 @@ AlertSink* Sink() {
 }
 
 // The text of an alert as the user is to see it. An alert left empty because its string could
-// not be given in the code page says so instead of showing nothing.
+// not be given in the code page says so instead of showing nothing; a translated alert names
+// the folders its placeholders stand for.
 std::string AlertText(const char* text) {
   const int32_t unheld = gUnheldString.exchange(0);
+  if (gGaveTranslation.exchange(false) && text != nullptr && *text != '\0') {
+    Host* host = Host::Current();
+    if (host != nullptr && host->Messages() != nullptr) {
+      const std::string filled =
+          host->Messages()->Fill(platform::AnsiToUtf8(text), host->MessageValues());
+      return platform::Utf8ToAnsi(filled);
+    }
+  }
   if ((text != nullptr && *text != '\0') || unheld == 0) return text ? text : "";
   return "(the plug-in's message, its string " + std::to_string(unheld) +
          ", cannot be shown in code page " + std::to_string(platform::AnsiCodePage()) +

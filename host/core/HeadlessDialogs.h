@@ -18,7 +18,9 @@ namespace host {
 // when the module has no such string (the buffer is then left alone); otherwise at most
 // size - 1 bytes and a NUL, never ending inside a double-byte character. A string that the ANSI
 // code page cannot hold is missing too; an alert or question that then comes with no text shows
-// instead which string it was and that the code page cannot show it.
+// instead which string it was and that the code page cannot show it. A string the current host's
+// message catalog translates is given as its translation (when the code page holds it), and
+// the alert that follows has the catalog's placeholders filled.
 // ChooseFolder refuses (0) a chosen folder that does not fit the buffer, and says so.
 const LmNuiBasicSuite& HeadlessNuiBasicSuite();
 // kLmNuiHostSuite, version 2: SetHostName keeps the name in the current host.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "core/BasicSuite.h"
 #include "core/ColorSpace.h"
 #include "core/EventPlayer.h"
+#include "core/MessageCatalog.h"
 #include "core/PluginRecord.h"
 #include "sdk/LmMessage.h"
 #include "sdk/LmTypes.h"
@@ -103,6 +105,20 @@ class Host {
   void SetHostName(std::string ansiName) { hostName_ = std::move(ansiName); }
   const std::string& HostName() const { return hostName_; }
 
+  // ---- The module's messages in the user's language
+  // The catalog whose translations the module gets in place of the strings they translate;
+  // null (the default): the module's own strings.
+  void SetMessageCatalog(std::shared_ptr<const MessageCatalog> catalog) {
+    messages_ = std::move(catalog);
+  }
+  const MessageCatalog* Messages() const { return messages_.get(); }
+  // What a placeholder of the catalog's texts stands for in this run ("source": the source
+  // folder), UTF-8; empty: not known, the catalog's words for it are shown.
+  void SetMessageValue(const std::string& name, std::string utf8Value) {
+    messageValues_[name] = std::move(utf8Value);
+  }
+  const std::map<std::string, std::string>& MessageValues() const { return messageValues_; }
+
   // ---- Services of the other host libraries, one per type, kept with this host
   template <class T>
   void SetService(std::shared_ptr<T> service) {
@@ -127,6 +143,8 @@ class Host {
   StderrAlertSink defaultAlerts_;
   PluginRecord plugin_;
   std::string hostName_;
+  std::shared_ptr<const MessageCatalog> messages_;
+  std::map<std::string, std::string> messageValues_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 

@@ -50,7 +50,16 @@ CommandTest::CommandTest() {
 CommandResult CommandTest::Run(std::vector<std::string> arguments, const RunOptions& options) {
   arguments.push_back("--config");
   arguments.push_back(config.string());
-  return RunVitrine(arguments, configHome, options);
+  // The plug-in's messages in English, whatever the machine's locale, unless the test names
+  // the locale itself.
+  RunOptions pinned = options;
+  for (const char* entry : {"LC_ALL=", "LC_MESSAGES=C"}) {
+    const std::string name = std::string(entry).substr(0, std::string(entry).find('=') + 1);
+    const bool isGiven = std::any_of(options.environment.begin(), options.environment.end(),
+                                     [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    if (!isGiven) pinned.environment.push_back(entry);
+  }
+  return RunVitrine(arguments, configHome, pinned);
 }
 
 std::vector<Photo> CommandTest::WritePhotos(const fs::path& folder) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "CommandFixture.h"
 
@@ -17,12 +18,19 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(CommandTest, AnEmptySourceWritesNothingAndLeavesNoFolders) {
   const fs::path empty = temp.Path() / "empty";
   fs::create_directories(empty);
   const CommandResult result = Run({"build", empty.string(), gallery.string()});
   EXPECT_EQ(1, result.status) << result.Describe();
-  EXPECT_TRUE(Has(result.err, "没有要处理的图像文件。")) << result.Describe();
+  EXPECT_TRUE(
+      Has(result.err, "error: There are no image files to process in " + empty.string() + "."))
+      << result.Describe();
   EXPECT_TRUE(Has(result.err, "no gallery was written")) << result.Describe();
   // The destination and its parent were made by the command, and go again.
   EXPECT_FALSE(fs::exists(temp.Path() / "out")) << result.Describe();
@@ -42,7 +50,8 @@ TEST_F(CommandTest, DamagedAndForeignFilesAreSkippedAndKept) {
   const CommandResult result = Run({"build", photos.string(), gallery.string()});
   // A gallery of the photos that could be read: a success, with the plug-in's note.
   EXPECT_EQ(0, result.status) << result.Describe();
-  EXPECT_TRUE(Has(result.err, "Lumora 无法打开部分文件。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "note: Some files in " + photos.string() + " could not be opened"))
+      << result.Describe();
   EXPECT_TRUE(Has(result.err, "3 failed")) << result.Describe();
   ExpectGallery(gallery, photoList);
   for (const char* name : {"cut.jpg", "notes.jpg", "README.jpg"}) {
@@ -57,7 +66,8 @@ TEST_F(CommandTest, APhotoTheUserMayNotReadIsSkippedAndKept) {
   fs::permissions(photos / "private.jpg", fs::perms::none);
   const CommandResult result = Run({"build", photos.string(), gallery.string()});
   EXPECT_EQ(0, result.status) << result.Describe();
-  EXPECT_TRUE(Has(result.err, "Lumora 无法打开部分文件。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "note: Some files in " + photos.string() + " could not be opened"))
+      << result.Describe();
   EXPECT_TRUE(Has(result.err, "1 failed")) << result.Describe();
   ExpectGallery(gallery, photoList);
   EXPECT_FALSE(fs::exists(gallery / "thumbnails" / "private.jpg"));
@@ -70,7 +80,8 @@ TEST_F(CommandTest, OnlyUnreadableFilesGiveNoGallery) {
   fixtures::WriteText((bad / "a.jpg").string(), "text");
   const CommandResult result = Run({"build", bad.string(), gallery.string()});
   EXPECT_EQ(1, result.status) << result.Describe();
-  EXPECT_TRUE(Has(result.err, "Lumora 无法打开文件夹中的任何文件。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "error: No file in " + bad.string() + " could be opened as a photo"))
+      << result.Describe();
   EXPECT_FALSE(fs::exists(temp.Path() / "out")) << result.Describe();
   EXPECT_TRUE(fs::is_regular_file(bad / "a.jpg"));
 }
@@ -120,7 +131,7 @@ TEST_F(BrokenStyleTest, YesFallsBackOnTheBuiltInPages) {
   const CommandResult result = Run({"build", photos.string(), gallery.string(), "--styles",
                                     styles.string(), "--style", "残缺", "--yes"});
   EXPECT_EQ(0, result.status) << result.Describe();
-  EXPECT_TRUE(Has(result.err, "生成 残缺 时错误。")) << result.Describe();
+  EXPECT_TRUE(Has(result.err, "question: The style 残缺 could not be used;")) << result.Describe();
   ExpectGallery(gallery, photoList);
   EXPECT_TRUE(fs::is_regular_file(gallery / "images" / "next.gif"));
 }
@@ -133,7 +144,7 @@ TEST_F(BrokenStyleTest, NoOrNoTerminalWritesNoPages) {
     arguments.insert(arguments.end(), answer.begin(), answer.end());
     const CommandResult result = Run(arguments);
     EXPECT_EQ(1, result.status) << result.Describe();
-    EXPECT_TRUE(Has(result.err, "是否要生成默认的 HTML 页面？")) << result.Describe();
+    EXPECT_TRUE(Has(result.err, "Build the built-in pages instead?")) << result.Describe();
     EXPECT_TRUE(Has(result.err, "no gallery was written")) << result.Describe();
     EXPECT_TRUE(CheckLinks(gallery).pages.empty()) << result.Describe();
     // The exported photos stay for the next build.
@@ -199,9 +210,10 @@ TEST_F(BrokenStyleTest, TemplatesThatAreNoFilesEndInSecondsWithTheFallback) {
     // A required template gives the question and the built-in pages; a frame set page that is
     // no file makes an ordinary style.
     const bool isFrameSet = std::string(c.file) == "FrameSet.htm";
-    EXPECT_EQ(!isFrameSet, Has(result.err, "是否要生成默认的 HTML 页面？")) << shown << "\n"
-                                                                            << result.Describe();
-    EXPECT_EQ(c.stand == kTooLarge, Has(result.err, "大于 1048576 字节的上限"))
+    EXPECT_EQ(!isFrameSet, Has(result.err, "Build the built-in pages instead?"))
+        << shown << "\n"
+        << result.Describe();
+    EXPECT_EQ(c.stand == kTooLarge, Has(result.err, "larger than the limit of 1048576 bytes"))
         << shown << "\n"
         << result.Describe();
     EXPECT_FALSE(fs::exists(gallery / "FrameSet.htm")) << shown;
@@ -276,19 +288,74 @@ TEST_F(WesternStyleTest, ASkippedNameIsAWarningThatQuietLeavesOut) {
   }
 }
 
-// The module's messages are Chinese: in the Western code page it is given none of them, and
-// the alert says which message it could not show rather than nothing.
+// In the Western code page an English user reads the plug-in's message in English; a Chinese
+// user's message cannot be held by the code page, and the alert says which message it could not
+// show rather than nothing.
 TEST_F(WesternStyleTest, AMessageTheCodePageCannotHoldIsNamedNotShownEmpty) {
   const fs::path empty = temp.Path() / "empty";
   fs::create_directories(empty);
-  const CommandResult result = Run({"build", empty.string(), gallery.string(), "--code-page",
-                                    "1252", "--styles", styles.string()});
-  EXPECT_EQ(1, result.status) << result.Describe();
-  EXPECT_TRUE(Has(result.err,
-                  "error: (the plug-in's message, its string 16016, cannot be shown "
-                  "in code page 1252; run with --code-page utf-8 to read it)\n"))
-      << result.Describe();
-  EXPECT_TRUE(Has(result.err, "no gallery was written (see the error above)")) << result.Describe();
+  const struct {
+    const char* locale;
+    std::string line;
+  } kCases[] = {
+      {"C", "error: There are no image files to process in " + empty.string() + "."},
+      {"zh_CN.UTF-8",
+       "error: (the plug-in's message, its string 16016, cannot be shown in code page 1252; run "
+       "with --code-page utf-8 to read it)\n"},
+  };
+  for (const auto& c : kCases) {
+    const CommandResult result = Run({"build", empty.string(), gallery.string(), "--code-page",
+                                      "1252", "--styles", styles.string()},
+                                     {.environment = {std::string("LC_MESSAGES=") + c.locale}});
+    EXPECT_EQ(1, result.status) << result.Describe();
+    EXPECT_TRUE(Has(result.err, c.line)) << c.locale << "\n" << result.Describe();
+    EXPECT_TRUE(Has(result.err, "no gallery was written (see the error above)"))
+        << result.Describe();
+  }
+}
+
+// The plug-in's messages in the user's language: Chinese, the module's own, for a Chinese
+// locale; English, naming the folder, for any other (a language without a catalog too). The
+// pages do not depend on it: the catalog holds messages only.
+TEST_F(CommandTest, ThePluginsMessagesSpeakTheUsersLanguage) {
+  const fs::path empty = temp.Path() / "empty";
+  fs::create_directories(empty);
+  const std::string english = "error: There are no image files to process in " + empty.string() +
+                              ". Put photos in it, or choose the folder that holds them.\n";
+  const std::string chinese = "error: 没有要处理的图像文件。\n";
+  const struct {
+    std::vector<std::string> environment;
+    std::string line;
+  } kCases[] = {
+      {{"LC_MESSAGES=C"}, english},
+      {{"LC_MESSAGES=", "LANG="}, english},
+      {{"LC_MESSAGES=en_GB.UTF-8"}, english},
+      {{"LC_MESSAGES=fr_FR.UTF-8"}, english},
+      {{"LC_MESSAGES=zh_CN.UTF-8"}, chinese},
+      {{"LC_MESSAGES=", "LANG=zh_TW.UTF-8"}, chinese},
+      {{"LC_ALL=zh_CN.UTF-8", "LC_MESSAGES=en_US.UTF-8"}, chinese},
+      {{"LC_MESSAGES=en_US.UTF-8", "LANG=zh_CN.UTF-8"}, english},
+  };
+  std::string pages;
+  for (const auto& c : kCases) {
+    std::string shown;
+    for (const std::string& e : c.environment) shown += e + " ";
+    const CommandResult refused = Run({"build", empty.string(), (temp.Path() / "none").string()},
+                                      {.environment = c.environment});
+    EXPECT_EQ(1, refused.status) << shown << refused.Describe();
+    EXPECT_TRUE(Has(refused.err, c.line)) << shown << refused.Describe();
+
+    // Collation follows LC_ALL too, so the pages are compared for LC_MESSAGES alone.
+    if (c.environment.size() != 1) continue;
+    fs::remove_all(gallery);
+    const CommandResult built =
+        Run({"build", photos.string(), gallery.string()}, {.environment = c.environment});
+    ASSERT_EQ(0, built.status) << shown << built.Describe();
+    const std::string index =
+        Contents(gallery / "index.htm") + Contents(gallery / "pages" / "landscape.htm");
+    if (pages.empty()) pages = index;
+    EXPECT_EQ(pages, index) << shown << ": the pages differ with the language of the messages";
+  }
 }
 
 TEST_F(CommandTest, ADestinationInsideTheSourceIsRefused) {

@@ -18,6 +18,12 @@ test -s "$scratch/prefix/share/man/man1/vitrine.1"
 test -s "$scratch/prefix/share/bash-completion/completions/vitrine"
 test -s "$scratch/prefix/include/vitrine/sdk/LmTypes.h"
 test -s "$scratch/prefix/lib/pkgconfig/vitrine-sdk.pc"
+# The plug-in's messages in English from the installed catalog, outside a Chinese locale.
+mkdir "$scratch/empty"
+message=$(LC_ALL= LC_MESSAGES=C "$scratch/prefix/bin/vitrine" build "$scratch/empty" "$scratch/none" \
+  --config "$scratch/config" 2>&1 || true)
+grep -qF "error: There are no image files to process in $scratch/empty." <<<"$message" ||
+  { echo "the installed command's message is not the catalog's English line: $message" >&2; exit 1; }
 # A module built against the installed sdk alone compiles.
 echo '#include "sdk/LmMessage.h"
 int main() { return kLmNoError; }' > "$scratch/plugin.cpp"
@@ -44,7 +50,7 @@ deb=$(echo "$scratch"/package/vitrine_*.deb)
 dpkg-deb -f "$deb" Recommends | grep -qw bash-completion ||
   { echo "the package does not recommend bash-completion" >&2; status=1; }
 dpkg-deb -x "$deb" "$scratch/unpacked"
-for binary in usr/bin/vitrine usr/lib/vitrine/plugins/Vitrine.so; do
+for binary in usr/bin/vitrine usr/lib/vitrine/plugins/Vitrine.so usr/share/vitrine/messages/en.po; do
   test -f "$scratch/unpacked/$binary" || { echo "the package has no $binary" >&2; status=1; }
 done
 while IFS= read -r -d '' f; do

@@ -7,6 +7,7 @@
 
 #include "core/HeadlessDialogs.h"
 #include "core/HostObjects.h"
+#include "core/MessageCatalog.h"
 #include "core/Suites.h"
 #include "platform/Platform.h"
 #include "registry/DescriptorRegistry.h"
@@ -341,6 +342,51 @@ TEST_F(HeadlessDialogsTest, AnEmptyAlertAfterAStringTheCodePageCannotHoldNamesIt
     EXPECT_EQ(std::vector<std::string>{c.shown}, alerts.messages) << c.fetched;
     EXPECT_EQ(std::vector<std::string>{c.shown}, alerts.questions) << c.fetched;
   }
+}
+
+// With a catalog the module gets the translation of a string in place of its own and formats
+// it itself; the alert that follows has the run's folders in place of the placeholders. A
+// translation the code page cannot hold leaves the module's own string, and a string the
+// catalog lacks is the module's.
+TEST_F(HeadlessDialogsTest, ACatalogsTranslationReplacesTheModulesStringAndNamesTheFolder) {
+  testHost.Resources().SetString(16016, "没有要处理的图像文件。").SetString(16022, "值 %d");
+  std::string error;
+  std::optional<host::MessageCatalog> catalog = host::MessageCatalog::Parse(
+      "msgctxt \"16016\"\nmsgid \"没有要处理的图像文件。\"\nmsgstr \"No photos in {source}.\"\n"
+      "msgctxt \"16022\"\nmsgid \"值 %d\"\nmsgstr \"Value %d in {destination}\"\n"
+      "msgctxt \"{destination}\"\nmsgid \"d\"\nmsgstr \"the destination folder\"\n"
+      "msgctxt \"17019\"\nmsgid \"Quenta Lumora\"\nmsgstr \"Quenta Lumora ✓\"\n",
+      &error);
+  ASSERT_TRUE(catalog) << error;
+  testHost.Host().SetMessageCatalog(std::make_shared<const host::MessageCatalog>(*catalog));
+  testHost.Host().SetMessageValue("source", "/home/u/海边/");
+  auto& alerts = testHost.Alerts();
+  char buffer[256] = {};
+
+  ASSERT_EQ(kLmNoError, nui.GetIndexedString(self, 16000, 16, buffer, sizeof buffer));
+  EXPECT_STREQ("No photos in {source}.", buffer);
+  nui.ErrorAlert(buffer);
+  ASSERT_EQ(kLmNoError, nui.GetIndexedString(self, 16000, 22, buffer, sizeof buffer));
+  char formatted[256];
+  std::snprintf(formatted, sizeof formatted, buffer, 0);
+  nui.MessageAlert(formatted);
+  // Only an alert after a translation is filled: a text the module made itself stays.
+  nui.ErrorAlert("own {source}");
+  EXPECT_EQ((std::vector<std::string>{platform::Utf8ToAnsi("No photos in /home/u/海边."),
+                                      "own {source}"}),
+            alerts.errors);
+  EXPECT_EQ(std::vector<std::string>{"Value 0 in the destination folder"}, alerts.messages);
+
+  ASSERT_EQ(kLmNoError, nui.GetIndexedString(self, 17000, 29, buffer, sizeof buffer));
+  EXPECT_EQ(platform::Utf8ToAnsi("拾取颜色"), buffer);
+  ASSERT_EQ(kLmNoError, nui.GetIndexedString(self, 17000, 19, buffer, sizeof buffer));
+  EXPECT_STREQ("Quenta Lumora ✓", platform::AnsiToUtf8(buffer).c_str());
+  {
+    testing_support::ScopedCodePage western{1252};  // "✓" has no place in it
+    ASSERT_EQ(kLmNoError, nui.GetIndexedString(self, 17000, 19, buffer, sizeof buffer));
+    EXPECT_STREQ("Quenta Lumora", buffer);
+  }
+  testHost.Host().SetMessageCatalog(nullptr);
 }
 
 TEST_F(HeadlessDialogsTest, ChosenFolderMustFitTheBuffer) {
