@@ -20,8 +20,10 @@ struct Limits {
   int32_t minimum;
   int32_t maximum;
 };
-// The numeric fields in the order they are set up.
-constexpr Limits kNumericFields[] = {{items::kImageSize, 1, 800},  {items::kThumbnailSize, 0, 400},
+// The numeric fields in the order they are set up. The image size goes as far as the command's
+// (4000), so a gallery the command made (1600 by default) keeps its images when the dialog
+// confirms its settings.
+constexpr Limits kNumericFields[] = {{items::kImageSize, 1, 4000}, {items::kThumbnailSize, 0, 400},
                                      {items::kImageBorder, 0, 99}, {items::kThumbnailBorder, 0, 99},
                                      {items::kColumns, 1, 100},    {items::kRows, 1, 100},
                                      {items::kQuality, 0, 12}};

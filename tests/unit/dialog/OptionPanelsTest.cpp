@@ -98,6 +98,9 @@ const TypedNumber kTypedNumbers[] = {
     {2, 417, " -5", &GallerySettings::thumbnailBorder, -5, 0, "0"},
     {1, 302, "7px", &GallerySettings::imageBorder, 7, 7, "7"},
     {1, 306, "0", &GallerySettings::resizeDimension, 0, 1, "1"},
+    // As far as the command goes: its galleries' 1600 is kept.
+    {1, 306, "1600", &GallerySettings::resizeDimension, 1600, 1600, "1600"},
+    {1, 306, "4500", &GallerySettings::resizeDimension, 4500, 4000, "4000"},
     {1, 310, "99", &GallerySettings::jpegQuality, 99, 12, "12"},
 };
 
@@ -118,7 +121,8 @@ TEST_F(OptionPanelsTest, TypedNumbersAreStoredThenKeptWithinTheLimits) {
 
 TEST_F(OptionPanelsTest, OkNeverClosesOverANumberOutsideItsLimits) {
   SetFolders(testHost.Temp().Ansi() + "photos/", testHost.Temp().Ansi() + "gallery/");
-  Settings().rows = 0;  // as an old action may hold it
+  Settings().rows = 0;                // as an old action may hold it
+  Settings().resizeDimension = 1600;  // as the command's galleries have it
   int32_t result = RunDialog([&](HeadlessDriver& user) {
     user.Choose(kOptionsPopup, 2);
     user.Type(413, "0");
@@ -127,6 +131,7 @@ TEST_F(OptionPanelsTest, OkNeverClosesOverANumberOutsideItsLimits) {
   EXPECT_EQ(1, result);
   EXPECT_EQ(1, Settings().columns);
   EXPECT_EQ(1, Settings().rows);
+  EXPECT_EQ(1600, Settings().resizeDimension);
 }
 
 TEST_F(OptionPanelsTest, ResizeCheckBoxDisablesTheSizeAndQualityControls) {
