@@ -242,6 +242,8 @@ struct BuildRequest {
   // what the run came to goes into the report file; the album build does the rest.
   std::string albumRun;
   std::string albumReport;
+  // A played action of albums: its settings, not the options' or the remembered ones.
+  std::optional<host::Descriptor> played;
 };
 
 void AddHostOptions(CLI::App* command, HostFlags& flags) {
@@ -394,6 +396,12 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
     descriptor.PutPath(kLmKeySourceFolder, ansiSource);
     descriptor.PutPath(kLmKeyDestinationFolder, ansiDestination);
   }
+  if (request.played) {
+    descriptor = *request.played;
+    descriptor.PutPath(kLmKeySourceFolder, ansiSource);
+    descriptor.PutPath(kLmKeyDestinationFolder, ansiDestination);
+    context.remembered = nullptr;
+  }
   const bool wasAlbumBuild =
       context.remembered && context.remembered->GetBoolean(kLmKeyAlbums).value_or(false);
   const bool buildsAlbums = !isAlbumRun && !request.noAlbums && (request.albums || wasAlbumBuild);
@@ -508,7 +516,9 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const char* given = request.usePluginDefaults ? " (--plugin-defaults)"
                       : request.useDefaults     ? " (--defaults)"
                                                 : "";
-  if (context.remembered) {
+  if (request.played) {
+    summary += ", the action's settings";
+  } else if (context.remembered) {
     summary += ", settings of the last build";
   } else if (context.start == StartingSettings::kPlugin) {
     summary += std::string(", the plug-in's default settings") + given;
@@ -540,6 +550,25 @@ int RunDemo(const std::string& folderArg, const HostFlags& flags) {
 }
 
 // ---- play and dialog -----------------------------------------------------------------------
+
+// Plays the settings of an action of albums as the album build they were recorded from: the
+// albums of its source, each a gallery of its own, then the top.
+int PlayAlbums(const host::Descriptor& settings, bool keepRemoved, const HostFlags& flags,
+               const std::string& recordPath) {
+  BuildRequest request;
+  request.source = host::AnsiToNative(settings.GetPath(kLmKeySourceFolder).value_or("")).string();
+  request.destination =
+      host::AnsiToNative(settings.GetPath(kLmKeyDestinationFolder).value_or("")).string();
+  request.played = settings;
+  request.albums = true;
+  request.keepRemoved = keepRemoved;
+  request.record = recordPath;
+  return BuildGallery("play", request, flags);
+}
+
+bool MakesAlbums(const host::Descriptor& settings) {
+  return settings.GetBoolean(kLmKeyAlbums).value_or(false);
+}
 
 // The folders an action names that no longer exist, described for a message.
 std::vector<std::string> MissingFolders(const host::Descriptor& descriptor) {
@@ -608,13 +637,19 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
     Error("--dialog needs a display (DISPLAY is not set)");
     return kExitFailed;
   }
+  // Without the dialog an action of albums is the album build it was recorded from.
+  if (!showDialog && missing.empty() && MakesAlbums(action.descriptor)) {
+    return PlayAlbums(action.descriptor, false, flags, recordPath);
+  }
   // Silent unless asked; a silent option the action was recorded with (2 or 3) is kept.
   int32_t playOption = showDialog                              ? kLmDialogDisplay
                        : action.playOption == kLmDialogDisplay ? kLmDialogSilent
                                                                : action.playOption;
   if (playOption == kLmDialogDontDisplay) playOption = kLmDialogSilent;
 
-  HostSession session;
+  // Ended before an album build after the dialog starts a session of its own.
+  std::optional<HostSession> hosted;
+  HostSession& session = hosted.emplace();
   if (!StartSession(session, flags, showDialog || !missing.empty())) return kExitFailed;
   if (!OffersAStyle(session, flags)) return kExitFailed;
   // The plug-in quietly keeps its default style for a style that is gone; say so.
@@ -643,6 +678,14 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
   if (destination) ForgetSettingsAfterWriteFailure(*destination, outcome);
   lock.Release();
   created.RemoveThoseWithoutFiles();
+  // The dialog's settings of an action of albums: the albums are built with them, and the top
+  // again with its albums (its photos are up to date by then).
+  if (IsSuccess(outcome) && outcome.handedBack && MakesAlbums(*outcome.handedBack)) {
+    Report(outcome, true);
+    const host::Descriptor chosen = *outcome.handedBack;
+    hosted.reset();
+    return PlayAlbums(chosen, false, flags, recordPath);
+  }
   status = Report(outcome, flags.quiet);
   return Record(recordPath, outcome, playOption, status);
 }

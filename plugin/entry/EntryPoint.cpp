@@ -212,9 +212,13 @@ int16_t RunGallery(bool silent) {
     // scale the images of later dialog runs unseen.
     const uint8_t byPercent = settings.resizeByPercent;
     settings.resizeByPercent = 0;
+    // Nor an albums control: kept, an action's albums would be made of later dialog runs unseen.
+    const uint8_t albums = settings.buildAlbums;
+    settings.buildAlbums = 0;
     LmDescriptor used = nullptr;
     const int16_t written = settings.WriteToDescriptor(&used);
     settings.resizeByPercent = byPercent;
+    settings.buildAlbums = albums;
     if (written == 0 && used != nullptr) {
       if (s.registry != nullptr) s.registry->Register(kPluginUniqueId, used, 1);
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -61,6 +62,38 @@ TEST_F(ActionTest, PlayingARecordedActionMakesTheSameGallery) {
   for (const auto& entry : fs::directory_iterator(config)) {
     EXPECT_EQ("galleries", entry.path().filename()) << "the registry was written";
   }
+}
+
+// The files of gallery and its albums by their path in it, each with its bytes if it is a page.
+std::map<std::string, std::string> FilesUnder(const fs::path& gallery) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(gallery)) {
+    if (!entry.is_regular_file()) continue;
+    const bool isPage = entry.path().extension() == ".htm";
+    files[fs::relative(entry.path(), gallery).string()] = isPage ? FileBytes(entry.path()) : "";
+  }
+  return files;
+}
+
+TEST_F(ActionTest, AnActionOfAlbumsPlaysAsTheAlbumBuild) {
+  WritePhotos(photos / "trip");
+  const CommandResult built = Run({"build", photos.string(), gallery.string(), "--albums",
+                                   "--columns", "2", "--record", action.string()});
+  ASSERT_EQ(0, built.status) << built.Describe();
+  const std::map<std::string, std::string> files = FilesUnder(gallery);
+  ASSERT_EQ(1u, files.count("trip/index.htm"));
+  const std::string below = "albums below the top";
+  const size_t albums = built.err.find(below);
+  ASSERT_NE(std::string::npos, albums) << built.err;
+  const size_t count = built.err.rfind(';', albums);
+  for (const auto& entry : fs::directory_iterator(gallery)) fs::remove_all(entry.path());
+
+  // The same albums, pages and images again, from the action alone.
+  const CommandResult played = Run({"play", action.string()});
+  ASSERT_EQ(0, played.status) << played.Describe();
+  EXPECT_TRUE(Has(played.err, built.err.substr(count, albums + below.size() - count)))
+      << played.err;
+  EXPECT_EQ(files, FilesUnder(gallery));
 }
 
 TEST_F(ActionTest, PlayCanRecordWhatItPlayed) {

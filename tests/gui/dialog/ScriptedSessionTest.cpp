@@ -205,5 +205,28 @@ TEST_F(ScriptedSessionTest, AnActionThatCannotBeReadOpensTheDialog) {
   EXPECT_TRUE(fs::is_regular_file(gallery / "index.htm"));
 }
 
+// The settings chosen in the dialog of an action of albums make the albums too, each a gallery.
+TEST_F(ScriptedSessionTest, AnActionOfAlbumsBuildsItsAlbumsAfterOk) {
+  fs::path gallery = root / "gallery";
+  fs::path action = root / "action.json";
+  fs::create_directories(root / "photos" / "more");
+  fs::copy_file(root / "photos" / "red.jpg", root / "photos" / "more" / "red.jpg");
+  ASSERT_EQ(0, RunProgram(Command({"build", (root / "photos").string(), gallery.string(),
+                                   "--albums", "--record", action.string()})));
+  for (const auto& entry : fs::directory_iterator(gallery)) fs::remove_all(entry.path());
+
+  ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
+  Dialog dialog;
+  ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
+  const Point ok = Centre(dialog.metrics, dialog.origin, 279, 9, 66, 14);
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", dialog.window}));
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(ok.x), std::to_string(ok.y)}));
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the album build after OK failed";
+  EXPECT_TRUE(fs::is_regular_file(gallery / "more" / "images" / "red.jpg"));
+  EXPECT_NE(std::string::npos, ReadFile(gallery / "index.htm").find("more/index.htm"))
+      << "the top lists its album";
+}
+
 }  // namespace
 }  // namespace gui_test

@@ -134,6 +134,23 @@ TEST_F(RunRequestTest, DialogPlayTakesTheRegistryOverTheActionAndStoresAfterOk) 
   EXPECT_EQ(2, back->GetInteger(K("NmCl")).value_or(0));
 }
 
+// The dialog has no albums control: an action's albums go back with it, but stay out of the
+// last used settings, which would carry them into the next dialog run's action.
+TEST_F(RunRequestTest, DialogPlayHandsTheAlbumsBackButDoesNotKeepThem) {
+  Descriptor albums = Action("Albums");
+  albums.PutBoolean(K("Albs"), true);
+  driver.WhenOpen([](host::ui::HeadlessDriver& user) { user.Click(1); });
+  std::optional<Descriptor> back;
+  ASSERT_EQ(0, Play(kLmDialogDisplay, albums, &back));
+  EXPECT_EQ(std::optional<bool>(true), back->GetBoolean(K("Albs")));
+  ASSERT_TRUE(LastUsed());
+  EXPECT_FALSE(LastUsed()->Has(K("Albs")));
+
+  driver.WhenOpen([](host::ui::HeadlessDriver& user) { user.Click(1); });
+  ASSERT_EQ(0, Play(kLmDialogDisplay, Action("Plain"), &back));
+  EXPECT_FALSE(back->Has(K("Albs")));
+}
+
 TEST_F(RunRequestTest, ActionWhoseSourceIsGoneShowsTheDialog) {
   Descriptor action = Action("Gone");
   fs::remove_all(source);
