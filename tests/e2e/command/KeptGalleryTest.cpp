@@ -91,6 +91,27 @@ TEST_F(KeptGalleryTest, ARebuildWithoutOptionsKeepsTheSettingsAndRemovesWhatNoPh
   }
 }
 
+// An album build is remembered like any setting: the next build makes the albums again, with
+// nothing to export, until --no-albums makes one gallery of every photo, subfolders and all.
+TEST_F(KeptGalleryTest, AlbumsAreRememberedUntilNoAlbums) {
+  fs::create_directories(source / "trip");
+  fixtures::WriteJpeg((source / "trip" / "d.jpg").string(), 64, 48);
+  ASSERT_EQ(0, Build({"--albums"}).status);
+  ASSERT_TRUE(InGallery("trip/images/d.jpg"));
+
+  const CommandResult again = Build();
+  ASSERT_EQ(0, again.status) << again.Describe();
+  EXPECT_TRUE(Has(again.err, "3 images, 0 exported")) << again.err;
+  EXPECT_TRUE(Has(again.err, "; 1 album below the top: 1 image, 0 exported")) << again.err;
+
+  const CommandResult one = Build({"--no-albums"});
+  ASSERT_EQ(0, one.status) << one.Describe();
+  EXPECT_FALSE(Has(one.err, "album")) << one.err;
+  EXPECT_TRUE(InGallery("images/d.jpg")) << "the subfolder's photo is in the one gallery";
+  EXPECT_FALSE(Has(ReadAll(gallery / "index.htm"), "trip/index.htm"));
+  EXPECT_TRUE(Has(Build().err, "4 images, 0 exported")) << "and one gallery it stays";
+}
+
 TEST_F(KeptGalleryTest, NothingIsRemovedAfterAFailedBuildOrWithKeepRemoved) {
   ASSERT_EQ(0, Build({"--rows", "1", "--columns", "1"}).status);
   ASSERT_TRUE(InGallery("index_3.htm"));
