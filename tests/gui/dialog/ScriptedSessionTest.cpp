@@ -117,6 +117,16 @@ class ScriptedSessionTest : public ::testing::Test {
     Point origin{0, 0};
     host::ui::FontMetrics metrics;
   };
+  // Plays action with the dialog and clicks its OK button once the window is there.
+  void PlayAndClickOk(const fs::path& action) {
+    ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
+    Dialog dialog;
+    ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
+    const Point ok = Centre(dialog.metrics, dialog.origin, 279, 9, 66, 14);
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", dialog.window}));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(ok.x), std::to_string(ok.y)}));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+  }
   // Waits for the dialog window.
   void FindDialog(Dialog* dialog) {
     std::string found;
@@ -194,13 +204,7 @@ TEST_F(ScriptedSessionTest, AnActionThatCannotBeReadOpensTheDialog) {
   fs::remove_all(gallery);
   fs::create_directories(gallery);
 
-  ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
-  Dialog dialog;
-  ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
-  const Point ok = Centre(dialog.metrics, dialog.origin, 279, 9, 66, 14);
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", dialog.window}));
-  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(ok.x), std::to_string(ok.y)}));
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_NO_FATAL_FAILURE(PlayAndClickOk(action));
   ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the build after OK failed";
   EXPECT_TRUE(fs::is_regular_file(gallery / "index.htm"));
 }
@@ -215,13 +219,7 @@ TEST_F(ScriptedSessionTest, AnActionOfAlbumsBuildsItsAlbumsAfterOk) {
                                    "--albums", "--record", action.string()})));
   for (const auto& entry : fs::directory_iterator(gallery)) fs::remove_all(entry.path());
 
-  ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
-  Dialog dialog;
-  ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
-  const Point ok = Centre(dialog.metrics, dialog.origin, 279, 9, 66, 14);
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", dialog.window}));
-  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(ok.x), std::to_string(ok.y)}));
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_NO_FATAL_FAILURE(PlayAndClickOk(action));
   ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the album build after OK failed";
   EXPECT_TRUE(fs::is_regular_file(gallery / "more" / "images" / "red.jpg"));
   EXPECT_NE(std::string::npos, ReadFile(gallery / "index.htm").find("more/index.htm"))
