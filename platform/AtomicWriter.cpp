@@ -20,6 +20,8 @@ namespace {
 // The fault tests end the process at a named point of a save, as a kill -9 would, without
 // racing a timer: VITRINE_TEST_STOP="POINT:SUFFIX[:N]" stops at the Nth (default first) time
 // that POINT ("before-rename" or "after-rename") is reached for a path ending with SUFFIX.
+// With VITRINE_TEST_STOP_SIGNAL=STOP the process stops there instead (SIGSTOP), so that a race
+// test can change the world at that very point and let it go on (SIGCONT).
 void StopIfAsked(const char* point, const std::string& path) {
   static const char* const kRequest = std::getenv("VITRINE_TEST_STOP");
   if (kRequest == nullptr) return;
@@ -39,7 +41,9 @@ void StopIfAsked(const char* point, const std::string& path) {
     return;
   }
   MutexLock lock(mutex);
-  if (++seen == wanted) ::raise(SIGKILL);
+  static const char* const kSignal = std::getenv("VITRINE_TEST_STOP_SIGNAL");
+  const bool pauses = kSignal != nullptr && std::string_view(kSignal) == "STOP";
+  if (++seen == wanted) ::raise(pauses ? SIGSTOP : SIGKILL);
 }
 
 // Flushes a folder's entries to disk. File systems that cannot flush a folder say so with

@@ -132,6 +132,24 @@ void ReleaseHeldFolders() {
   heldRoots.clear();
 }
 
+void ReleaseHeldFolder(const std::string& systemPath) {
+  std::string path = systemPath;
+  while (path.size() > 1 && path.back() == kSeparator) path.pop_back();
+  MutexLock lock(heldMutex);
+  for (auto it = heldRoots.begin(); it != heldRoots.end(); ++it) {
+    if ((*it)->path != path) continue;
+    for (const auto& [name, folder] : (*it)->subfolders) ::close(folder.fd);
+    ::close((*it)->fd);
+    heldRoots.erase(it);
+    return;
+  }
+}
+
+bool IsHeld(const std::string& systemPath) {
+  MutexLock lock(heldMutex);
+  return RootOf(systemPath) != nullptr;
+}
+
 int HeldFolderDescriptor(const std::string& systemPath) {
   internal::Location location;
   if (!location.Resolve(systemPath + kSeparator + '.')) return -1;

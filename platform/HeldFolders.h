@@ -37,6 +37,11 @@ VITRINE_PLATFORM_API bool HoldFolder(const std::string& systemPath, HeldKind kin
 
 // Closes every held folder; paths are names again. Call only when no operation runs.
 VITRINE_PLATFORM_API void ReleaseHeldFolders();
+// Closes the folder held at systemPath (as given to HoldFolder) and those held under it.
+VITRINE_PLATFORM_API void ReleaseHeldFolder(const std::string& systemPath);
+
+// Whether systemPath lies under (or is) a held folder.
+VITRINE_PLATFORM_API bool IsHeld(const std::string& systemPath);
 
 // The descriptor of the folder held at systemPath (exactly as given to HoldFolder) or of a
 // folder under it, opened as above; -1 (errno set) when it is not held or cannot be opened. It

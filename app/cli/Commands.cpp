@@ -21,8 +21,10 @@
 #include "gallery/DestinationLock.h"
 #include "gallery/Folders.h"
 #include "gallery/GalleryRecord.h"
+#include "gallery/GalleryRun.h"
 #include "gallery/Leftovers.h"
 #include "gallery/RememberedSettings.h"
+#include "platform/HeldFolders.h"
 #include "platform/Platform.h"
 #include "sdk/LmCodes.h"
 #include "sdk/LmMessage.h"
@@ -269,10 +271,10 @@ bool HasFontOption(const GalleryOptions& o) {
 
 // Whether the build may go into a destination that holds pages or gallery folders of its own
 // but is no earlier gallery: the user's answer (--yes, --no, or at the terminal).
-bool MayWriteOver(const fs::path& destination, const HostFlags& flags) {
+bool MayWriteOver(const GalleryRun& run, const HostFlags& flags) {
+  const fs::path& destination = run.Destination();
   // A lock file left behind: a build of ours was killed there before it wrote its settings.
-  std::error_code ec;
-  if (fs::is_regular_file(fs::symlink_status(destination / kLockFileName, ec))) return true;
+  if (run.FoundLeftLock()) return true;
   const std::vector<std::string> inTheWay = FilesInTheWay(destination);
   if (inTheWay.empty()) return true;
   std::string list;
@@ -300,25 +302,6 @@ bool MayChangeSource(const fs::path& destination, const fs::path& before, const 
   return alerts.AskYesNo(platform::Utf8ToAnsi(question));
 }
 
-// Locks the destination for this build, takes the snapshot of its files that the build's record
-// starts from (*before), then removes what a killed build left there. False after saying why
-// when another build holds it.
-bool TakeDestination(const fs::path& destination, const HostFlags& flags, DestinationLock& lock,
-                     FileStamps* before) {
-  const host::Status status = lock.Acquire(destination, flags.wait);
-  if (!status.IsOk()) {
-    Error(status.Message());
-    return false;
-  }
-  *before = SnapshotGallery(destination, ToHostOptions(flags).jobs);
-  const int removed = RemoveLeftovers(destination, before);
-  if (removed > 0 && !flags.quiet) {
-    std::fprintf(stderr, "note: removed %s left by an interrupted build\n",
-                 Plural(removed, "file", "files").c_str());
-  }
-  return true;
-}
-
 // A run with a failed write has saved some outputs and not others. An empty settings file
 // matches no setting, so the next build takes none of them for up to date and makes them all
 // again, while the destination still counts as a gallery of an earlier build.
@@ -326,8 +309,51 @@ void ForgetSettingsAfterWriteFailure(const fs::path& destination, const RunOutco
   if (outcome.writeFailure.IsOk()) return;
   const fs::path settings = destination / "UserSelections.txt";
   if (host::WriteFileAtomically(settings, "").IsOk()) return;
-  std::error_code ignored;
-  fs::remove(settings, ignored);
+  RemoveUnder(destination, "UserSelections.txt");
+}
+
+// Holds and locks the destination for this run, before anything of it is read. False after
+// saying why when another build holds it or it cannot be opened.
+bool TakeDestination(GalleryRun& run, const HostFlags& flags) {
+  const host::Status status = run.Begin(flags.wait);
+  if (!status.IsOk()) Error(status.Message());
+  return status.IsOk();
+}
+
+// Removes what a killed build left, saying so.
+void SweepLeftovers(GalleryRun& run, const HostFlags& flags) {
+  const int removed = run.SweepLeftovers();
+  if (removed > 0 && !flags.quiet) {
+    std::fprintf(stderr, "note: removed %s left by an interrupted build\n",
+                 Plural(removed, "file", "files").c_str());
+  }
+}
+
+// Ends a run of the module into a held gallery, as every command does: the record brought up
+// to date (what no photo needs removed after a success, unless keepRemoved), the settings
+// remembered after a success, both before the lock goes. Gives the summary's part on removed
+// files; a failure of either write is printed and sets *failed.
+std::string FinishRun(GalleryRun& run, const RunOutcome& outcome, bool keepRemoved,
+                      const RememberedSettings* memory, bool* failed, int* removed = nullptr) {
+  ForgetSettingsAfterWriteFailure(run.Destination(), outcome);
+  const bool succeeded = IsSuccess(outcome);
+  const RecordUpdate update = run.Finish(succeeded, keepRemoved);
+  if (removed != nullptr) *removed = update.removed;
+  if (!update.failure.IsOk()) {
+    Error(update.failure.Message());
+    *failed = true;
+  }
+  if (succeeded && update.failure.IsOk() && outcome.handedBack && memory != nullptr) {
+    if (host::Status kept = memory->Remember(run.Destination(), *outcome.handedBack);
+        !kept.IsOk()) {
+      Error(kept.Message());
+      *failed = true;
+    }
+  }
+  if (update.removed <= 0) return "";
+  return keepRemoved
+             ? ", " + Plural(update.removed, "file", "files") + " of no photo kept (--keep-removed)"
+             : ", " + std::to_string(update.removed) + " removed";
 }
 
 // Builds source into destination without the dialog. command names the subcommand for usage.
@@ -337,12 +363,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   const fs::path source = AbsoluteFolder(request.source);
   const fs::path destination = AbsoluteFolder(request.destination);
   host::Status checked = CheckBuildFolders(source, destination);
-  if (checked.IsOk()) checked = CheckDestinationWritable(destination);
   if (!checked.IsOk()) return Refused(checked.Message());
-  if (host::Status settings = CheckSettingsFile(destination); !settings.IsOk()) {
-    Error(settings.Message());
-    return kExitFailed;
-  }
   std::string ansiSource, ansiDestination;
   checked = FolderForModule(source, "source", &ansiSource);
   if (checked.IsOk()) checked = FolderForModule(destination, "destination", &ansiDestination);
@@ -363,15 +384,47 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
                        (styles.empty() ? "the style folder has none" : "the styles are " + list));
     }
   }
+  // A destination that cannot be written is no mistake of the command line.
+  if (host::Status writable = CheckDestinationWritable(destination); !writable.IsOk()) {
+    Error(writable.Message());
+    return kExitFailed;
+  }
   const HostOptions hostOptions = ToHostOptions(flags);
   const RememberedSettings memory(hostOptions.configFolder.empty() ? host::DefaultConfigFolder()
                                                                    : hostOptions.configFolder);
+
+  // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
+  // the empty output folders it made in a destination that was there before. The lock goes
+  // first, then the folders made (each holds the lock file until then).
+  CreatedFolders created;
+  if (host::Status made = created.Create(destination); !made.IsOk()) {
+    Error(made.Message());
+    return kExitFailed;
+  }
+  ExpectOutputFolders(destination, created);
+  GalleryRun run(destination);
+  struct Cleanup {
+    GalleryRun& run;
+    CreatedFolders& created;
+    ~Cleanup() {
+      run.End();
+      created.RemoveThoseWithoutFiles();
+    }
+  } cleanup{run, created};
+  // Nothing of the destination is read before its lock is held: a build that waited finds what
+  // the build before it left.
+  if (!TakeDestination(run, flags)) return kExitFailed;
+  if (host::Status settings = CheckSettingsFile(destination); !settings.IsOk()) {
+    Error(settings.Message());
+    return kExitFailed;
+  }
   std::string warning;
   // A gallery that was taken away is new when it is built again.
-  std::error_code ec;
+  FileStamp settingsFile;
   const std::optional<host::Descriptor> remembered =
-      fs::exists(destination / "UserSelections.txt", ec) ? memory.Recall(destination, &warning)
-                                                         : std::nullopt;
+      StampUnder(destination, "UserSelections.txt", &settingsFile)
+          ? memory.Recall(destination, &warning)
+          : std::nullopt;
   if (!warning.empty() && !flags.quiet) std::fprintf(stderr, "note: %s\n", warning.c_str());
   ActionContext context;
   context.sourceFolder = ansiSource;
@@ -416,7 +469,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   }
 
   // Asked last, once the command line is known to be good.
-  if (!MayWriteOver(destination, flags)) {
+  if (!MayWriteOver(run, flags)) {
     return Refused("the gallery was not written into " + destination.string() +
                    "; choose an empty or new destination, or answer --yes");
   }
@@ -430,22 +483,8 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
                    " was not built from another source; choose another destination, or "
                    "answer --yes");
   }
-
-  // The module takes only folders that exist; a refused run leaves nothing of them behind, nor
-  // the empty output folders it made in a destination that was there before.
-  CreatedFolders created;
-  if (host::Status made = created.Create(destination); !made.IsOk()) {
-    Error(made.Message());
-    return kExitFailed;
-  }
-  ExpectOutputFolders(destination, created);
-  if (isOtherSource) {
-    std::error_code ec;
-    fs::remove(destination / "UserSelections.txt", ec);
-  }
-  DestinationLock lock;
-  FileStamps before;
-  if (!TakeDestination(destination, flags, lock, &before)) return kExitFailed;
+  if (isOtherSource) RemoveUnder(destination, "UserSelections.txt");
+  SweepLeftovers(run, flags);
   if (HasFontOption(gallery) && !flags.quiet) std::fprintf(stderr, "note: %s\n", kFontNote);
   std::optional<AlbumTree> tree;
   AlbumBuildResult albums;
@@ -459,8 +498,6 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
     }
     albums = BuildAlbums(*tree, source, destination, descriptor, flags, request.keepRemoved);
     if (albums.isInterrupted) {
-      lock.Release();
-      created.RemoveThoseWithoutFiles();
       Error(
           "cancelled; the albums built so far stay. Run the same command again to finish the "
           "gallery.");
@@ -468,23 +505,22 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
     }
     descriptor.PutObject(kLmKeyAlbumPlace, kLmClassAlbum, albums.topPlace);
   }
+  run.StartWriting();
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
-  ForgetSettingsAfterWriteFailure(destination, outcome);
-  lock.Release();
-  created.RemoveThoseWithoutFiles();
-  const bool succeeded = IsSuccess(outcome);
-  const RecordUpdate update = UpdateRecord(destination, before, succeeded, request.keepRemoved,
-                                           outcome.unchangedFiles, hostOptions.jobs);
-  if (!update.failure.IsOk()) Error(update.failure.Message());
+  bool failed = false;
+  int removedHere = 0;
+  // An album's own run remembers nothing: the album build as a whole is what is remembered.
+  std::string summary = FinishRun(run, outcome, request.keepRemoved, isAlbumRun ? nullptr : &memory,
+                                  &failed, &removedHere);
   int removedAlbumFiles = 0;
-  if (tree && succeeded) {
+  if (tree && IsSuccess(outcome)) {
     host::Status failure;
     removedAlbumFiles = RemoveGoneAlbums(destination, *tree, request.keepRemoved, &failure);
     if (!failure.IsOk()) Error(failure.Message());
   }
   if (isAlbumRun) {
     const RunCounts& c = outcome.counts;
-    AlbumReport report{c.listed - c.failed, c.exported, c.failed, update.removed};
+    AlbumReport report{c.listed - c.failed, c.exported, c.failed, removedHere};
     // An album without pages is none for the album above to list.
     if (outcome.addresses.empty()) return Report(outcome, true);
     if (host::Status written = WriteAlbumReport(request.albumReport, report); !written.IsOk()) {
@@ -492,21 +528,17 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
       return kExitFailed;
     }
     // The album build sums the albums up; the messages of this one have been shown.
-    return Report(outcome, true);
-  }
-  if (succeeded && outcome.handedBack) {
-    if (host::Status kept = memory.Remember(destination, *outcome.handedBack); !kept.IsOk()) {
-      Error(kept.Message());
-    }
-  }
-  std::string summary;
-  const int removed = update.removed + albums.totals.removed + removedAlbumFiles;
-  if (removed > 0) {
-    summary += request.keepRemoved
-                   ? ", " + Plural(removed, "file", "files") + " of no photo kept (--keep-removed)"
-                   : ", " + std::to_string(removed) + " removed";
+    const int albumStatus = Report(outcome, true);
+    return failed && albumStatus == kExitOk ? kExitFailed : albumStatus;
   }
   if (tree) {
+    summary.clear();
+    const int removed = removedHere + albums.totals.removed + removedAlbumFiles;
+    if (removed > 0) {
+      summary += request.keepRemoved ? ", " + Plural(removed, "file", "files") +
+                                           " of no photo kept (--keep-removed)"
+                                     : ", " + std::to_string(removed) + " removed";
+    }
     const AlbumReport& t = albums.totals;
     summary += "; " + Plural(albums.built, "album", "albums") +
                " below the top: " + Plural(t.images, "image", "images") + ", " +
@@ -529,7 +561,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
   }
   if (AnyGiven(GalleryOptionTable(), gallery)) summary += ", with the options given";
   status = Report(outcome, flags.quiet, summary);
-  if (status == kExitOk && !albums.failures.empty()) status = kExitFailed;
+  if (status == kExitOk && (failed || !albums.failures.empty())) status = kExitFailed;
   return Record(recordPath, outcome, kLmDialogSilent, status);
 }
 
@@ -589,8 +621,8 @@ std::vector<std::string> MissingFolders(const host::Descriptor& descriptor) {
   return missing;
 }
 
-int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& flags,
-               const std::string& recordPath) {
+int PlayAction(const std::string& actionPath, bool showDialog, bool keepRemoved,
+               const HostFlags& flags, const std::string& recordPath) {
   Action action;
   // Links are left for the reader to follow, so that its messages name the file as given.
   if (host::Status read = ReadActionFile(fs::absolute(actionPath), &action); !read.IsOk()) {
@@ -639,7 +671,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
   }
   // Without the dialog an action of albums is the album build it was recorded from.
   if (!showDialog && missing.empty() && MakesAlbums(action.descriptor)) {
-    return PlayAlbums(action.descriptor, false, flags, recordPath);
+    return PlayAlbums(action.descriptor, keepRemoved, flags, recordPath);
   }
   // Silent unless asked; a silent option the action was recorded with (2 or 3) is kept.
   int32_t playOption = showDialog                              ? kLmDialogDisplay
@@ -662,31 +694,56 @@ int PlayAction(const std::string& actionPath, bool showDialog, const HostFlags& 
                    name.c_str(), session.DefaultStyle().c_str());
     }
   }
+  // A played action keeps its gallery as a build does: the same lock, sweep, record, removals
+  // and remembered settings, when the destination it names is there.
   CreatedFolders created;
-  DestinationLock lock;
-  std::optional<fs::path> destination;
+  std::unique_ptr<GalleryRun> run;
+  struct Cleanup {
+    std::unique_ptr<GalleryRun>& run;
+    CreatedFolders& created;
+    ~Cleanup() {
+      if (run) run->End();
+      created.RemoveThoseWithoutFiles();
+    }
+  } cleanup{run, created};
+  const HostOptions hostOptions = ToHostOptions(flags);
+  const RememberedSettings memory(hostOptions.configFolder.empty() ? host::DefaultConfigFolder()
+                                                                   : hostOptions.configFolder);
   if (std::optional<std::string> ansi = action.descriptor.GetPath(kLmKeyDestinationFolder)) {
-    destination = AbsoluteFolder(host::AnsiToNative(*ansi));
-    ExpectOutputFolders(*destination, created);
+    const fs::path destination = AbsoluteFolder(host::AnsiToNative(*ansi));
+    std::string ansiDestination;
     std::error_code ec;
-    FileStamps files;
-    if (fs::is_directory(*destination, ec) && !TakeDestination(*destination, flags, lock, &files)) {
-      return kExitFailed;
+    if (fs::is_directory(destination, ec) &&
+        FolderForModule(destination, "destination", &ansiDestination).IsOk()) {
+      ExpectOutputFolders(destination, created);
+      run = std::make_unique<GalleryRun>(destination);
+      if (!TakeDestination(*run, flags)) return kExitFailed;
+      // The module then writes under the held path, whatever form the action gave it.
+      action.descriptor.PutPath(kLmKeyDestinationFolder, ansiDestination);
+      SweepLeftovers(*run, flags);
+      run->StartWriting();
     }
   }
   RunOutcome outcome = session.Run(playOption, action.descriptor);
-  if (destination) ForgetSettingsAfterWriteFailure(*destination, outcome);
-  lock.Release();
-  created.RemoveThoseWithoutFiles();
+  bool failed = false;
   // The dialog's settings of an action of albums: the albums are built with them, and the top
-  // again with its albums (its photos are up to date by then).
-  if (IsSuccess(outcome) && outcome.handedBack && MakesAlbums(*outcome.handedBack)) {
+  // again with its albums (its photos are up to date by then). That build remembers them.
+  const bool playsAlbums =
+      IsSuccess(outcome) && outcome.handedBack && MakesAlbums(*outcome.handedBack);
+  const std::string summary =
+      run ? FinishRun(*run, outcome, keepRemoved, playsAlbums ? nullptr : &memory, &failed)
+          : std::string();
+  if (playsAlbums && !failed) {
     Report(outcome, true);
     const host::Descriptor chosen = *outcome.handedBack;
+    // The album build takes the destination's lock itself.
+    if (run) run->End();
+    created.RemoveThoseWithoutFiles();
     hosted.reset();
-    return PlayAlbums(chosen, false, flags, recordPath);
+    return PlayAlbums(chosen, keepRemoved, flags, recordPath);
   }
-  status = Report(outcome, flags.quiet);
+  status = Report(outcome, flags.quiet, summary);
+  if (failed && status == kExitOk) status = kExitFailed;
   return Record(recordPath, outcome, playOption, status);
 }
 
@@ -796,6 +853,7 @@ int RunCommandLine(int argc, char** argv) {
 
   std::string playAction, playRecord;
   bool playDialog = false;
+  bool playKeepRemoved = false;
   CLI::App* playCommand =
       cli.add_subcommand("play", "Play a recorded action, silently unless --dialog");
   playCommand->add_option("ACTION", playAction, "The action file")
@@ -805,6 +863,9 @@ int RunCommandLine(int argc, char** argv) {
                         "Show the dialog first, with the last used settings over the action's");
   playCommand->add_option("--record", playRecord, "Save the settings of the run as an action")
       ->type_name("ACTION");
+  playCommand->add_flag("--keep-removed", playKeepRemoved,
+                        "Keep the files of earlier runs that belong to no photo of this one "
+                        "(they are removed otherwise; files of your own always stay)");
   AddHostOptions(playCommand, flags);
 
   CLI::App* stylesCommand = cli.add_subcommand("styles", "List the styles the host offers");
@@ -851,7 +912,9 @@ int RunCommandLine(int argc, char** argv) {
     return BuildGallery("build", build, flags);
   }
   if (dialogCommand->parsed()) return RunDialog(flags, dialogRecord);
-  if (playCommand->parsed()) return PlayAction(playAction, playDialog, flags, playRecord);
+  if (playCommand->parsed()) {
+    return PlayAction(playAction, playDialog, playKeepRemoved, flags, playRecord);
+  }
   if (stylesCommand->parsed()) return ListStyles(flags);
   if (aboutCommand->parsed()) return ShowAbout(flags);
   if (demoCommand->parsed()) {

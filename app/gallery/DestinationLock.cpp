@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/HeldFolders.h"
+
 namespace app {
 namespace fs = std::filesystem;
 namespace {
@@ -29,19 +31,35 @@ struct flock WholeFile(short type) {
 }  // namespace
 
 void DestinationLock::Release() {
-  if (fd_ < 0) return;
-  // Removed while still held, so that no one locks a file that is about to go; a build that
-  // opened it meanwhile sees it gone once it has the lock, and takes a new one.
-  ::unlink(path_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  if (fd_ >= 0) {
+    // Removed while still held, so that no one locks a file that is about to go; a build that
+    // opened it meanwhile sees it gone once it has the lock, and takes a new one.
+    ::unlinkat(folder_, kLockFileName, 0);
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (ownsFolder_) ::close(folder_);
+  folder_ = -1;
+  ownsFolder_ = false;
 }
 
 host::Status DestinationLock::Acquire(const fs::path& destination, bool wait) {
+  Release();
   path_ = destination / kLockFileName;
+  // The held destination where the run holds it (platform/HeldFolders.h).
+  folder_ = platform::HeldFolderDescriptor(destination.string());
+  if (folder_ < 0) {
+    folder_ = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder_ < 0) return host::Status::IoError("open the folder", destination.string(), errno);
+    ownsFolder_ = true;
+  }
+  foundLeftFile_ = false;
   for (;;) {
+    struct stat before;
+    const bool existed = ::fstatat(folder_, kLockFileName, &before, AT_SYMLINK_NOFOLLOW) == 0;
     // O_NOFOLLOW: a link planted in place of the lock file is not followed.
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd =
+        ::openat(folder_, kLockFileName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return host::Status::IoError("create the lock file", path_.string(), errno);
     struct flock lock = WholeFile(F_WRLCK);
     if (::fcntl(fd, wait ? F_SETLKW : F_SETLK, &lock) != 0) {
@@ -71,9 +89,11 @@ host::Status DestinationLock::Acquire(const fs::path& destination, bool wait) {
     // The file may have been removed by the build that held it just before: lock the one that
     // is there now.
     struct stat held, current;
-    if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &current) == 0 &&
+    if (::fstat(fd, &held) == 0 &&
+        ::fstatat(folder_, kLockFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 &&
         held.st_dev == current.st_dev && held.st_ino == current.st_ino) {
       fd_ = fd;
+      foundLeftFile_ = existed && before.st_dev == held.st_dev && before.st_ino == held.st_ino;
       return host::Status::Ok();
     }
     ::close(fd);

@@ -22,17 +22,24 @@ class DestinationLock {
   DestinationLock(const DestinationLock&) = delete;
   DestinationLock& operator=(const DestinationLock&) = delete;
 
-  // Takes the lock of destination, an existing folder. When another process holds it: with
+  // Takes the lock of destination, an existing folder (through its held descriptor when the
+  // run holds it). When another process holds it: with
   // wait, waits until it is free; without, fails with a message naming the process and what
   // to do.
   host::Status Acquire(const std::filesystem::path& destination, bool wait);
   // Removes the lock file and releases the lock, once the build is done; nothing when none is
   // held.
   void Release();
+  // Whether the lock file the lock was taken on was there before, held by no one: a run that was
+  // killed left it.
+  bool FoundLeftFile() const { return foundLeftFile_; }
 
  private:
   std::filesystem::path path_;
   int fd_ = -1;
+  int folder_ = -1;  // the destination: held, or the lock's own when ownsFolder_
+  bool ownsFolder_ = false;
+  bool foundLeftFile_ = false;
 };
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <set>
@@ -15,12 +14,16 @@
 #include <thread>
 
 #include "base/FileContents.h"
+#include "platform/HeldFolders.h"
 
 namespace app {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kHeader = "# vitrine gallery files 1";
+// Version 2 records only what the run's writers reported; version 1 was worked out from the
+// files new between two snapshots, so it may name files that others wrote during a run.
+constexpr const char* kHeader = "# vitrine gallery files 2";
+constexpr const char* kSnapshotHeader = "# vitrine gallery files 1";
 // The gallery's folders, and the extensions of an image page and of its two images.
 constexpr const char* kOutputFolders[] = {"images", "pages", "thumbnails"};
 constexpr const char* kPageExtension = ".htm";
@@ -45,6 +48,88 @@ bool StampOf(const fs::path& path, FileStamp* stamp) {
   FillStamp(info, stamp);
   return true;
 }
+
+// The folder of relative under gallery, held (platform/HeldFolders.h) or, when the gallery is
+// not held, opened without following a link at its last component, and the name in it. False
+// when it cannot be had.
+class Under {
+ public:
+  Under(const fs::path& gallery, std::string_view relative) {
+    const size_t slash = relative.rfind('/');
+    name_ = std::string(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
+    const fs::path folder = slash == std::string_view::npos
+                                ? gallery
+                                : gallery / std::string(relative.substr(0, slash));
+    fd_ = platform::HeldFolderDescriptor(folder.string());
+    // Under a held gallery nothing goes by name: a folder that cannot be had is not used.
+    if (fd_ < 0 && !platform::IsHeld(folder.string())) {
+      owned_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      fd_ = owned_;
+    }
+  }
+  ~Under() {
+    if (owned_ >= 0) ::close(owned_);
+  }
+  Under(const Under&) = delete;
+  Under& operator=(const Under&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Folder() const { return fd_; }
+  const char* Name() const { return name_.c_str(); }
+
+ private:
+  int fd_ = -1;
+  int owned_ = -1;
+  std::string name_;
+};
+
+}  // namespace
+
+bool StampUnder(const fs::path& gallery, std::string_view relative, FileStamp* stamp) {
+  const Under under(gallery, relative);
+  struct stat info {};
+  if (!under.IsOpen() || ::fstatat(under.Folder(), under.Name(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  FillStamp(info, stamp);
+  return true;
+}
+
+int RemoveUnder(const fs::path& gallery, std::string_view relative) {
+  const Under under(gallery, relative);
+  if (!under.IsOpen()) return errno;
+  return ::unlinkat(under.Folder(), under.Name(), 0) == 0 ? 0 : errno;
+}
+
+namespace {}  // namespace
+
+std::string ReadUnder(const fs::path& gallery, std::string_view relative) {
+  constexpr size_t kLimit = 64 << 20;
+  const Under under(gallery, relative);
+  std::string text;
+  if (!under.IsOpen()) return text;
+  const int fd = ::openat(under.Folder(), under.Name(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<uintmax_t>(info.st_size) <= kLimit) {
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+      if (text.size() > kLimit) break;
+    }
+  }
+  ::close(fd);
+  if (text.size() > kLimit) text.clear();
+  return text;
+}
+
+namespace {
 
 // Adds the regular files of the open folder fd, named prefix + name, and with deep those of
 // its subfolders at any depth; links are neither taken nor followed. Each file is looked up
@@ -117,37 +202,35 @@ bool IsPlainRelative(std::string_view path) {
   return true;
 }
 
-// The entry of files for path, or files.end(), looked for from *cursor on, which moves on to
-// it: two records walked side by side in path order cost one pass over each.
-FileStamps::const_iterator FindFrom(const FileStamps& files, FileStamps::const_iterator* cursor,
-                                    const std::string& path) {
-  // Everything before the cursor is passed for good: a path looked for out of order would be
-  // missed without a word.
-  assert(*cursor == files.begin() || std::prev(*cursor)->first < path);
-  while (*cursor != files.end() && (*cursor)->first < path) ++*cursor;
-  return *cursor != files.end() && (*cursor)->first == path ? *cursor : files.end();
-}
-
-FileStamps WrittenSince(const FileStamps& before, const FileStamps& after) {
-  FileStamps written;
-  auto cursor = before.begin();
-  for (const auto& entry : after) {
-    auto it = FindFrom(before, &cursor, entry.first);
-    if (it == before.end() || !(it->second == entry.second)) {
-      written.emplace_hint(written.end(), entry);
+// What of a record of the first version is certainly this system's: such a record took every
+// file new during a run for the run's, so only the names the module gives its own files are
+// kept: pages at the top and in pages/, and the images and thumbnails of a recorded page. A
+// user's file (notes.txt, images/logo.png) that such a run recorded is never removed.
+FileStamps TrustedOfSnapshotRecord(const FileStamps& files) {
+  const auto endsWith = [](std::string_view text, std::string_view end) {
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+  };
+  FileStamps trusted;
+  for (const auto& [path, stamp] : files) {
+    const std::string_view name = path;
+    const size_t slash = name.find('/');
+    const bool isTopPage = slash == std::string_view::npos && endsWith(name, kPageExtension);
+    const bool isPage = name.substr(0, 6) == "pages/" && slash == 5 &&
+                        name.find('/', 6) == std::string_view::npos &&
+                        endsWith(name, kPageExtension);
+    if (isTopPage || isPage) {
+      trusted.emplace(path, stamp);
+      for (const std::string& image : ImagesOfPage(path)) {
+        auto found = files.find(image);
+        if (found != files.end()) trusted.insert(*found);
+      }
     }
   }
-  return written;
+  return trusted;
 }
 
 // The text of gallery's record; empty when it has none or it cannot be read.
-std::string RecordText(const fs::path& gallery) {
-  std::string text;
-  // A record larger than any gallery needs is no record of ours.
-  constexpr size_t kRecordLimit = 64 << 20;
-  if (!host::ReadWholeFile(gallery / kRecordName, &text, kRecordLimit).IsOk()) text.clear();
-  return text;
-}
+std::string RecordText(const fs::path& gallery) { return ReadUnder(gallery, kRecordName); }
 
 // Writes the record of files, unless it holds that text already (oldText): a rebuild that
 // changed nothing neither replaces nor flushes it.
@@ -164,15 +247,24 @@ host::Status Write(const fs::path& gallery, const FileStamps& files, const std::
 
 FileStamps SnapshotGallery(const fs::path& gallery, int workers) {
   FileStamps files;
-  const int top = ::open(gallery.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The held folders where the run holds them; each listing gets an open of its own, as a
+  // listing moves its descriptor's position.
+  const int held = platform::HeldFolderDescriptor(gallery.string());
+  const int top = held >= 0
+                      ? ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                      : ::open(gallery.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (top < 0) return files;
-  // An output folder that is a link to one is listed all the same, as the build writes there.
-  // The folders are looked at side by side when workers allow: the looks are the kernel's
-  // work, and each folder's files go into a record of their own.
+  // An output folder that is a link is not looked into: the build never writes there. The
+  // folders are looked at side by side when workers allow: the looks are the kernel's work, and
+  // each folder's files go into a record of their own.
   FileStamps folderFiles[std::size(kOutputFolders)];
   std::vector<std::thread> threads;
   for (size_t i = 0; i < std::size(kOutputFolders); ++i) {
-    const int fd = ::openat(top, kOutputFolders[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int heldFolder =
+        held >= 0 ? platform::HeldFolderDescriptor((gallery / kOutputFolders[i]).string()) : -1;
+    const int fd =
+        ::openat(heldFolder >= 0 ? heldFolder : top, heldFolder >= 0 ? "." : kOutputFolders[i],
+                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     const std::string prefix = std::string(kOutputFolders[i]) + "/";
     if (static_cast<int>(threads.size()) + 1 < workers) {
@@ -226,7 +318,8 @@ FileStamps DecodeRecord(const std::string& text) {
     return true;
   };
   std::string_view line;
-  if (!nextLine(&line) || line != kHeader) return files;
+  if (!nextLine(&line) || (line != kHeader && line != kSnapshotHeader)) return files;
+  const bool isSnapshotRecord = line == kSnapshotHeader;
   while (nextLine(&line)) {
     // "SIZE MODIFIED PATH", each number in full.
     FileStamp stamp;
@@ -253,6 +346,7 @@ FileStamps DecodeRecord(const std::string& text) {
     if (path.empty() || relative.is_absolute() || *relative.begin() == "..") continue;
     files[relative.string()] = stamp;
   }
+  if (isSnapshotRecord) return TrustedOfSnapshotRecord(files);
   return files;
 }
 
@@ -264,74 +358,58 @@ bool IsRecorded(const FileStamps& ours, const fs::path& gallery, const fs::path&
 
 FileStamps ReadRecord(const fs::path& gallery) { return DecodeRecord(RecordText(gallery)); }
 
-RecordUpdate UpdateRecord(const fs::path& gallery, const FileStamps& before, bool succeeded,
-                          bool keepRemoved, const std::vector<fs::path>& unchanged, int workers) {
+RecordUpdate UpdateRecord(const fs::path& gallery, const FileStamps& written, bool succeeded,
+                          bool keepRemoved, const FileStamps& ours) {
   RecordUpdate update;
-  const FileStamps after = SnapshotGallery(gallery, workers);
   const std::string recordText = RecordText(gallery);
-  const FileStamps recorded = DecodeRecord(recordText);
-  FileStamps written = WrittenSince(before, after);
-  const fs::path top = gallery.lexically_normal();
-  const std::string topFolder = top.string() + "/";
-  for (const fs::path& path : unchanged) {
-    // The module names its files from the gallery's own path; any other form is worked out.
-    const std::string& text = path.native();
-    auto found = text.compare(0, topFolder.size(), topFolder) == 0
-                     ? after.find(text.substr(topFolder.size()))
-                     : after.end();
-    if (found == after.end()) {
-      found = after.find(path.lexically_normal().lexically_relative(top).string());
+  FileStamps recorded = DecodeRecord(recordText);
+  for (const auto& [path, stamp] : ours) recorded.insert({path, stamp});
+  // What is still there and still as it was recorded stays this system's.
+  FileStamps still;
+  for (const auto& [path, stamp] : recorded) {
+    FileStamp now;
+    if (!IsRecord(path) && StampUnder(gallery, path, &now) && IsAsRecorded(stamp, now)) {
+      still.emplace_hint(still.end(), path, stamp);
     }
-    if (found != after.end()) written.insert(*found);
   }
-  for (const char* record : kRecords) written.erase(record);
+  FileStamps mine = written;
+  for (const char* record : kRecords) mine.erase(record);
 
   if (!succeeded) {
-    // Only what is still there and still as it was recorded stays this system's.
-    FileStamps kept;
-    auto cursor = after.begin();
-    for (const auto& [path, stamp] : recorded) {
-      auto now = FindFrom(after, &cursor, path);
-      if (now != after.end() && IsAsRecorded(stamp, now->second)) {
-        kept.emplace_hint(kept.end(), path, now->second);
-      }
+    // What the run wrote and is still there as written (a cancelled run takes its images away).
+    for (const auto& [path, stamp] : mine) {
+      FileStamp now;
+      if (StampUnder(gallery, path, &now) && IsAsRecorded(stamp, now)) still[path] = stamp;
     }
-    for (const auto& [path, stamp] : written) kept[path] = stamp;
     // A run that wrote nothing into a folder that had no record leaves none either.
-    if (EncodeRecord(kept) != EncodeRecord(recorded)) {
-      update.failure = Write(gallery, kept, recordText);
+    if (EncodeRecord(still) != EncodeRecord(DecodeRecord(recordText))) {
+      update.failure = Write(gallery, still, recordText);
     }
     return update;
   }
 
-  FileStamps belonging = written;
-  for (const auto& [path, stamp] : written) {
+  // What belongs: what the run wrote, and the recorded images of each image page it wrote (a
+  // photo found up to date keeps its images without writing them).
+  FileStamps belonging = mine;
+  for (const auto& [path, stamp] : mine) {
     for (const std::string& image : ImagesOfPage(path)) {
-      auto found = after.find(image);
-      if (found != after.end()) belonging[image] = found->second;
+      auto found = still.find(image);
+      if (found != still.end()) belonging.insert(*found);
     }
   }
-  // The recorded files that belong to no photo of this run and stay in the record.
   FileStamps kept;
-  auto now = after.begin();
-  auto mine = belonging.cbegin();
-  for (const auto& [path, stamp] : recorded) {
-    auto there = FindFrom(after, &now, path);
-    if (FindFrom(belonging, &mine, path) != belonging.end() || IsRecord(path) ||
-        there == after.end() || !IsAsRecorded(stamp, there->second)) {
-      continue;
-    }
+  for (const auto& [path, stamp] : still) {
+    if (belonging.count(path) != 0) continue;
     ++update.removed;
     if (keepRemoved) {
-      kept.emplace_hint(kept.end(), path, there->second);
+      kept.emplace_hint(kept.end(), path, stamp);
       continue;
     }
-    std::error_code ec;
-    if (!fs::remove(gallery / path, ec) && ec) {
-      kept.emplace_hint(kept.end(), path, there->second);
+    if (const int error = RemoveUnder(gallery, path); error != 0 && error != ENOENT) {
+      kept.emplace_hint(kept.end(), path, stamp);
       --update.removed;
       if (update.failure.IsOk()) {
-        update.failure = host::Status::IoError("remove", (gallery / path).string(), ec.value());
+        update.failure = host::Status::IoError("remove", (gallery / path).string(), error);
       }
     }
   }

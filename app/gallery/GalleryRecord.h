@@ -5,8 +5,9 @@
 // system's leftovers from the user's own files, which are never removed.
 //
 // The record holds each file's path relative to the gallery with its size and modification
-// time when it was recorded: a file that has changed since is no longer taken for this
-// system's and stays.
+// time as its writer reported it: a file that has changed since is no longer taken for this
+// system's and stays. A record of the first version, made from a difference of snapshots, is
+// trusted only for the names the module gives its pages and their images.
 #ifndef VITRINE_APP_GALLERY_GALLERY_RECORD_H
 #define VITRINE_APP_GALLERY_GALLERY_RECORD_H
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Status.h"
@@ -36,9 +38,19 @@ struct FileStamp {
 using FileStamps = std::map<std::string, FileStamp>;
 
 // The regular files a build may write: those at the top of gallery and those under its
-// "images", "pages" and "thumbnails" folders at any depth. Symbolic links are left out. Up to
-// workers threads (at most one a folder) look at the folders.
+// "images", "pages" and "thumbnails" folders at any depth, looked at through the held folders
+// where the gallery is held. Symbolic links are neither taken nor followed. Up to workers
+// threads (at most one a folder) look at the folders.
 FileStamps SnapshotGallery(const std::filesystem::path& gallery, int workers = 1);
+
+// The stamp of the regular file relative under gallery, looked at through the held folders (or,
+// when the gallery is not held, without following links); false for none, a link included.
+bool StampUnder(const std::filesystem::path& gallery, std::string_view relative, FileStamp* stamp);
+// The bytes of the regular file relative under gallery in the same way; empty when there is
+// none, it cannot be read, or it is larger than any record of ours.
+std::string ReadUnder(const std::filesystem::path& gallery, std::string_view relative);
+// Removes relative under gallery in the same way; 0, or the errno value of the failure.
+int RemoveUnder(const std::filesystem::path& gallery, std::string_view relative);
 
 // The files that the record of gallery names; empty when it has none or cannot be read.
 FileStamps ReadRecord(const std::filesystem::path& gallery);
@@ -55,19 +67,18 @@ struct RecordUpdate {
   host::Status failure;
 };
 
-// Brings the record up to date after a run; before is the snapshot taken just before it.
-// Files that are new or changed since then were written by the run. After a run that failed
-// or was cancelled, they are added to the record and nothing is removed. After a successful
+// Brings the record up to date after a run. written: the files the run's writers reported
+// (relative paths with their stamps as written); ours: files known to be this system's besides
+// the record (the journal of a killed run). Nothing else is ever taken for this system's, so a
+// file anyone else writes during a run is neither recorded nor removed. After a run that failed
+// or was cancelled, written is added to the record and nothing is removed. After a successful
 // run, a recorded file that belongs to no photo of this run is removed (unless keepRemoved)
 // when it is unchanged since it was recorded; what belongs is what the run wrote, and the
-// image and thumbnail of each image page it wrote. The record then names what belongs (and,
-// with keepRemoved, what was kept). unchanged names the files that the run wrote with the very
-// bytes they held, which the writer left untouched (platform::TakeUnchangedFiles): the
-// snapshots cannot tell them from files the run did not write. workers: as for SnapshotGallery.
-RecordUpdate UpdateRecord(const std::filesystem::path& gallery, const FileStamps& before,
-                          bool succeeded, bool keepRemoved,
-                          const std::vector<std::filesystem::path>& unchanged = {},
-                          int workers = 1);
+// recorded image and thumbnail of each image page it wrote. The record then names what belongs
+// (and, with keepRemoved, what was kept). Every look and removal goes through the held folders
+// (platform/HeldFolders.h) where the gallery is held.
+RecordUpdate UpdateRecord(const std::filesystem::path& gallery, const FileStamps& written,
+                          bool succeeded, bool keepRemoved, const FileStamps& ours = {});
 
 // Text form of a record, one file a line; a name's backslashes and line feeds are escaped.
 std::string EncodeRecord(const FileStamps& files);

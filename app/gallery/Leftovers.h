@@ -1,7 +1,9 @@
 // What a build that was killed leaves in a gallery, and its removal by the next build: the
 // temporary files of the atomic writer (platform/AtomicWriter.h) and of earlier versions
-// ("NAME.jpg.XXXXXX", ".vitrine-copy-XXXXXX"), and the empty file in place of an image whose
-// save was cut short (the module empties an output before the host saves it).
+// (".vitrine-copy-XXXXXX"), and the empty file in place of an image whose save was cut short
+// (the module empties an output before the host saves it) where the record or the killed run's
+// journal shows that this system made it. Nothing is judged by its name alone beyond the
+// writers' own temporary names: a user's "a.jpg.backup" or empty "later.jpg" stays.
 #ifndef VITRINE_APP_LEFTOVERS_H
 #define VITRINE_APP_LEFTOVERS_H
 
@@ -12,16 +14,17 @@
 
 namespace app {
 
-// True when name, a file in the gallery folder folderName ("" for the destination itself,
-// "images", "thumbnails", "pages"), is something a killed build left; isEmpty: the file holds
-// no byte.
-bool IsLeftover(std::string_view folderName, std::string_view name, bool isEmpty);
+// True when name (without folder) is a temporary file of this system's writers.
+bool IsTemporaryLeftover(std::string_view name);
 
-// Removes the leftovers of the destination and of its gallery folders (regular files only, no
-// link is followed) that snapshot names, and takes them out of it. Gives how many were removed.
+// Removes the leftovers of the destination and of its gallery folders that snapshot names
+// (regular files only, through the held folders), and takes them out of it: the temporary files,
+// and the empty images and thumbnails that ours names as written empty and unchanged since.
+// Gives how many were removed.
 // REQUIRES: the destination's lock is held, and snapshot is SnapshotGallery(destination) taken
 // under it.
-int RemoveLeftovers(const std::filesystem::path& destination, FileStamps* snapshot);
+int RemoveLeftovers(const std::filesystem::path& destination, FileStamps* snapshot,
+                    const FileStamps& ours);
 
 }  // namespace app
 

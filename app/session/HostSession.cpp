@@ -294,9 +294,9 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
     outcome.unchangedFiles.emplace_back(std::move(path));
   }
   if (outcome.result == kLmErrUserCanceled) {
+    // Through the platform, so that a held gallery's folders are used (platform/HeldFolders.h).
     for (const std::string& saved : engine_->monitor.SavedFiles()) {
-      std::error_code ec;
-      fs::remove(host::AnsiToNative(saved), ec);
+      platform::RemoveFile(saved.c_str());
     }
   }
 

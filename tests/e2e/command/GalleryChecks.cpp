@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -177,6 +178,28 @@ std::string FileBytes(const fs::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Every entry under folder by relative path: a file's bytes, a link's target, or "folder". The
+// record of the gallery's files holds their times, which no two builds share, so only its
+// presence counts.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string relative = fs::relative(it->path(), folder).string();
+    if (it->is_symlink()) {
+      entries[relative] = "link to " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      entries[relative] = "folder";
+    } else if (relative == "GalleryFiles.txt") {
+      entries[relative] = "record";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      entries[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return entries;
 }
 
 }  // namespace e2e

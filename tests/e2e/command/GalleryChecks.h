@@ -34,6 +34,11 @@ std::map<std::string, FileStamp> Stamps(const std::filesystem::path& folder);
 // Names of the regular files in folder (not recursive), sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
 
+// Every entry under folder by relative path: a file's bytes, a link's target, or "folder". The
+// record of the gallery's files holds their times, which no two builds share, so only its
+// presence counts.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder);
+
 // The bytes of a file; empty when it cannot be read.
 std::string FileBytes(const std::filesystem::path& file);
 

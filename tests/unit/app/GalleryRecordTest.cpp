@@ -37,7 +37,7 @@ TEST(GalleryRecordTest, AwkwardNamesComeBackAsTheyWere) {
 }
 
 TEST(GalleryRecordTest, WhatNoBuildWroteIsNotTakenForARecord) {
-  const std::string header = "# vitrine gallery files 1\n";
+  const std::string header = "# vitrine gallery files 2\n";
   EXPECT_TRUE(DecodeRecord("").empty());
   EXPECT_TRUE(DecodeRecord("# something else\n1 2 index.htm\n").empty());
   // Paths that leave the gallery, and lines that are no record, are left out.
@@ -69,7 +69,7 @@ TEST(GalleryRecordTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
   temp.Write("elsewhere/f.jpg", "the user's");
   fs::create_symlink(temp.Path() / "outside/e.jpg", gallery / "images/e.jpg");
   fs::create_directory_symlink(temp.Path() / "outside", gallery / "images/linked");
-  // An output folder that is a link is where the build writes.
+  // An output folder that is a link is never looked into: the build does not write through it.
   fs::remove_all(gallery / "pages");
   fs::create_directory_symlink(temp.Path() / "elsewhere", gallery / "pages");
 
@@ -77,7 +77,7 @@ TEST(GalleryRecordTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
   std::vector<std::string> names;
   for (const auto& [name, stamp] : files) names.push_back(name);
   EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "images/sub/d.jpg", "index.htm",
-                                      "pages/f.jpg", "thumbnails/deep/er/b.jpg"}),
+                                      "thumbnails/deep/er/b.jpg"}),
             names);
   struct stat info;
   ASSERT_EQ(0, lstat((gallery / "images/a.jpg").c_str(), &info));
@@ -95,7 +95,8 @@ TEST(GalleryRecordTest, ARecordThatHoldsItsTextAlreadyIsLeftAsItIs) {
     temp.Write(std::string("gallery/") + name, name);
   }
   const fs::path record = gallery / app::kRecordName;
-  ASSERT_TRUE(app::UpdateRecord(gallery, {}, true, false).failure.IsOk());
+  const app::FileStamps all = app::SnapshotGallery(gallery);
+  ASSERT_TRUE(app::UpdateRecord(gallery, all, true, false).failure.IsOk());
   const struct timespec earlier[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
   ASSERT_EQ(0, utimensat(AT_FDCWD, record.c_str(), earlier, 0));
   const auto recordTime = [&record] {
@@ -104,20 +105,64 @@ TEST(GalleryRecordTest, ARecordThatHoldsItsTextAlreadyIsLeftAsItIs) {
     return info.st_mtime;
   };
 
-  // The same pages written again with the same bytes: the same record.
-  ASSERT_TRUE(app::UpdateRecord(gallery, app::SnapshotGallery(gallery), true, false,
-                                {gallery / "index.htm", gallery / "pages/a.htm"})
-                  .failure.IsOk());
+  // The same pages written again with the same bytes (their images up to date): the same
+  // record.
+  app::FileStamps pages;
+  for (const char* name : {"index.htm", "pages/a.htm"}) pages[name] = all.at(name);
+  ASSERT_TRUE(app::UpdateRecord(gallery, pages, true, false).failure.IsOk());
   EXPECT_EQ(1'000'000'000, recordTime());
   EXPECT_EQ(4u, app::ReadRecord(gallery).size());
 
   // A page written anew: a new record.
-  const app::FileStamps before = app::SnapshotGallery(gallery);
   temp.Write("gallery/index.htm", "a longer page");
-  ASSERT_TRUE(
-      app::UpdateRecord(gallery, before, true, true, {gallery / "pages/a.htm"}).failure.IsOk());
+  pages["index.htm"] = app::SnapshotGallery(gallery).at("index.htm");
+  ASSERT_TRUE(app::UpdateRecord(gallery, pages, true, true).failure.IsOk());
   EXPECT_NE(1'000'000'000, recordTime());
   EXPECT_EQ(13u, app::ReadRecord(gallery).at("index.htm").size);
+}
+
+// Only what the writers reported is ever this system's: files that others wrote during a run
+// are neither recorded nor removed, and a first-version record, which took every new file for
+// the run's, is trusted only for pages and their images.
+TEST(GalleryRecordTest, OnlyWhatTheWritersReportedIsRemoved) {
+  testing_support::TempFolder temp;
+  const fs::path gallery = temp.MakeFolder("gallery");
+  for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg",
+                           "pages/b.htm", "images/b.jpg", "notes.txt", "images/logo.png"}) {
+    temp.Write(std::string("gallery/") + name, name);
+  }
+  const app::FileStamps all = app::SnapshotGallery(gallery);
+  app::FileStamps firstRun;  // what the writers of a first run reported
+  for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg",
+                           "pages/b.htm", "images/b.jpg"}) {
+    firstRun[name] = all.at(name);
+  }
+  ASSERT_TRUE(app::UpdateRecord(gallery, firstRun, true, false).failure.IsOk());
+  EXPECT_EQ(firstRun.size(), app::ReadRecord(gallery).size()) << "notes.txt and logo.png: no";
+
+  // b.jpg's photo is gone: the next run writes only a's page and the index.
+  app::FileStamps secondRun;
+  for (const char* name : {"index.htm", "pages/a.htm"}) secondRun[name] = all.at(name);
+  const app::RecordUpdate update = app::UpdateRecord(gallery, secondRun, true, false);
+  ASSERT_TRUE(update.failure.IsOk()) << update.failure.Message();
+  EXPECT_EQ(2, update.removed);
+  for (const char* gone : {"pages/b.htm", "images/b.jpg"}) EXPECT_FALSE(fs::exists(gallery / gone));
+  for (const char* stays : {"images/a.jpg", "thumbnails/a.jpg", "notes.txt", "images/logo.png"}) {
+    EXPECT_TRUE(fs::exists(gallery / stays)) << stays;
+  }
+
+  // A record of the first version that named the user's files.
+  app::FileStamps snapshotRecord;
+  for (const char* name : {"pages/a.htm", "images/a.jpg", "notes.txt", "images/logo.png",
+                           "images/orphan.jpg", "pages/sub/x.htm"}) {
+    snapshotRecord[name] = {.size = 1, .modified = 2};
+  }
+  std::string text = app::EncodeRecord(snapshotRecord);
+  text.replace(0, text.find('\n'), "# vitrine gallery files 1");
+  const app::FileStamps trusted = app::DecodeRecord(text);
+  std::vector<std::string> names;
+  for (const auto& [name, stamp] : trusted) names.push_back(name);
+  EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "pages/a.htm"}), names);
 }
 
 }  // namespace

@@ -13,46 +13,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LeftoversTest, OnlyWhatAKilledBuildLeavesCounts) {
+TEST(LeftoversTest, OnlyTheWritersOwnTemporaryNamesCount) {
   struct Case {
-    const char* folder;
     const char* name;
-    bool isEmpty;
     bool isLeftover;
   };
   constexpr Case kCases[] = {
-      {"", ".vitrine-tmp-Ab12Cd", false, true},         // the atomic writer's
-      {"pages", ".vitrine-tmp-Ab12Cd", false, true},    //
-      {"images", ".vitrine-copy-Ab12Cd", false, true},  // an earlier version's copy
-      {"images", "photo.jpg.Ab12Cd", false, true},      // an earlier version's save
-      {"thumbnails", "photo.jpg", true, true},          // a save cut short after the emptying
-      {"images", "photo.jpg", false, false},
-      {"", "index.htm", true, false},  // an empty page is the user's affair
-      {"pages", "photo.jpg.Ab12Cd", false, false},
-      {"images", "photo.jpg.Ab1", false, false},
-      {"", ".vitrine-tmp-Ab12C", false, false},
-      {"images", "notes.txt", true, false},
+      {".vitrine-tmp-Ab12Cd", true},   // the atomic writer's
+      {".vitrine-copy-Ab12Cd", true},  // an earlier version's copy
+      // A user's names, whatever they look like.
+      {"photo.jpg.Ab12Cd", false},
+      {"p01.jpg.backup", false},
+      {"p01.jpg.sha256", false},
+      {"p02.jpg.before", false},
+      {".vitrine-tmp-Ab12C", false},
+      {".vitrine-tmp-Ab12Cde", false},
+      {".vitrine-tmp-Ab 2Cd", false},
+      {"photo.jpg", false},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(c.isLeftover, app::IsLeftover(c.folder, c.name, c.isEmpty))
-        << c.folder << "/" << c.name;
+    EXPECT_EQ(c.isLeftover, app::IsTemporaryLeftover(c.name)) << c.name;
   }
 }
 
-TEST(LeftoversTest, TheSweepRemovesOnlyLeftoversOfTheGalleryFoldersAndForgetsThem) {
+TEST(LeftoversTest, TheSweepRemovesOnlyWhatIsCertainlyOurs) {
   testing_support::TempFolder temp;
   const fs::path gallery = temp.MakeFolder("gallery");
-  const std::vector<std::string> leftovers = {".vitrine-tmp-Ab12Cd", "images/photo.jpg.Ab12Cd",
-                                              "thumbnails/cut.jpg", "pages/.vitrine-tmp-Ab12Cd"};
-  const std::vector<std::string> kept = {"index.htm", "images/photo.jpg", "images/sub/empty.jpg",
-                                         "images/sub/.vitrine-tmp-Ab12Cd", "thumbnails/ok.jpg"};
+  const std::vector<std::string> leftovers = {".vitrine-tmp-Ab12Cd", "thumbnails/cut.jpg",
+                                              "images/cut.jpg", "pages/.vitrine-tmp-Ab12Cd"};
+  const std::vector<std::string> kept = {"index.htm",
+                                         "images/photo.jpg",
+                                         "images/sub/empty.jpg",
+                                         "images/p01.jpg.backup",
+                                         "images/to-fill-later.jpg",
+                                         "thumbnails/p02.jpg.before",
+                                         "images/sub/.vitrine-tmp-Ab12Cd",
+                                         "thumbnails/ok.jpg",
+                                         "thumbnails/refilled.jpg"};
   for (const std::string& name : leftovers) temp.Write("gallery/" + name);
   for (const std::string& name : kept) {
-    temp.Write("gallery/" + name, name.find("empty") == std::string::npos ? "bytes" : "");
+    const bool isEmpty = name.find("empty") != std::string::npos ||
+                         name.find("later") != std::string::npos ||
+                         name.find("refilled") != std::string::npos;
+    temp.Write("gallery/" + name, isEmpty ? "" : "bytes");
   }
-
+  // The journal of the killed run names its empty placeholders; one of them was filled again
+  // since by someone else and emptied (another time), which makes it no longer ours.
   app::FileStamps snapshot = app::SnapshotGallery(gallery);
-  EXPECT_EQ(static_cast<int>(leftovers.size()), app::RemoveLeftovers(gallery, &snapshot));
+  app::FileStamps ours;
+  for (const char* name : {"thumbnails/cut.jpg", "images/cut.jpg"}) ours[name] = snapshot.at(name);
+  ours["thumbnails/refilled.jpg"] = {.size = 0, .modified = 1};
+  ours["images/photo.jpg"] = snapshot.at("images/photo.jpg");  // ours, but no placeholder
+
+  EXPECT_EQ(static_cast<int>(leftovers.size()), app::RemoveLeftovers(gallery, &snapshot, ours));
   std::vector<std::string> left;
   for (const auto& [name, stamp] : snapshot) left.push_back(name);
   std::vector<std::string> expected = kept;
