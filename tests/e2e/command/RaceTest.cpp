@@ -41,6 +41,24 @@ pid_t StoppedChild() {
   return 0;
 }
 
+// The paths at which two galleries' contents differ, for a message that fits a terminal.
+std::vector<std::string> Differences(const std::map<std::string, std::string>& expected,
+                                     const std::map<std::string, std::string>& actual) {
+  std::vector<std::string> differ;
+  for (const auto& [path, bytes] : expected) {
+    auto it = actual.find(path);
+    if (it == actual.end()) {
+      differ.push_back("missing " + path);
+    } else if (it->second != bytes) {
+      differ.push_back("differs " + path);
+    }
+  }
+  for (const auto& [path, bytes] : actual) {
+    if (expected.count(path) == 0) differ.push_back("extra " + path);
+  }
+  return differ;
+}
+
 // Exchanges two names at once, as an attacker's loop would.
 bool Exchange(const fs::path& a, const fs::path& b) {
   return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
@@ -123,9 +141,10 @@ TEST_F(RaceTest, AFolderSwappedForALinkMidBuildLeadsNothingOutside) {
 
   // Put back, the same command makes the clean gallery.
   ASSERT_TRUE(Exchange(destination / "images", link));
-  const CommandResult again = Build(source, destination);
+  // The failed build wrote no settings and could not record its files: the question comes.
+  const CommandResult again = Build(source, destination, {"--yes"});
   EXPECT_EQ(0, again.status) << again.Describe();
-  EXPECT_EQ(Clean(source), Contents(destination));
+  EXPECT_EQ(std::vector<std::string>{}, Differences(Clean(source), Contents(destination)));
   EXPECT_EQ(victimBefore, Contents(victim));
 }
 
@@ -139,6 +158,8 @@ TEST_F(RaceTest, ALoopSwappingAFolderNeverReachesTheVictim) {
   std::atomic<bool> done = false;
   int exchanges = 0;
   std::thread swapper([&] {
+    // Past the checks before the run, most of the time: a link they see refuses the build.
+    std::this_thread::sleep_for(300ms);
     while (!done) {
       if (Exchange(destination / "images", link)) ++exchanges;
       std::this_thread::sleep_for(2ms);
@@ -147,30 +168,35 @@ TEST_F(RaceTest, ALoopSwappingAFolderNeverReachesTheVictim) {
   const CommandResult raced = Build(source, destination, {"--quality", "9", "--jobs", "4"});
   done = true;
   swapper.join();
-  if (exchanges % 2 == 1) ASSERT_TRUE(Exchange(destination / "images", link));
+  if (exchanges % 2 == 1) {
+    ASSERT_TRUE(Exchange(destination / "images", link));
+  }
   EXPECT_GT(exchanges, 0);
   // Whether the build met a swap or slipped between them, it touched nothing outside; one
   // that met one says so.
-  EXPECT_TRUE(raced.status == 0 || raced.status == 1) << raced.Describe();
+  EXPECT_TRUE(raced.status == 0 || raced.status == 1 || raced.status == 2) << raced.Describe();
   if (raced.status == 1) {
     EXPECT_NE(std::string::npos, raced.err.find("was replaced")) << raced.Describe();
   }
+  if (raced.status == 2) {
+    EXPECT_NE(std::string::npos, raced.err.find("is a symbolic link")) << raced.Describe();
+  }
   EXPECT_EQ(victimBefore, Contents(victim));
   EXPECT_TRUE(fs::is_directory(fs::symlink_status(destination / "images")));
-  const CommandResult again = Build(source, destination, {"--quality", "9"});
+  const CommandResult again = Build(source, destination, {"--quality", "9", "--yes"});
   EXPECT_EQ(0, again.status) << again.Describe();
-  EXPECT_EQ(Clean(source, {"--quality", "9"}), Contents(destination));
+  EXPECT_EQ(std::vector<std::string>{},
+            Differences(Clean(source, {"--quality", "9"}), Contents(destination)));
   EXPECT_EQ(victimBefore, Contents(victim));
 }
 
 TEST_F(RaceTest, FilesTheUserAddsDuringABuildAreNeverTakenForIts) {
   const fs::path destination = temp.Path() / "site";
-  const CommandResult first = RunStoppingAt(BuildArguments(source, destination), "images/b.jpg",
-                                            [&] {
-                                              std::ofstream(destination / "notes.txt") << "mine";
-                                              std::ofstream(destination / "images" / "logo.png")
-                                                  << "mine too";
-                                            });
+  const CommandResult first =
+      RunStoppingAt(BuildArguments(source, destination), "images/b.jpg", [&] {
+        std::ofstream(destination / "notes.txt") << "mine";
+        std::ofstream(destination / "images" / "logo.png") << "mine too";
+      });
   ASSERT_EQ(0, first.status) << first.Describe();
   const std::string record = FileBytes(destination / "GalleryFiles.txt");
   EXPECT_EQ(std::string::npos, record.find("notes.txt")) << record;
@@ -185,19 +211,20 @@ TEST_F(RaceTest, FilesTheUserAddsDuringABuildAreNeverTakenForIts) {
   EXPECT_EQ("mine too", gallery["images/logo.png"]);
   gallery.erase("notes.txt");
   gallery.erase("images/logo.png");
-  EXPECT_EQ(Clean(source), gallery);
+  EXPECT_EQ(std::vector<std::string>{}, Differences(Clean(source), gallery));
 }
 
 // A second build with --wait while the first holds the destination: the gallery of the two
 // builds run one after the other, whatever the second reads of it.
 TEST_F(RaceTest, AWaitingBuildGivesTheSequentialGallery) {
   const fs::path other = temp.Path() / "other photos";
+  fs::create_directories(other);
   for (const char* name : {"a", "g", "h"}) {
     fixtures::WriteJpeg((other / (std::string(name) + ".jpg")).string(), 200, 100);
   }
   struct Case {
     const char* what;
-    std::vector<std::string> first;   // options of the first build, from source
+    std::vector<std::string> first;  // options of the first build, from source
     fs::path secondSource;
     std::vector<std::string> second;  // of the second
   };
@@ -216,9 +243,8 @@ TEST_F(RaceTest, AWaitingBuildGivesTheSequentialGallery) {
     std::future<CommandResult> waiting;
     const CommandResult first =
         RunStoppingAt(BuildArguments(source, destination, c.first), "images/b.jpg", [&] {
-          waiting = std::async(std::launch::async, [&] {
-            return Build(c.secondSource, destination, second);
-          });
+          waiting = std::async(std::launch::async,
+                               [&] { return Build(c.secondSource, destination, second); });
           // Time for the second build to reach the lock and read whatever it reads.
           std::this_thread::sleep_for(500ms);
         });
@@ -229,7 +255,8 @@ TEST_F(RaceTest, AWaitingBuildGivesTheSequentialGallery) {
 
     EXPECT_EQ(0, Build(source, sequential, c.first).status) << c.what;
     EXPECT_EQ(0, Build(c.secondSource, sequential, second).status) << c.what;
-    EXPECT_EQ(Contents(sequential), Contents(destination)) << c.what;
+    EXPECT_EQ(std::vector<std::string>{}, Differences(Contents(sequential), Contents(destination)))
+        << c.what;
     EXPECT_FALSE(fs::exists(destination / ".vitrine-lock")) << c.what;
   }
   EXPECT_EQ(victimBefore, Contents(victim));
