@@ -109,8 +109,10 @@ TEST(AlbumTreeTest, GoneAlbumsLoseWhatThisSystemWroteAndKeepTheUsersFiles) {
     temp.Write(std::string(album) + "/pages/p.htm", "page");
   }
   for (const char* album : {"site/gone", "site/gone/inner", "site/mine", "site/kept"}) {
-    // Recorded as a run writes them: new since an empty snapshot.
-    ASSERT_TRUE(app::UpdateRecord(temp.Path() / album, {}, false, false).failure.IsOk());
+    // Recorded as a run's writers report them.
+    const fs::path folder = temp.Path() / album;
+    ASSERT_TRUE(
+        app::UpdateRecord(folder, app::SnapshotGallery(folder), false, false).failure.IsOk());
   }
   temp.Write("site/mine/notes.txt", "the user's");
   const app::AlbumTree tree = app::ScanAlbums(temp.Path() / "src", temp.Path() / "site");
