@@ -158,8 +158,9 @@ TEST_F(RaceTest, ALoopSwappingAFolderNeverReachesTheVictim) {
   std::atomic<bool> done = false;
   int exchanges = 0;
   std::thread swapper([&] {
-    // Past the checks before the run, most of the time: a link they see refuses the build.
-    std::this_thread::sleep_for(300ms);
+    // Mostly past the checks before the run (a link they see refuses the build), yet well
+    // before a build of these photos can end.
+    std::this_thread::sleep_for(30ms);
     while (!done) {
       if (Exchange(destination / "images", link)) ++exchanges;
       std::this_thread::sleep_for(2ms);
