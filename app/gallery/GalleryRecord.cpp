@@ -341,10 +341,9 @@ FileStamps DecodeRecord(const std::string& text) {
       files[path] = stamp;
       continue;
     }
-    // A path that leaves the gallery was not written by this system.
-    const fs::path relative = fs::path(path).lexically_normal();
-    if (path.empty() || relative.is_absolute() || *relative.begin() == "..") continue;
-    files[relative.string()] = stamp;
+    // A path that leaves the gallery, or names a folder ("a/"), was not written by this system.
+    const std::string normal = fs::path(path).lexically_normal().string();
+    if (IsPlainRelative(normal)) files[normal] = stamp;
   }
   if (isSnapshotRecord) return TrustedOfSnapshotRecord(files);
   return files;
