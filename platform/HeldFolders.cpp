@@ -36,8 +36,13 @@ struct HeldRoot {
   HeldKind kind = HeldKind::kDestination;
   int fd = -1;
   Identity identity;
-  // Set once a folder of it was found replaced: nothing more is done under it.
+  // Set once a folder of it was found replaced: nothing more is done under it, and every
+  // refusal after that repeats the first one's message, so that whichever failure the run ends
+  // with names the folder.
   bool isBroken = false;
+  std::string brokenPath;
+  std::string brokenMessage;
+  int brokenError = 0;
   // By path relative to the root ("images", "album/pages").
   std::map<std::string, Subfolder> subfolders;
 };
@@ -67,7 +72,12 @@ HeldRoot* RootOf(const std::string& path) REQUIRES(heldMutex) {
 // Ends a resolution that found something that must stop the run: the root is no longer used,
 // and the message goes to the run's failures.
 bool Refuse(HeldRoot* root, const std::string& path, const std::string& message, int error) {
-  if (root->kind == HeldKind::kDestination) root->isBroken = true;
+  if (root->kind == HeldKind::kDestination && !root->isBroken) {
+    root->isBroken = true;
+    root->brokenPath = path;
+    root->brokenMessage = message;
+    root->brokenError = error;
+  }
   internal::RecordWriteFailureMessage(path, message, error);
   return internal::Fail(error);
 }
@@ -168,6 +178,14 @@ bool IsFolder(const std::string& systemPath) {
          S_ISDIR(info.st_mode);
 }
 
+bool IsBroken(const std::string& systemPath, std::string* message) {
+  MutexLock lock(heldMutex);
+  const HeldRoot* root = RootOf(systemPath);
+  if (root == nullptr || !root->isBroken) return false;
+  if (message != nullptr) *message = root->brokenMessage;
+  return true;
+}
+
 void SetCommitListener(CommitListener listener) {
   MutexLock lock(listenerMutex);
   commitListener = std::move(listener);
@@ -206,7 +224,7 @@ bool Location::Resolve(const std::string& systemPath, bool openFolder) {
     return owned_ >= 0;
   }
   isHeld_ = true;
-  if (root->isBroken) return Fail(ESTALE);
+  if (root->isBroken) return Refuse(root, root->brokenPath, root->brokenMessage, root->brokenError);
   if (root->kind == HeldKind::kDestination) {
     struct stat now;
     if (::lstat(root->path.c_str(), &now) != 0 || !(IdentityOf(now) == root->identity)) {

@@ -7,10 +7,10 @@
 // is swapped for a link, or renamed away, mid-run leads no write, removal or look anywhere else.
 //
 // Under a held destination a folder that no longer is at its name (replaced, swapped, moved) is
-// noticed at its next use: from then on every operation under the destination fails, and the
-// first failure (TakeWriteFailure) names the folder. Under a held style root a symbolic link,
-// file or folder, is refused the same way, naming it: a style is published with the gallery,
-// and a link could publish any file of the user's.
+// noticed at its next use: from then on every operation under the destination fails, and each
+// such failure (TakeWriteFailure) names the folder, also after an earlier one was taken. Under a
+// held style root a symbolic link, file or folder, is refused the same way, naming it: a style is
+// published with the gallery, and a link could publish any file of the user's.
 //
 // Paths here are system (UTF-8) paths. Thread-safe: the host saves on several threads.
 #ifndef VITRINE_PLATFORM_HELD_FOLDERS_H
@@ -47,6 +47,10 @@ VITRINE_PLATFORM_API bool IsHeld(const std::string& systemPath);
 // folder under it, opened as above; -1 (errno set) when it is not held or cannot be opened. It
 // stays open until ReleaseHeldFolders: do not close it.
 VITRINE_PLATFORM_API int HeldFolderDescriptor(const std::string& systemPath);
+
+// Whether the held destination that systemPath lies under (or is) was found replaced or
+// holding a link; *message (may be null) then is the run's failure that said so.
+VITRINE_PLATFORM_API bool IsBroken(const std::string& systemPath, std::string* message);
 
 // Whether systemPath is a folder, looked at through the held folders where they hold it.
 VITRINE_PLATFORM_API bool IsFolder(const std::string& systemPath);

@@ -329,6 +329,14 @@ void SweepLeftovers(GalleryRun& run, const HostFlags& flags) {
   }
 }
 
+// Starts taking the writers' reports; false after saying why when a folder of the destination
+// was replaced before the module's run, which then does not start.
+bool StartWriting(GalleryRun& run) {
+  const host::Status intact = run.StartWriting();
+  if (!intact.IsOk()) Error(intact.Message());
+  return intact.IsOk();
+}
+
 // Ends a run of the module into a held gallery, as every command does: the record brought up
 // to date (what no photo needs removed after a success, unless keepRemoved), the settings
 // remembered after a success, both before the lock goes. Gives the summary's part on removed
@@ -340,7 +348,8 @@ std::string FinishRun(GalleryRun& run, const RunOutcome& outcome, bool keepRemov
   const RecordUpdate update = run.Finish(succeeded, keepRemoved);
   if (removed != nullptr) *removed = update.removed;
   if (!update.failure.IsOk()) {
-    Error(update.failure.Message());
+    // A folder replaced mid-run fails every write after it: the run's failure says so already.
+    if (update.failure.Message() != outcome.writeFailure.Message()) Error(update.failure.Message());
     *failed = true;
   }
   if (succeeded && update.failure.IsOk() && outcome.handedBack && memory != nullptr) {
@@ -505,7 +514,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
     }
     descriptor.PutObject(kLmKeyAlbumPlace, kLmClassAlbum, albums.topPlace);
   }
-  run.StartWriting();
+  if (!StartWriting(run)) return kExitFailed;
   RunOutcome outcome = session.Run(kLmDialogSilent, descriptor);
   bool failed = false;
   int removedHere = 0;
@@ -721,7 +730,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, bool keepRemoved,
       // The module then writes under the held path, whatever form the action gave it.
       action.descriptor.PutPath(kLmKeyDestinationFolder, ansiDestination);
       SweepLeftovers(*run, flags);
-      run->StartWriting();
+      if (!StartWriting(*run)) return kExitFailed;
     }
   }
   RunOutcome outcome = session.Run(playOption, action.descriptor);

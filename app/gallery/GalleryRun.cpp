@@ -50,7 +50,16 @@ int GalleryRun::SweepLeftovers() {
   return RemoveLeftovers(destination_, &snapshot, recorded);
 }
 
-void GalleryRun::StartWriting() {
+host::Status GalleryRun::StartWriting() {
+  // A folder found replaced so far (by Begin's hold, the reads, the sweep), or replaced since
+  // Begin held it, ends the run here, before the module looks at anything: the module would
+  // take a destination it cannot use for none and ask for another.
+  for (const char* name : kOutputFolders) {
+    platform::HeldFolderDescriptor((destination_ / name).string());
+  }
+  if (std::string message; platform::IsBroken(destination_.string(), &message)) {
+    return host::Status::Error(kLmErrIO, message);
+  }
   {
     platform::MutexLock lock(mutex_);
     written_.clear();
@@ -63,6 +72,7 @@ void GalleryRun::StartWriting() {
   platform::SetCommitListener([this](const platform::CommittedFile& file) {
     OnCommit(file.path, FileStamp{.size = file.size, .modified = file.modified});
   });
+  return host::Status::Ok();
 }
 
 void GalleryRun::OnCommit(const std::string& path, const FileStamp& stamp) {
@@ -93,10 +103,12 @@ RecordUpdate GalleryRun::Finish(bool succeeded, bool keepRemoved) {
     platform::MutexLock lock(mutex_);
     written.swap(written_);
   }
-  // A folder replaced after the last write is noticed here.
-  bool isIntact = true;
+  // A folder replaced after the last write is noticed here; one noticed during the run was the
+  // run's failure already.
+  bool isIntact = !platform::IsBroken(destination_.string(), nullptr);
   for (const char* name : kOutputFolders) {
-    if (platform::HeldFolderDescriptor((destination_ / name).string()) < 0 && errno != ENOENT) {
+    if (isIntact && platform::HeldFolderDescriptor((destination_ / name).string()) < 0 &&
+        errno != ENOENT) {
       isIntact = false;
     }
   }

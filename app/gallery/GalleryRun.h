@@ -8,7 +8,7 @@
 //   GalleryRun run(destination);
 //   run.Begin(wait);            // hold + lock; then read UserSelections.txt, remembered settings
 //   run.SweepLeftovers();
-//   run.StartWriting();  ... the module's run ...
+//   run.StartWriting();  ... the module's run (unless that failed) ...
 //   run.Finish(succeeded, keepRemoved);
 //   run.End();                  // or the destructor
 #ifndef VITRINE_APP_GALLERY_GALLERY_RUN_H
@@ -44,8 +44,10 @@ class GalleryRun {
   // Gives how many files were removed. REQUIRES: Begin succeeded.
   int SweepLeftovers();
 
-  // From here on every file committed under the destination is this run's.
-  void StartWriting();
+  // From here on every file committed under the destination is this run's. A failure naming
+  // the folder when one of the destination was found replaced (or a link) since Begin: the
+  // module must not run then.
+  host::Status StartWriting();
 
   // Stops taking reports and brings the record up to date (GalleryRecord.h's UpdateRecord, from
   // what the writers reported); the journal goes. Also notices a held folder that was replaced

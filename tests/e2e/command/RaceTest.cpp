@@ -23,8 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A child process of this one that is stopped, or 0 when none is.
-pid_t StoppedChild() {
+struct Child {
+  pid_t pid = 0;
+  char state = 0;  // as /proc shows it: 'T' for stopped
+};
+
+// The child processes of this one.
+std::vector<Child> Children() {
+  std::vector<Child> children;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -34,9 +40,28 @@ pid_t StoppedChild() {
     // "PID (COMMAND) STATE PPID ...": the command may hold spaces, so read from its end.
     const size_t close = line.rfind(')');
     if (close == std::string::npos || close + 4 > line.size()) continue;
-    const char state = line[close + 2];
-    const pid_t parent = std::atoi(line.c_str() + close + 4);
-    if (state == 'T' && parent == ::getpid()) return std::atoi(name.c_str());
+    if (std::atoi(line.c_str() + close + 4) != ::getpid()) continue;
+    children.push_back({std::atoi(name.c_str()), line[close + 2]});
+  }
+  return children;
+}
+
+// A child process of this one that is stopped, or 0 when none is.
+pid_t StoppedChild() {
+  for (const Child& child : Children()) {
+    if (child.state == 'T') return child.pid;
+  }
+  return 0;
+}
+
+// A child process of this one that has path open (a folder it holds, a file it locks), or 0.
+pid_t ChildHolding(const fs::path& path) {
+  for (const Child& child : Children()) {
+    std::error_code ec;
+    const fs::path descriptors = "/proc/" + std::to_string(child.pid) + "/fd";
+    for (const auto& fd : fs::directory_iterator(descriptors, ec)) {
+      if (fs::read_symlink(fd.path(), ec) == path) return child.pid;
+    }
   }
   return 0;
 }
@@ -124,28 +149,63 @@ class RaceTest : public CommandTest {
   std::map<std::string, std::string> victimBefore;
 };
 
+// images/ exchanged with a link to the victim where the build has held it but not yet looked
+// into it (while it waits for the lock, before the sweep and the module), and where it is
+// writing into it: the run stops naming the folder, whatever was about to look at it next.
 TEST_F(RaceTest, AFolderSwappedForALinkMidBuildLeadsNothingOutside) {
-  const fs::path destination = temp.Path() / "site";
   const fs::path link = temp.Path() / "link";
   fs::create_directory_symlink(victim, link);
-  // At the save of the second image, images/ becomes the link and the real folder goes to the
-  // link's place.
-  const CommandResult swapped =
-      RunStoppingAt(BuildArguments(source, destination), "images/b.jpg",
-                    [&] { ASSERT_TRUE(Exchange(destination / "images", link)); });
-  EXPECT_EQ(1, swapped.status) << swapped.Describe();
-  EXPECT_NE(std::string::npos,
-            swapped.err.find("the folder " + (destination / "images").string() + " was replaced"))
-      << swapped.Describe();
-  EXPECT_EQ(victimBefore, Contents(victim));
+  enum class When { kWaitingForTheLock, kSavingAnImage };
+  for (const When when : {When::kWaitingForTheLock, When::kSavingAnImage}) {
+    const bool waits = when == When::kWaitingForTheLock;
+    SCOPED_TRACE(waits ? "while it waits for the lock" : "while it saves an image");
+    const fs::path destination = temp.Path() / (waits ? "waited" : "saved");
+    const fs::path images = destination / "images";
+    CommandResult swapped;
+    if (waits) {
+      ASSERT_EQ(0, Build(source, destination).status);
+      // This process holds the gallery's lock; the build holds images/ and waits for it.
+      const fs::path lockFile = destination / ".vitrine-lock";
+      const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(lock, 0);
+      struct flock whole = {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      ASSERT_EQ(0, ::fcntl(lock, F_SETLK, &whole));
+      RunOptions options;
+      options.interruptSignal = 0;  // nothing to send: letting go of the lock lets it on
+      options.timeout = 180s;
+      options.interruptWhen = [&] {
+        const pid_t build = ChildHolding(images);
+        if (build == 0 || build != ChildHolding(lockFile)) return false;
+        EXPECT_TRUE(Exchange(images, link));
+        ::close(lock);
+        return true;
+      };
+      swapped = RunVitrine(BuildArguments(source, destination, {"--wait"}), configHome, options);
+    } else {
+      // At the save of the second image.
+      swapped = RunStoppingAt(BuildArguments(source, destination), "images/b.jpg",
+                              [&] { ASSERT_TRUE(Exchange(images, link)); });
+    }
+    EXPECT_EQ(1, swapped.status) << swapped.Describe();
+    EXPECT_NE(std::string::npos,
+              swapped.err.find("the folder " + images.string() + " was replaced"))
+        << swapped.Describe();
+    // The module never took the destination for gone and asked for another.
+    EXPECT_EQ(std::string::npos, swapped.err.find("needs a display")) << swapped.Describe();
+    EXPECT_EQ(std::string::npos, swapped.err.find("plug-in failed")) << swapped.Describe();
+    EXPECT_EQ(victimBefore, Contents(victim));
 
-  // Put back, the same command makes the clean gallery.
-  ASSERT_TRUE(Exchange(destination / "images", link));
-  // The failed build wrote no settings and could not record its files: the question comes.
-  const CommandResult again = Build(source, destination, {"--yes"});
-  EXPECT_EQ(0, again.status) << again.Describe();
-  EXPECT_EQ(std::vector<std::string>{}, Differences(Clean(source), Contents(destination)));
-  EXPECT_EQ(victimBefore, Contents(victim));
+    // Put back, the same command makes the clean gallery.
+    ASSERT_TRUE(Exchange(images, link));
+    // A build that failed mid-run wrote no settings and could not record its files: the
+    // question comes.
+    const CommandResult again = Build(source, destination, {"--yes"});
+    EXPECT_EQ(0, again.status) << again.Describe();
+    EXPECT_EQ(std::vector<std::string>{}, Differences(Clean(source), Contents(destination)));
+    EXPECT_EQ(victimBefore, Contents(victim));
+  }
 }
 
 TEST_F(RaceTest, ALoopSwappingAFolderNeverReachesTheVictim) {
@@ -174,10 +234,16 @@ TEST_F(RaceTest, ALoopSwappingAFolderNeverReachesTheVictim) {
   }
   EXPECT_GT(exchanges, 0);
   // Whether the build met a swap or slipped between them, it touched nothing outside; one
-  // that met one says so.
+  // that met one names the folder: as replaced, or as the link it found there at its first
+  // look (1), or at the checks before the run (2).
   EXPECT_TRUE(raced.status == 0 || raced.status == 1 || raced.status == 2) << raced.Describe();
+  const std::string named = "the folder " + (destination / "images").string();
   if (raced.status == 1) {
-    EXPECT_NE(std::string::npos, raced.err.find("was replaced")) << raced.Describe();
+    EXPECT_TRUE(raced.err.find(named + " was replaced") != std::string::npos ||
+                raced.err.find(named + " is a symbolic link") != std::string::npos)
+        << raced.Describe();
+    EXPECT_EQ(std::string::npos, raced.err.find("needs a display")) << raced.Describe();
+    EXPECT_EQ(std::string::npos, raced.err.find("plug-in failed")) << raced.Describe();
   }
   if (raced.status == 2) {
     EXPECT_NE(std::string::npos, raced.err.find("is a symbolic link")) << raced.Describe();

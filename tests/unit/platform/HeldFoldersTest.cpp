@@ -84,9 +84,20 @@ TEST_F(HeldFoldersTest, AFolderSwappedForALinkLeadsNoOperationOutside) {
 
   platform::WriteFailure failure;
   ASSERT_TRUE(platform::TakeWriteFailure(&failure));
-  EXPECT_NE(std::string::npos,
-            failure.message.find("the folder " + Dest("images") + " was replaced"))
-      << failure.message;
+  const std::string replaced = "the folder " + Dest("images") + " was replaced";
+  EXPECT_NE(std::string::npos, failure.message.find(replaced)) << failure.message;
+
+  // Once that failure is taken (a session starting its run does so), any later refusal, a mere
+  // look at the destination included, names the folder again: no run under it can end with
+  // another reason, or take the destination for gone.
+  std::string broken;
+  EXPECT_TRUE(platform::IsBroken(Dest("pages"), &broken));
+  EXPECT_EQ(failure.message, broken);
+  EXPECT_FALSE(platform::IsFolder(Dest()));
+  platform::WriteFailure again;
+  ASSERT_TRUE(platform::TakeWriteFailure(&again));
+  EXPECT_EQ(failure.message, again.message);
+  EXPECT_FALSE(platform::IsBroken(root_ + "/outside", nullptr));
 }
 
 TEST_F(HeldFoldersTest, ALinkInPlaceOfAFolderBeforeItsFirstUseIsRefused) {
