@@ -11,11 +11,11 @@
 // largest process, and the CPU time with the cores it kept busy on average.
 //
 //   vitrine_image_bench [--count N] [--rounds R] [--cache DIR] [--out DIR] [--vitrine PATH]
-//                       [--sets jpeg12,jpeg40,png12]
+//                       [--sets jpeg12,jpeg40,png12,photos] [--prepare] [--quality]
 //
-// The photos are generated once, on every core, into the cache folder (default: bench-images
-// beside the program) and reused. With several rounds each row keeps its best time (a shared
-// machine).
+// The photos are generated once, on every core (--prepare: and nothing else), into the cache
+// folder (default: bench-images beside the program) and reused; photos numbered beyond --count
+// are removed from it. With several rounds each row keeps its best time (a shared machine).
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,6 +75,7 @@ struct Options {
   fs::path vitrine;
   std::vector<std::string> sets = {"jpeg12", "jpeg40", "png12", "photos"};
   bool quality = false;  // the image quality table of the load-time shrink, and nothing else
+  bool prepare = false;  // only make the photos (ahead of a run on a quiet machine)
 };
 
 double Seconds(Clock::time_point since) {
@@ -317,6 +318,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->out = argv[++i];
     } else if (arg == "--vitrine" && hasValue) {
       options->vitrine = argv[++i];
+    } else if (arg == "--prepare") {
+      options->prepare = true;
     } else if (arg == "--quality") {
       options->quality = true;
     } else if (arg == "--sets" && hasValue) {
@@ -326,7 +329,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--count N] [--rounds R] [--cache DIR] [--out DIR] [--vitrine PATH] "
-                   "[--sets jpeg12,jpeg40,png12,photos] [--quality]\n",
+                   "[--sets jpeg12,jpeg40,png12,photos] [--prepare] [--quality]\n",
                    argv[0]);
       return false;
     }
@@ -432,6 +435,14 @@ int main(int argc, char** argv) {
                         ? std::max(1, CPU_COUNT(&mask))
                         : int(std::max(1u, std::thread::hardware_concurrency()));
   if (options.quality) return PrintQuality(options, cores);
+  if (options.prepare) {
+    for (const PhotoSet& set : kSets) {
+      if (std::find(options.sets.begin(), options.sets.end(), set.name) != options.sets.end()) {
+        PreparePhotos(set, options.count, options, cores);
+      }
+    }
+    return 0;
+  }
   std::printf("machine:%s, %d hardware threads, load %s at start\n",
               FirstLineStartingWith("/proc/cpuinfo", "model name").c_str(), cores, Load().c_str());
   std::printf("libvips %s; best of %d; peak: the largest process's resident memory\n",
