@@ -6,10 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <random>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/Internal.h"
 #include "platform/ThreadSafety.h"
@@ -62,7 +70,216 @@ std::string TemporaryName() {
   return name;
 }
 
+// ---- The committer: flushes and renames handed over by Commit while it runs.
+
+// Where a pending commit's target is: a held folder's descriptor and the name in it, or -1 and
+// the path's normal form outside the held folders (where each writer opens its own descriptor).
+struct TargetKey {
+  int folder = -1;
+  std::string name;
+  bool operator==(const TargetKey&) const = default;
+};
+
+struct TargetKeyHash {
+  size_t operator()(const TargetKey& key) const {
+    return std::hash<std::string>{}(key.name) ^ (static_cast<size_t>(key.folder) * 0x9e3779b9u);
+  }
+};
+
+TargetKey KeyOf(int folder, bool isHeld, const std::string& name, const std::string& path) {
+  if (isHeld) return {folder, name};
+  return {-1, std::filesystem::path(path).lexically_normal().string()};
+}
+
+// A written temporary file (permissions set) waiting for its flush and its rename.
+struct PendingCommit {
+  std::string path;
+  TargetKey key;
+  int fd = -1;
+  int folder = -1;
+  bool ownsFolder = false;
+  std::string temporary;
+  std::string name;
+  struct stat written {};
+};
+
+// Each waiting commit holds its temporary file open; beyond this many the writer waits.
+constexpr size_t kMaxWaitingCommits = 64;
+
+Mutex commitMutex;
+std::condition_variable commitChanged;
+bool committerRuns GUARDED_BY(commitMutex) = false;
+bool committerStops GUARDED_BY(commitMutex) = false;
+bool committerPaused GUARDED_BY(commitMutex) = false;
+bool commitFailed GUARDED_BY(commitMutex) = false;
+std::deque<PendingCommit> waitingCommits GUARDED_BY(commitMutex);
+// The targets of the commits handed over and not yet done, waiting or in the committer's hands.
+std::unordered_multiset<TargetKey, TargetKeyHash> pendingTargets GUARDED_BY(commitMutex);
+uint64_t handedCommits GUARDED_BY(commitMutex) = 0;
+uint64_t doneCommits GUARDED_BY(commitMutex) = 0;
+// pendingTargets' size, read without the lock by every look at a path.
+std::atomic<size_t> pendingCount{0};
+std::thread committerThread;  // started and joined by StartCommitter and StopCommitter only
+thread_local bool isCommitterThread = false;
+
+// Puts one flushed temporary file in place, as the end of AtomicWriter::Commit does; false
+// (the failure recorded, the temporary file removed) when that fails.
+bool Rename(const PendingCommit& commit) {
+  StopIfAsked("before-rename", commit.path);
+  // Only a look: an empty file put off at the name since is made after this commit.
+  internal::Location again;
+  if (!again.Resolve(commit.path, false, true) ||
+      ::renameat(commit.folder, commit.temporary.c_str(), commit.folder, commit.name.c_str()) !=
+          0) {
+    const int error = errno;
+    ::unlinkat(commit.folder, commit.temporary.c_str(), 0);
+    internal::RecordWriteFailure(commit.path, "replace", error);
+    return false;
+  }
+  StopIfAsked("after-rename", commit.path);
+  internal::ReportCommit(commit.path, commit.written, false);
+  return true;
+}
+
+// Commits a batch in order: every file's data on disk, then the renames, then one flush of
+// each folder renamed into. False when any step failed (recorded).
+bool CommitBatch(std::vector<PendingCommit>& batch) {
+  // All the writes start before the first flush waits, so that the flushes mostly wait together.
+  for (const PendingCommit& commit : batch) {
+    ::sync_file_range(commit.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  bool succeeded = true;
+  std::vector<bool> flushed(batch.size());
+  for (size_t i = 0; i < batch.size(); ++i) {
+    PendingCommit& commit = batch[i];
+    flushed[i] = ::fsync(commit.fd) == 0;
+    const char* step = "flush";
+    int error = errno;
+    if (::close(commit.fd) != 0 && flushed[i]) {
+      flushed[i] = false;
+      step = "close";
+      error = errno;
+    }
+    commit.fd = -1;
+    if (!flushed[i]) {
+      ::unlinkat(commit.folder, commit.temporary.c_str(), 0);
+      internal::RecordWriteFailure(commit.path, step, error);
+      succeeded = false;
+    }
+  }
+  // The folders to flush, each with the first file renamed into it (for a failure's message).
+  std::vector<std::pair<int, const PendingCommit*>> folders;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    if (!flushed[i]) continue;
+    if (!Rename(batch[i])) {
+      succeeded = false;
+      continue;
+    }
+    const bool isKnown = std::any_of(folders.begin(), folders.end(), [&](const auto& seen) {
+      return seen.first == batch[i].folder;
+    });
+    if (!isKnown) folders.emplace_back(batch[i].folder, &batch[i]);
+  }
+  for (const auto& [folder, first] : folders) {
+    if (!FlushFolder(folder)) {
+      internal::RecordWriteFailure(first->path, "flush the folder of", errno);
+      succeeded = false;
+    }
+  }
+  for (const PendingCommit& commit : batch) {
+    if (commit.ownsFolder) ::close(commit.folder);
+  }
+  return succeeded;
+}
+
+void RunCommitter() NO_THREAD_SAFETY_ANALYSIS {
+  isCommitterThread = true;
+  MutexLock lock(commitMutex);
+  for (;;) {
+    while ((waitingCommits.empty() || committerPaused) && !committerStops) {
+      lock.Wait(commitChanged);
+    }
+    if (waitingCommits.empty()) return;
+    std::vector<PendingCommit> batch(std::make_move_iterator(waitingCommits.begin()),
+                                     std::make_move_iterator(waitingCommits.end()));
+    waitingCommits.clear();
+    commitChanged.notify_all();  // room for writers that wait
+    lock.Unlock();
+    const bool succeeded = CommitBatch(batch);
+    lock.Lock();
+    for (const PendingCommit& commit : batch) pendingTargets.erase(pendingTargets.find(commit.key));
+    pendingCount.store(pendingTargets.size());
+    doneCommits += batch.size();
+    if (!succeeded) commitFailed = true;
+    commitChanged.notify_all();
+  }
+}
+
+// Hands a commit to the committer; false when none runs (or this is its thread), the caller
+// then commits itself.
+bool HandOver(PendingCommit&& commit) {
+  MutexLock lock(commitMutex);
+  if (!committerRuns || isCommitterThread) return false;
+  while (waitingCommits.size() >= kMaxWaitingCommits) lock.Wait(commitChanged);
+  pendingTargets.insert(commit.key);
+  pendingCount.store(pendingTargets.size());
+  waitingCommits.push_back(std::move(commit));
+  ++handedCommits;
+  commitChanged.notify_all();
+  return true;
+}
+
 }  // namespace
+
+bool internal::IsCommitterRunning() {
+  MutexLock lock(commitMutex);
+  return committerRuns && !isCommitterThread;
+}
+
+void StartCommitter() {
+  MutexLock lock(commitMutex);
+  if (committerRuns) return;
+  committerRuns = true;
+  committerStops = false;
+  commitFailed = false;
+  committerThread = std::thread(RunCommitter);
+}
+
+void PauseCommitter(bool paused) {
+  MutexLock lock(commitMutex);
+  committerPaused = paused;
+  commitChanged.notify_all();
+}
+
+bool FlushWrites() {
+  internal::SettleEmptyFiles();
+  MutexLock lock(commitMutex);
+  const uint64_t handed = handedCommits;
+  while (doneCommits < handed) lock.Wait(commitChanged);
+  return !commitFailed;
+}
+
+bool StopCommitter() {
+  internal::SettleEmptyFiles();
+  {
+    MutexLock lock(commitMutex);
+    if (!committerRuns) return true;
+    committerStops = true;
+    commitChanged.notify_all();
+  }
+  committerThread.join();
+  MutexLock lock(commitMutex);
+  committerRuns = false;
+  return !std::exchange(commitFailed, false);
+}
+
+void internal::WaitForPendingCommit(int folder, bool isHeld, const std::string& name,
+                                    const std::string& path) {
+  if (pendingCount.load() == 0 || isCommitterThread) return;
+  const TargetKey key = KeyOf(folder, isHeld, name, path);
+  MutexLock lock(commitMutex);
+  while (pendingTargets.count(key) > 0) lock.Wait(commitChanged);
+}
 
 bool AtomicWriter::Open(const std::string& path, int mode) {
   Abandon();
@@ -74,6 +291,7 @@ bool AtomicWriter::Open(const std::string& path, int mode) {
     internal::RecordWriteFailure(path_, failedStep_, errno);
     return false;
   }
+  isHeld_ = location.IsHeld();
   folder_ = location.TakeFolder(&ownsFolder_);
   name_ = location.Name();
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -134,6 +352,18 @@ bool AtomicWriter::Commit() {
   struct stat written;
   if (::fstat(fd_, &written) != 0) return Fail("write");
   const bool isEmpty = written.st_size == 0;
+  if (!isEmpty) {
+    PendingCommit handed{
+        path_,  KeyOf(folder_, isHeld_, name_, path_), fd_, folder_, ownsFolder_, temporary_, name_,
+        written};
+    if (HandOver(std::move(handed))) {
+      fd_ = -1;
+      folder_ = -1;
+      ownsFolder_ = false;
+      temporary_.clear();
+      return true;
+    }
+  }
   if (!isEmpty && ::fsync(fd_) != 0) return Fail("flush");
   const int fd = fd_;
   fd_ = -1;

@@ -53,7 +53,10 @@ class VITRINE_PLATFORM_API AtomicWriter {
   // flushes the folder. False (errno set) on failure; the target is then the old file, except
   // when only the folder's flush failed. An empty file is not flushed: after a crash the target
   // is the old file or an empty one, and nothing written is lost (the module empties each
-  // output so just before the host's save writes it, flushed).
+  // output so just before the host's save writes it, flushed). While the committer runs
+  // (StartCommitter), a file with content is handed to it after the permissions and true comes
+  // back at once; the flush, the rename and the folder's flush happen there, and a failure then
+  // is recorded for TakeWriteFailure and given by FlushWrites and StopCommitter.
   bool Commit();
   // Drops the new content and removes the temporary file.
   void Abandon();
@@ -76,6 +79,7 @@ class VITRINE_PLATFORM_API AtomicWriter {
   // or the writer's own, and the target's name in it; the temporary name is in it too.
   int folder_ = -1;
   bool ownsFolder_ = false;
+  bool isHeld_ = false;
   std::string name_;
   mode_t mode_ = 0644;
   const char* failedStep_ = "";
@@ -94,6 +98,25 @@ class VITRINE_PLATFORM_API AtomicWriter {
 // by reading both back.
 inline constexpr size_t kHeldWriteLimit = 1 << 20;
 VITRINE_PLATFORM_API std::vector<std::string> TakeUnchangedFiles();
+
+// The committer (POSIX): from StartCommitter to StopCommitter, the flushes and renames of
+// AtomicWriter::Commit happen on one thread of their own, in the order of the commits, in
+// batches (every file's data on disk, then the renames, then one flush of each folder), so that
+// the writer's thread never waits for the disk unless it runs 64 commits ahead. A target stays
+// the old file until its new content is on disk, as with a commit of its own; any look at a
+// target through this layer waits until its pending commit is done, so the writer's thread
+// always sees what it wrote (a new writer of it does not wait: its commit comes later anyway).
+// FlushWrites (Platform.h) waits for every commit handed over so far. StopCommitter waits for all,
+// ends the thread and gives false when a commit failed since StartCommitter. Call both from one
+// thread, with no other writer between. Meanwhile an empty file that a stream of OpenFile makes
+// under a held folder (the module empties each output just before the host's save replaces it) is
+// put off: a writer that replaces it soon after means it is never made; a look at its attributes
+// finds it there; any other use of its path, FlushWrites and StopCommitter make it.
+VITRINE_PLATFORM_API void StartCommitter();
+VITRINE_PLATFORM_API bool StopCommitter();
+// While paused the committer takes no commit (StopCommitter still does them all), so that a
+// test can look at the files with commits pending.
+VITRINE_PLATFORM_API void PauseCommitter(bool paused);
 
 // Replaces path's content with data in one AtomicWriter. False (errno set) on failure, with the
 // failed step in *failedStep when given.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/AtomicWriter.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
+#include "platform/ThreadSafety.h"
 
 namespace platform {
 namespace {
@@ -130,16 +132,59 @@ bool IsCopyOf(int source, const struct stat& sourceInfo, const std::string& targ
       targetInfo);
 }
 
+// Puts an empty file at path as a stream that wrote nothing makes it: left as it is when it is an
+// empty regular file already, else replaced by one (failures recorded by the writer).
+void MakeEmptyFile(const std::string& path) {
+  struct stat old;
+  if (HoldsSameBytes(
+          path, 0, [](off_t, size_t) { return ""; }, &old)) {
+    internal::RecordUnchangedFile(path);
+    internal::ReportCommit(path, old, true);
+    return;
+  }
+  AtomicWriter writer;
+  if (writer.Open(path)) writer.Commit();
+}
+
+// ---- Empty files put off while the committer runs
+// The module empties each output just before the host's save replaces it. While the committer
+// runs (a run of the host, platform/AtomicWriter.h), an empty file closed under a held folder is
+// put off: the save that follows replaces the old file itself and the empty one is never made.
+// It is made when anything else looks at its path first, and at FlushWrites.
+struct PutOffFile {
+  int folder;  // held: open until the folders are released, after the run
+  std::string name;
+  std::string path;
+};
+
+Mutex putOffMutex;
+std::vector<PutOffFile> putOffFiles GUARDED_BY(putOffMutex);
+std::atomic<size_t> putOffCount{0};
+
+// Whether the empty file at path is put off (false: the caller makes it now).
+bool PutOffEmptyFile(const std::string& path) {
+  internal::Location location;
+  if (!internal::IsCommitterRunning() || !location.Resolve(path) || !location.IsHeld()) {
+    return false;
+  }
+  MutexLock lock(putOffMutex);
+  putOffFiles.push_back({location.Folder(), location.Name(), path});
+  putOffCount.store(putOffFiles.size());
+  return true;
+}
+
 // The stream of a file opened for writing. Its bytes go to an AtomicWriter, whose commit at the
-// stream's close puts the file in place. A stream that replaces a regular file first holds its
-// bytes in memory, up to kHeldWriteLimit: when the file holds exactly those bytes already, no
-// temporary file is ever made. Only when they differ, or pass the limit, is the writer opened.
+// stream's close puts the file in place. A stream that replaces a regular file (or, under a held
+// folder, makes a new one) first holds its bytes in memory, up to kHeldWriteLimit: when the file
+// holds exactly those bytes already, no temporary file is ever made. Only when they differ, or
+// pass the limit, or the stream is read or moved in, is the writer opened.
 class WriteStream {
  public:
-  explicit WriteStream(std::string path) : path_(std::move(path)) {}
+  WriteStream(std::string path, bool mayMatch) : path_(std::move(path)), mayMatch_(mayMatch) {}
 
   AtomicWriter& Writer() { return writer_; }
   bool IsHolding() const { return isHolding_; }
+  size_t HeldSize() const { return held_.size(); }
 
   // Opens the writer and hands it what was held; false (errno set, the failure recorded) when
   // that fails.
@@ -166,7 +211,9 @@ class WriteStream {
     const off_t size = static_cast<off_t>(held_.size());
     struct stat old;
     if (isHolding_) {
-      if (HoldsSameBytes(
+      if (size == 0 && PutOffEmptyFile(path_)) return 0;
+      if (mayMatch_ &&
+          HoldsSameBytes(
               path_, size, [&](off_t offset, size_t) { return held_.data() + offset; }, &old)) {
         internal::RecordUnchangedFile(path_);
         internal::ReportCommit(path_, old, true);
@@ -195,6 +242,7 @@ class WriteStream {
 
  private:
   std::string path_;
+  bool mayMatch_;  // a regular file was at the path when the stream was opened
   AtomicWriter writer_;
   std::string held_;
   bool isHolding_ = true;
@@ -210,12 +258,19 @@ ssize_t StreamWrite(void* cookie, const char* data, size_t size) {
 // Only a stream opened for update reads; its writer is open from the start.
 ssize_t StreamRead(void* cookie, char* data, size_t size) {
   auto* stream = static_cast<WriteStream*>(cookie);
+  if (stream->IsHolding() && !stream->StopHolding()) return -1;
   return read(stream->Writer().Descriptor(), data, size);
 }
 
 int StreamSeek(void* cookie, off64_t* offset, int whence) {
   auto* stream = static_cast<WriteStream*>(cookie);
-  // A position is one in the temporary file.
+  // The stream library asks where the end of the held bytes is (an update stream does so at
+  // its close): that needs no file.
+  if (stream->IsHolding() && (whence == SEEK_CUR || whence == SEEK_END) && *offset == 0) {
+    *offset = static_cast<off64_t>(stream->HeldSize());
+    return 0;
+  }
+  // Any other position is one in the temporary file.
   if (stream->IsHolding() && !stream->StopHolding()) return -1;
   const off64_t position = lseek64(stream->Writer().Descriptor(), *offset, whence);
   if (position < 0) return -1;
@@ -275,10 +330,14 @@ std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
       return nullptr;
     }
   }
-  // Only a regular file can already hold the new bytes. Any other stream gets its temporary
-  // file at once, so that a missing folder fails the open; one opened for update reads it back.
-  auto stream = std::make_unique<WriteStream>(systemPath);
-  if (!(exists && S_ISREG(info.st_mode) && !canRead) && !stream->StopHolding()) return nullptr;
+  // Only a regular file can already hold the new bytes. Under a held folder the folders on the
+  // way are known to exist, so a new file is held as well (and a stream for update until it is
+  // read); anywhere else any other stream gets its temporary file at once, so that a missing
+  // folder fails the open.
+  const bool isRegular = exists && S_ISREG(info.st_mode);
+  const bool mayHold = location.IsHeld() ? !exists || isRegular : isRegular && !canRead;
+  auto stream = std::make_unique<WriteStream>(systemPath, isRegular);
+  if (!mayHold && !stream->StopHolding()) return nullptr;
   const cookie_io_functions_t functions = {canRead ? StreamRead : nullptr, StreamWrite, StreamSeek,
                                            StreamClose};
   std::FILE* file = fopencookie(stream.get(), canRead ? "w+" : "w", functions);
@@ -300,7 +359,12 @@ bool ReadFileAttributes(const char* path, FileAttributes* attributes) {
   std::string systemPath;
   if (!ToSystemPath(path, &systemPath)) return false;
   internal::Location location;
-  if (!location.Resolve(systemPath)) return false;
+  if (!location.Resolve(systemPath, false, true)) return false;
+  // An output's empty file put off till its save: a writable file (OpenFile checked that).
+  if (location.IsHeld() && internal::IsPutOffEmptyFile(location.Folder(), location.Name())) {
+    if (attributes != nullptr) *attributes = FileAttributes{};
+    return true;
+  }
   struct stat info;
   if (fstatat(location.Folder(), location.Name(), &info, location.StatFlags()) != 0) {
     return Fail(errno);
@@ -487,6 +551,41 @@ ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes) {
     return ReadResult::kTooLarge;
   }
   return ReadResult::kRead;
+}
+
+void internal::SettleEmptyFile(int folder, const std::string& name, bool isReplaced) {
+  if (putOffCount.load() == 0) return;
+  std::string path;
+  {
+    MutexLock lock(putOffMutex);
+    auto found = std::find_if(putOffFiles.begin(), putOffFiles.end(), [&](const PutOffFile& file) {
+      return file.folder == folder && file.name == name;
+    });
+    if (found == putOffFiles.end()) return;
+    path = found->path;
+    putOffFiles.erase(found);
+    putOffCount.store(putOffFiles.size());
+  }
+  if (!isReplaced) MakeEmptyFile(path);
+}
+
+bool internal::IsPutOffEmptyFile(int folder, const std::string& name) {
+  if (putOffCount.load() == 0) return false;
+  MutexLock lock(putOffMutex);
+  return std::any_of(putOffFiles.begin(), putOffFiles.end(), [&](const PutOffFile& file) {
+    return file.folder == folder && file.name == name;
+  });
+}
+
+void internal::SettleEmptyFiles() {
+  if (putOffCount.load() == 0) return;
+  std::vector<PutOffFile> files;
+  {
+    MutexLock lock(putOffMutex);
+    files.swap(putOffFiles);
+    putOffCount.store(0);
+  }
+  for (const PutOffFile& file : files) MakeEmptyFile(file.path);
 }
 
 }  // namespace platform

@@ -204,7 +204,16 @@ Location::~Location() {
   if (owned_ >= 0) ::close(owned_);
 }
 
-bool Location::Resolve(const std::string& systemPath, bool openFolder) {
+bool Location::Resolve(const std::string& systemPath, bool openFolder, bool isLook) {
+  if (!Find(systemPath, openFolder)) return false;
+  // A writer (the one caller that opens the folder) replaces a put-off empty file, and commits
+  // after any pending commit anyway.
+  if (isHeld_ && !isLook) SettleEmptyFile(folder_, name_, openFolder);
+  if (!openFolder) WaitForPendingCommit(folder_, isHeld_, name_, systemPath);
+  return true;
+}
+
+bool Location::Find(const std::string& systemPath, bool openFolder) {
   MutexLock lock(heldMutex);
   HeldRoot* root = RootOf(systemPath);
   if (root == nullptr) {

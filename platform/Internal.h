@@ -60,7 +60,10 @@ class Location {
   // (the last two are recorded as the run's failure). openFolder: outside the held folders too,
   // open the path's folder and name the last component in it, for a writer that works in the
   // folder (this descriptor is the Location's own).
-  bool Resolve(const std::string& systemPath, bool openFolder = false);
+  // Except with openFolder, waits for a pending commit of that target (WaitForPendingCommit)
+  // before it gives true. An empty file put off at it (SettleEmptyFile) is made first, unless
+  // the caller only looks (isLook: it asks IsPutOffEmptyFile) or writes (openFolder).
+  bool Resolve(const std::string& systemPath, bool openFolder = false, bool isLook = false);
 
   int Folder() const { return folder_; }
   const char* Name() const { return name_.c_str(); }
@@ -77,11 +80,30 @@ class Location {
   }
 
  private:
+  bool Find(const std::string& systemPath, bool openFolder);
+
   int folder_ = AT_FDCWD;
   int owned_ = -1;
   std::string name_;
   bool isHeld_ = false;
 };
+
+// Waits while a commit handed to the committer (platform/AtomicWriter.h) has the target that a
+// Location found (its folder and name when held, else the path); at once when none is pending
+// or on the committer's own thread.
+void WaitForPendingCommit(int folder, bool isHeld, const std::string& name,
+                          const std::string& path);
+
+// Whether a committer runs (platform/AtomicWriter.h: StartCommitter).
+bool IsCommitterRunning();
+
+// An empty file put off at a held folder's name (Files.cpp) is made now, before anything looks
+// at the name; or, when a writer is about to replace it (isReplaced), forgotten.
+void SettleEmptyFile(int folder, const std::string& name, bool isReplaced);
+// Makes every empty file put off.
+void SettleEmptyFiles();
+// Whether an empty file is put off at a held folder's name: to a look, it is there.
+bool IsPutOffEmptyFile(int folder, const std::string& name);
 
 // Tells the commit listener (platform/HeldFolders.h) of a file put in place; info is the file's
 // status as written.

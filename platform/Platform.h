@@ -151,6 +151,12 @@ struct WriteFailure {
 // false when nothing failed.
 VITRINE_PLATFORM_API bool TakeWriteFailure(WriteFailure* failure);
 
+// Waits until every file written so far through this layer is in place and on disk (the host
+// may flush and rename them on a thread of its own, platform/AtomicWriter.h). False when one of
+// those could not be put in place (recorded as above); a file that vouches for others is
+// written only after a true.
+VITRINE_PLATFORM_API bool FlushWrites();
+
 // ---- Paths ------------------------------------------------------------------------------------
 // Splits a path as a path splitter does: drive (always empty here), folder (up to and including
 // the last separator), name, and extension (from the last dot of the last component, the dot

@@ -279,7 +279,11 @@ RunOutcome HostSession::Run(int32_t playOption, const std::optional<host::Descri
   platform::TakeUnchangedFiles();
   {
     InterruptGuard interrupt;
+    // The run's flushes and renames happen beside it; all are done (on disk) before its
+    // failures and files are taken, and before anything of the gallery is read again.
+    platform::StartCommitter();
     outcome.result = module->Call(kLmCallerHost, kLmSelectorDoIt, &message);
+    platform::StopCommitter();
     outcome.isInterrupted = IsInterrupted();
   }
   progress_.Clear();

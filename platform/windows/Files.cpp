@@ -349,4 +349,7 @@ ReadResult ReadRegularFile(const char* path, size_t limit, std::string* bytes) {
   return result;
 }
 
+// Every write here is flushed and in place when its commit returns.
+bool FlushWrites() { return true; }
+
 }  // namespace platform

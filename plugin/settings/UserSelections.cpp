@@ -9,11 +9,16 @@ namespace {
 // A settings file is a few dozen bytes; anything much larger is no settings file of ours.
 constexpr size_t kFileLimit = 4096;
 
+// The file vouches for the outputs made under its settings: what was written before it is in
+// place and on disk before it replaces the old one (none when that failed), and it is on disk
+// before anything written after it replaces a file.
 void ReplaceUserSelections(const std::string& text) {
+  if (!platform::FlushWrites()) return;
   std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
   if (file == nullptr) return;
   std::fputs(text.c_str(), file);
   platform::CloseFile(file);
+  platform::FlushWrites();
 }
 
 }  // namespace

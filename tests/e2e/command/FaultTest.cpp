@@ -61,10 +61,11 @@ class FaultTest : public CommandTest {
 };
 
 TEST_F(FaultTest, AKilledBuildIsFinishedByTheNextOneWithNothingLeftOver) {
-  // During a save (its second write: the first is the module's empty placeholder), between
-  // two photos, and while the pages are written.
-  const char* const kStops[] = {"before-rename:images/b.jpg:2", "after-rename:thumbnails/a.jpg",
-                                "before-rename:pages/b.htm"};
+  // During a save (the module's empty placeholder before it is put off and never made), between
+  // two photos, while the pages are written, and with every page written, before the settings
+  // that vouch for them.
+  const char* const kStops[] = {"before-rename:images/b.jpg", "after-rename:thumbnails/a.jpg",
+                                "before-rename:pages/b.htm", "before-rename:UserSelections.txt"};
   for (size_t i = 0; i < std::size(kStops); ++i) {
     const char* const stop = kStops[i];
     const fs::path destination = temp.Path() / "killed" / std::to_string(i);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicWriter.h"
@@ -21,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // Makes every write beyond limit bytes fail with EFBIG, as a full disk makes them fail, for the
 // life of the object.
@@ -256,6 +258,73 @@ TEST_F(AtomicWriterTest, StreamsOpenedForWritingReportTheirFirstFailure) {
   // Writing into an existing file in place is not offered.
   EXPECT_EQ(nullptr, platform::OpenFile(Path("image.jpg").c_str(), "a"));
   EXPECT_EQ(nullptr, platform::OpenFile(Path("image.jpg").c_str(), "r+"));
+}
+
+// Lets the paused committer go on after a while, on a thread of its own, while the test's
+// thread waits for a commit.
+class ResumeLater {
+ public:
+  ResumeLater()
+      : thread_([] {
+          std::this_thread::sleep_for(100ms);
+          platform::PauseCommitter(false);
+        }) {}
+  ~ResumeLater() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+TEST_F(AtomicWriterTest, TheCommitterPutsEachFileInPlaceOnlyAfterItsDataInOrder) {
+  Write(Path("page.htm"), "old page");
+  platform::StartCommitter();
+  platform::PauseCommitter(true);
+  ASSERT_TRUE(WriteByStream(Path("page.htm"), "first page"));
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("page.htm"), "second page"));
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("image.jpg"), "jpeg"));
+  // An empty file has no data to wait for: it is in place at once.
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("empty.jpg"), ""));
+  // Handed over, not yet in place: the targets are as they were, beside three temporary files.
+  EXPECT_EQ("old page", Read(Path("page.htm")));
+  EXPECT_FALSE(fs::exists(Path("image.jpg")));
+  EXPECT_EQ(5u, List().size());
+  {
+    // A look through this layer waits for the pending commits and sees the last one.
+    ResumeLater resume;
+    std::string bytes;
+    EXPECT_EQ(platform::ReadResult::kRead,
+              platform::ReadRegularFile(Path("page.htm").c_str(), 100, &bytes));
+    EXPECT_EQ("second page", bytes);
+  }
+  platform::PauseCommitter(true);
+  ASSERT_TRUE(WriteByStream(Path("index.htm"), "index"));
+  {
+    // FlushWrites gives only once all handed over are done.
+    ResumeLater resume;
+    EXPECT_TRUE(platform::FlushWrites());
+    EXPECT_EQ("index", Read(Path("index.htm")));
+  }
+  EXPECT_TRUE(platform::StopCommitter());
+  EXPECT_EQ("jpeg", Read(Path("image.jpg")));
+  EXPECT_EQ((std::vector<std::string>{"empty.jpg", "image.jpg", "index.htm", "page.htm"}), List());
+}
+
+TEST_F(AtomicWriterTest, AHandedCommitThatFailsLeavesTheOldFileAndIsReported) {
+  platform::StartCommitter();
+  platform::PauseCommitter(true);
+  ASSERT_TRUE(WriteByStream(Path("index.htm"), "page"));
+  // Meanwhile a folder takes the name, which no file replaces.
+  fs::create_directories(Path("index.htm/inside"));
+  platform::PauseCommitter(false);
+  EXPECT_FALSE(platform::FlushWrites());
+  platform::WriteFailure failure;
+  ASSERT_TRUE(platform::TakeWriteFailure(&failure));
+  EXPECT_EQ(Path("index.htm"), failure.path);
+  EXPECT_EQ("replace", failure.operation);
+  EXPECT_FALSE(platform::StopCommitter());
+  EXPECT_TRUE(platform::FlushWrites()) << "a failure counts for the committer's run only";
+  EXPECT_EQ((std::vector<std::string>{"index.htm"}), List()) << "a temporary file is left";
+  EXPECT_TRUE(fs::is_directory(Path("index.htm/inside")));
 }
 
 TEST(TemporaryNameTest, RecognisesOnlyTheWritersOwnNames) {

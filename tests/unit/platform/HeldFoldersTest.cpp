@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,51 @@ TEST_F(HeldFoldersTest, EachCommitIsReportedAsItWasWritten) {
   EXPECT_EQ(reports[0].modified, reports[1].modified);
   EXPECT_EQ(Dest("images/a.jpg"), reports[2].path);
   EXPECT_EQ(4u, reports[2].size);
+}
+
+// The module empties each output (opens it for update and closes it) just before the host's
+// save replaces it.
+bool EmptyOutput(const std::string& path) {
+  std::FILE* file = platform::OpenFile(path.c_str(), "w+");
+  return file != nullptr && platform::CloseFile(file) == 0;
+}
+
+TEST_F(HeldFoldersTest, AnEmptiedOutputIsMadeOnlyWhenSomethingLooksAtItBeforeItsSave) {
+  Write(Dest("images/old.jpg"), "the last build's image");
+  std::vector<std::string> reported;
+  platform::SetCommitListener(
+      [&reported](const platform::CommittedFile& file) { reported.push_back(file.path); });
+  ASSERT_TRUE(platform::HoldFolder(Dest(), platform::HeldKind::kDestination));
+  platform::StartCommitter();
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "old.jpg"}) {
+    ASSERT_TRUE(EmptyOutput(Dest("images/") + name)) << name;
+  }
+  // Put off: nothing on disk yet, though a look at the attributes finds a writable file.
+  EXPECT_FALSE(fs::exists(Dest("images/a.jpg")));
+  EXPECT_EQ("the last build's image", Read(Dest("images/old.jpg")));
+  platform::FileAttributes attributes{.isDirectory = true, .isReadOnly = true};
+  ASSERT_TRUE(platform::ReadFileAttributes(Dest("images/a.jpg").c_str(), &attributes));
+  EXPECT_FALSE(attributes.isDirectory);
+  EXPECT_FALSE(attributes.isReadOnly);
+  // The save replaces a.jpg and old.jpg: neither is ever empty.
+  ASSERT_TRUE(platform::WriteFileAtomically(Dest("images/a.jpg"), "jpeg a"));
+  ASSERT_TRUE(platform::WriteFileAtomically(Dest("images/old.jpg"), "jpeg old"));
+  // Anything else that looks finds the empty file, made then.
+  platform::FoundFile found;
+  ASSERT_TRUE(platform::FindFile(Dest("images/b.jpg").c_str(), &found));
+  EXPECT_EQ(0u, found.size);
+  EXPECT_TRUE(fs::exists(Dest("images/b.jpg")));
+  EXPECT_FALSE(fs::exists(Dest("images/c.jpg")));
+  // The rest is made before the run ends.
+  EXPECT_TRUE(platform::StopCommitter());
+  EXPECT_EQ("jpeg a", Read(Dest("images/a.jpg")));
+  EXPECT_EQ("jpeg old", Read(Dest("images/old.jpg")));
+  EXPECT_EQ(0u, fs::file_size(Dest("images/c.jpg")));
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ((std::vector<std::string>{Dest("images/a.jpg"), Dest("images/b.jpg"),
+                                      Dest("images/c.jpg"), Dest("images/old.jpg")}),
+            reported)
+      << "one write of each";
 }
 
 }  // namespace

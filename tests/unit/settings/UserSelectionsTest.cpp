@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gallery/UpToDate.h"
+#include "platform/AtomicWriter.h"
 #include "settings/UserSelections.h"
 #include "support/BuildFixture.h"
 
@@ -85,6 +88,37 @@ TEST_F(UserSelectionsTest, WritingIntoAMissingFolderIsSilent) {
   CopyText(settings.destinationFolder, testHost.Temp().Ansi("nowhere/").c_str());
   WriteUserSelections();
   EXPECT_FALSE(fs::exists(testHost.Temp().Path() / "nowhere"));
+}
+
+TEST_F(UserSelectionsTest, IsWrittenOnlyOnceTheFilesWrittenBeforeAreInPlaceAndOnDisk) {
+  WriteUserSelections();
+  const std::string recorded = ReadFile(destination / "UserSelections.txt");
+  settings.jpegQuality = 12;
+  platform::StartCommitter();
+  platform::PauseCommitter(true);
+  // An output handed to the host's committer that will not be put in place: a folder takes
+  // its name meanwhile.
+  testHost.Temp().MakeFolder("gallery/images");
+  ASSERT_TRUE(platform::WriteFileAtomically(Output("images/a.jpg"), "JPEG"));
+  testHost.Temp().MakeFolder("gallery/images/a.jpg/inside");
+  platform::PauseCommitter(false);
+  WriteUserSelections();
+  EXPECT_EQ(recorded, ReadFile(destination / "UserSelections.txt"))
+      << "the settings vouch for an output that is not there";
+  EXPECT_FALSE(platform::StopCommitter());
+  platform::TakeWriteFailure(nullptr);
+
+  // Nothing failed: the new settings are in place and on disk before anything after them.
+  platform::StartCommitter();
+  platform::PauseCommitter(true);
+  std::thread resume([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    platform::PauseCommitter(false);
+  });
+  WriteUserSelections();
+  EXPECT_EQ("75 1 350 12 ", ReadFile(destination / "UserSelections.txt"));
+  resume.join();
+  EXPECT_TRUE(platform::StopCommitter());
 }
 
 TEST_F(UserSelectionsTest, MatchesTheRecordedValuesOfEachKind) {
