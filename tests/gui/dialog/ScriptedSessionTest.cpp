@@ -14,11 +14,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "XServer.h"
+#include "platform/Platform.h"
+#include "support/GallerySnapshot.h"
 #include "ui/DialogView.h"
 #include "ui/FltkFrontend.h"
 
@@ -45,6 +48,29 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A page with its font attributes (face="...", size=...) and the dates given left out.
+std::string WithoutFontsAndDates(std::string text, const std::vector<std::string>& dates) {
+  for (const std::string& date : dates) {
+    for (size_t at = text.find(date); at != std::string::npos; at = text.find(date, at)) {
+      text.erase(at, date.size());
+    }
+  }
+  for (const std::string attribute : {" face=", " size="}) {
+    for (size_t at = text.find(attribute); at != std::string::npos; at = text.find(attribute, at)) {
+      size_t end = at + attribute.size();
+      if (end < text.size() && text[end] == '"') {
+        end = text.find('"', end + 1);
+        end = end == std::string::npos ? text.size() : end + 1;
+      } else {
+        end = text.find_first_of(" >", end);
+        if (end == std::string::npos) end = text.size();
+      }
+      text.erase(at, end - at);
+    }
+  }
+  return text;
 }
 
 class ScriptedSessionTest : public ::testing::Test {
@@ -119,7 +145,11 @@ class ScriptedSessionTest : public ::testing::Test {
   };
   // Plays action with the dialog and clicks its OK button once the window is there.
   void PlayAndClickOk(const fs::path& action) {
-    ASSERT_NO_FATAL_FAILURE(StartChild(Command({"play", action.string(), "--dialog"})));
+    ClickOkOf(Command({"play", action.string(), "--dialog"}));
+  }
+  // Starts the command and clicks the OK button of the dialog it opens.
+  void ClickOkOf(std::vector<std::string> command) {
+    ASSERT_NO_FATAL_FAILURE(StartChild(std::move(command)));
     Dialog dialog;
     ASSERT_NO_FATAL_FAILURE(FindDialog(&dialog));
     const Point ok = Centre(dialog.metrics, dialog.origin, 279, 9, 66, 14);
@@ -224,6 +254,54 @@ TEST_F(ScriptedSessionTest, AnActionOfAlbumsBuildsItsAlbumsAfterOk) {
   EXPECT_TRUE(fs::is_regular_file(gallery / "more" / "images" / "red.jpg"));
   EXPECT_NE(std::string::npos, ReadFile(gallery / "index.htm").find("more/index.htm"))
       << "the top lists its album";
+}
+
+// The dialog's row of the table of commands (the e2e layer has build and play): a photo taken out
+// of the source and then carried into the gallery by `play ACTION --dialog`, confirmed with OK,
+// gives the gallery that `build` gives: the same files, the same record of them, the same
+// remembered settings, and the same pages but for the fonts, which the pages use once the
+// dialog has shown them, and the date, which a dialog run sets to today's.
+TEST_F(ScriptedSessionTest, TheDialogCarriesAChangeIntoTheGalleryThatBuildMakes) {
+  enum class Way { kBuild, kPlayWithDialog };
+  std::optional<testing_support::GallerySnapshot> byBuild;
+  for (Way way : {Way::kBuild, Way::kPlayWithDialog}) {
+    const char* name = way == Way::kBuild ? "build" : "play-dialog";
+    SCOPED_TRACE(name);
+    const fs::path own = root / name;
+    const fs::path photos = own / "photos", gallery = own / "gallery", config = own / "config";
+    const fs::path action = own / "action.json";
+    const std::string today = platform::TodayShortDate();
+    fs::create_directories(photos);
+    fs::copy(root / "photos", photos);
+    fs::copy_file(photos / "red.jpg", photos / "white.jpg");
+    auto command = [&](std::vector<std::string> arguments) {
+      std::vector<std::string> line = Command(std::move(arguments));
+      line[line.size() - 2] = config.string();  // the row's own --config folder
+      return line;
+    };
+    ASSERT_EQ(0, RunProgram(command({"build", photos.string(), gallery.string(), "--style", "表格",
+                                     "--date", today, "--record", action.string()})));
+
+    fs::remove(photos / "white.jpg");
+    if (way == Way::kBuild) {
+      ASSERT_EQ(0, RunProgram(command({"build", photos.string(), gallery.string()})));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ClickOkOf(command({"play", action.string(), "--dialog"})));
+      ASSERT_EQ(0, WaitForChild(std::chrono::seconds(120))) << "the build after OK failed";
+    }
+    testing_support::GallerySnapshot snapshot = testing_support::SnapshotOf(gallery, config, own);
+    EXPECT_FALSE(snapshot.files.count("pages/white.htm")) << "the removed photo's page stays";
+    EXPECT_FALSE(snapshot.recorded.empty()) << "no record of the gallery's files";
+    EXPECT_FALSE(snapshot.remembered.empty()) << "no settings remembered for the gallery";
+    // A dialog run shows today's date in its date field, and builds with it.
+    const std::vector<std::string> dates = {today, platform::TodayShortDate()};
+    for (auto& [page, text] : snapshot.texts) text = WithoutFontsAndDates(text, dates);
+    if (!byBuild) {
+      byBuild = snapshot;
+    } else {
+      EXPECT_TRUE(*byBuild == snapshot) << testing_support::DifferenceOf(*byBuild, snapshot);
+    }
+  }
 }
 
 }  // namespace
