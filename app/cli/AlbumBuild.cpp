@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "base/FileContents.h"
+#include "gallery/FolderWalk.h"
 #include "gallery/Folders.h"
 #include "gallery/GalleryRecord.h"
 #include "platform/Platform.h"
@@ -263,24 +264,18 @@ int RemoveGoneAlbums(const fs::path& destination, const AlbumTree& tree, bool ke
   std::set<fs::path> albums;
   for (const Album& album : tree.albums) albums.insert(album.relative);
   std::vector<fs::path> gone;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(destination, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  // Links are not entered, nor a gallery's own folders.
+  WalkFolder(destination, [&](const std::string& relative, const struct stat& info) {
+    if (!S_ISDIR(info.st_mode)) return false;
+    const std::string name = fs::path(relative).filename().string();
+    if (name == "images" || name == "pages" || name == "thumbnails") return false;
     std::error_code typeError;
-    if (!it->is_directory(typeError) || it->is_symlink(typeError)) {
-      if (it->is_symlink(typeError)) it.disable_recursion_pending();
-      continue;
+    if (albums.count(fs::path(relative)) == 0 &&
+        fs::is_regular_file(destination / relative / kRecordName, typeError)) {
+      gone.push_back(destination / relative);
     }
-    const std::string name = it->path().filename().string();
-    if (name == "images" || name == "pages" || name == "thumbnails") {
-      it.disable_recursion_pending();
-      continue;
-    }
-    const fs::path relative = fs::relative(it->path(), destination);
-    if (albums.count(relative) == 0 && fs::is_regular_file(it->path() / kRecordName, typeError)) {
-      gone.push_back(it->path());
-    }
-  }
+    return true;
+  });
   // The deepest first, so that a gone album's folder is empty once its albums have gone.
   std::sort(gone.begin(), gone.end(), [](const fs::path& a, const fs::path& b) {
     return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
@@ -307,11 +302,10 @@ int RemoveGoneAlbums(const fs::path& destination, const AlbumTree& tree, bool ke
     }
     // Folders left empty go, the album's own last; any with a file of the user's stays.
     std::vector<fs::path> folders;
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      std::error_code typeError;
-      if (it->is_directory(typeError) && !it->is_symlink(typeError)) folders.push_back(it->path());
-    }
+    WalkFolder(folder, [&](const std::string& relative, const struct stat& info) {
+      if (S_ISDIR(info.st_mode)) folders.push_back(folder / relative);
+      return true;
+    });
     std::sort(folders.rbegin(), folders.rend());
     folders.push_back(folder);
     for (const fs::path& empty : folders) {

@@ -5,6 +5,7 @@
 
 #include "base/Status.h"
 #include "files/FileList.h"
+#include "gallery/FolderWalk.h"
 #include "gallery/Folders.h"
 #include "platform/Platform.h"
 
@@ -40,16 +41,13 @@ bool Scan(const fs::path& source, const fs::path& destination, const fs::path& r
   tree->albums[index].parent = parent;
   std::vector<std::string> photos;
   std::vector<std::string> folders;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(source / relative, ec)) {
-    const std::string name = entry.path().filename().string();
+  WalkFolder(source / relative, [&](const std::string& name, const struct stat& info) {
     // What the host leaves out of a folder's files is no photo of the album either.
-    if (host::IsClutter(name)) continue;
-    std::error_code typeError;
-    const fs::file_status status = entry.symlink_status(typeError);
-    if (fs::is_regular_file(status)) photos.push_back(name);
-    if (fs::is_directory(status)) folders.push_back(name);
-  }
+    if (host::IsClutter(name)) return false;
+    if (S_ISREG(info.st_mode)) photos.push_back(name);
+    if (S_ISDIR(info.st_mode)) folders.push_back(name);
+    return false;
+  });
   std::sort(photos.begin(), photos.end(), ComesBefore);
   std::sort(folders.begin(), folders.end(), ComesBefore);
   tree->albums[index].photos = std::move(photos);

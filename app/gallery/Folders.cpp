@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/AnsiText.h"
+#include "gallery/FolderWalk.h"
 #include "gallery/GalleryRecord.h"
 
 namespace app {
@@ -31,17 +32,15 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
 // as this system's (ours null: any file at all).
 bool HoldsFiles(const fs::path& folder, const fs::path& gallery = {},
                 const FileStamps* ours = nullptr) {
-  std::error_code ec;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
+  bool found = false;
+  const bool complete =
+      WalkFolder(folder, [&](const std::string& relative, const struct stat& info) {
+        if (S_ISDIR(info.st_mode)) return true;
+        if (ours == nullptr || !IsRecorded(*ours, gallery, folder / relative)) found = true;
+        return false;
+      });
   // A folder that cannot be looked into may hold anything: keep it.
-  if (ec) return true;
-  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) return true;
-    std::error_code typeError;
-    if (it->is_directory(typeError) && !typeError) continue;
-    if (ours == nullptr || !IsRecorded(*ours, gallery, it->path())) return true;
-  }
-  return ec.operator bool();
+  return found || !complete;
 }
 
 }  // namespace

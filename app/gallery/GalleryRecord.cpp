@@ -1,19 +1,18 @@
 #include "gallery/GalleryRecord.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "base/FileContents.h"
+#include "gallery/FolderWalk.h"
 #include "platform/HeldFolders.h"
 
 namespace app {
@@ -132,32 +131,12 @@ std::string ReadUnder(const fs::path& gallery, std::string_view relative) {
 namespace {
 
 // Adds the regular files of the open folder fd, named prefix + name, and with deep those of
-// its subfolders at any depth; links are neither taken nor followed. Each file is looked up
-// relative to its folder, and the listing tells folders and links from files without a look.
-// Takes fd.
+// its subfolders at any depth; links are neither taken nor followed. Takes fd.
 void AddFolder(int fd, const std::string& prefix, bool deep, FileStamps* files) {
-  DIR* folder = ::fdopendir(fd);
-  if (folder == nullptr) {
-    ::close(fd);
-    return;
-  }
-  while (const struct dirent* entry = ::readdir(folder)) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    const unsigned char type = entry->d_type;
-    if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) continue;
-    if (type == DT_DIR && !deep) continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(folder), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode)) {
-      FillStamp(info, &(*files)[prefix + name]);
-    } else if (S_ISDIR(info.st_mode) && deep) {
-      const int sub =
-          ::openat(::dirfd(folder), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub >= 0) AddFolder(sub, prefix + name + "/", deep, files);
-    }
-  }
-  ::closedir(folder);
+  WalkFolder(fd, prefix, [&](const std::string& relative, const struct stat& info) {
+    if (S_ISREG(info.st_mode)) FillStamp(info, &(*files)[relative]);
+    return deep;
+  });
 }
 
 // Whether a recorded file is still the one that was recorded.
