@@ -244,8 +244,10 @@ struct BuildRequest {
   // what the run came to goes into the report file; the album build does the rest.
   std::string albumRun;
   std::string albumReport;
-  // A played action of albums: its settings, not the options' or the remembered ones.
+  // A played action of albums: its settings, not the options' or the remembered ones, and
+  // where they come from for the summary.
   std::optional<host::Descriptor> played;
+  std::string playedFrom;
 };
 
 void AddHostOptions(CLI::App* command, HostFlags& flags) {
@@ -558,7 +560,7 @@ int BuildGallery(const std::string& command, const BuildRequest& request, const 
                       : request.useDefaults     ? " (--defaults)"
                                                 : "";
   if (request.played) {
-    summary += ", the action's settings";
+    summary += ", " + request.playedFrom;
   } else if (context.remembered) {
     summary += ", settings of the last build";
   } else if (context.start == StartingSettings::kPlugin) {
@@ -594,13 +596,14 @@ int RunDemo(const std::string& folderArg, const HostFlags& flags) {
 
 // Plays the settings of an action of albums as the album build they were recorded from: the
 // albums of its source, each a gallery of its own, then the top.
-int PlayAlbums(const host::Descriptor& settings, bool keepRemoved, const HostFlags& flags,
-               const std::string& recordPath) {
+int PlayAlbums(const host::Descriptor& settings, const char* from, bool keepRemoved,
+               const HostFlags& flags, const std::string& recordPath) {
   BuildRequest request;
   request.source = host::AnsiToNative(settings.GetPath(kLmKeySourceFolder).value_or("")).string();
   request.destination =
       host::AnsiToNative(settings.GetPath(kLmKeyDestinationFolder).value_or("")).string();
   request.played = settings;
+  request.playedFrom = from;
   request.albums = true;
   request.keepRemoved = keepRemoved;
   request.record = recordPath;
@@ -680,7 +683,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, bool keepRemoved,
   }
   // Without the dialog an action of albums is the album build it was recorded from.
   if (!showDialog && missing.empty() && MakesAlbums(action.descriptor)) {
-    return PlayAlbums(action.descriptor, keepRemoved, flags, recordPath);
+    return PlayAlbums(action.descriptor, "the action's settings", keepRemoved, flags, recordPath);
   }
   // Silent unless asked; a silent option the action was recorded with (2 or 3) is kept.
   int32_t playOption = showDialog                              ? kLmDialogDisplay
@@ -749,7 +752,7 @@ int PlayAction(const std::string& actionPath, bool showDialog, bool keepRemoved,
     if (run) run->End();
     created.RemoveThoseWithoutFiles();
     hosted.reset();
-    return PlayAlbums(chosen, keepRemoved, flags, recordPath);
+    return PlayAlbums(chosen, "the settings chosen in the dialog", keepRemoved, flags, recordPath);
   }
   status = Report(outcome, flags.quiet, summary);
   if (failed && status == kExitOk) status = kExitFailed;

@@ -93,6 +93,7 @@ TEST_F(ActionTest, AnActionOfAlbumsPlaysAsTheAlbumBuild) {
   ASSERT_EQ(0, played.status) << played.Describe();
   EXPECT_TRUE(Has(played.err, built.err.substr(count, albums + below.size() - count)))
       << played.err;
+  EXPECT_TRUE(Has(played.err, ", the action's settings")) << played.err;
   EXPECT_EQ(files, FilesUnder(gallery));
 }
 
