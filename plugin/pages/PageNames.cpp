@@ -20,9 +20,12 @@ int32_t PageOfImage(int32_t imageIndex, int32_t pageCount) {
   return 0;
 }
 
+std::string WholeCaptionOf(const char* imageName) {
+  return std::string(imageName != nullptr ? imageName : "") + PageString(strings::kImageExtension);
+}
+
 std::string CaptionOf(const char* imageName) {
-  std::string caption =
-      std::string(imageName != nullptr ? imageName : "") + PageString(strings::kImageExtension);
+  std::string caption = WholeCaptionOf(imageName);
   if (caption.size() < 20) return caption;
   // Walk the characters so that the cut lands between two of them.
   size_t cut = 0;

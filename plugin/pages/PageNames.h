@@ -17,5 +17,7 @@ int32_t PageOfImage(int32_t imageIndex, int32_t pageCount);
 // is 20 bytes or longer. The cut never splits a character of the code page: it then keeps fewer
 // bytes.
 std::string CaptionOf(const char* imageName);
+// The same caption whole, for a style that shows long names where it has the room.
+std::string WholeCaptionOf(const char* imageName);
 
 #endif  // VITRINE_PLUGIN_PAGES_PAGENAMES_H

@@ -138,7 +138,7 @@ class CSimpleTemplateHTMLGenerator : public IHTMLGenerator {
  private:
   struct Substitution;
   // The value of token (its position in the token order); fileNameMark is set by "%FILENAME%"
-  // and read by "%FILEINFO%", which then follows a file name caption.
+  // or "%WHOLEFILENAME%" and read by "%FILEINFO%", which then follows a file name caption.
   std::string TokenValue(int token, int32_t pageNumber, bool* fileNameMark);
   // TokenValue within one substitution.
   std::string ValueOf(int token, Substitution* state);

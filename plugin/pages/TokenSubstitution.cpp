@@ -73,6 +73,7 @@ enum Token {
   kThumbnailHeightToken,
   kImageSrcsetToken,
   kThumbnailSrcsetToken,
+  kWholeFileNameToken,
   kTokenCount
 };
 
@@ -126,6 +127,7 @@ constexpr std::string_view kTokenNames[kTokenCount] = {
     "%THUMBNAILHEIGHT%",
     "%IMAGESRCSET%",
     "%THUMBNAILSRCSET%",
+    "%WHOLEFILENAME%",
 };
 static_assert(kTokenCount <= 64, "the tokens behind a value are a 64-bit set");
 
@@ -330,6 +332,10 @@ std::string CSimpleTemplateHTMLGenerator::TokenValue(int token, int32_t pageNumb
       if (!settings.filenameCaption) return std::string();
       *fileNameMark = true;
       return HtmlEscapeInto(CaptionOf(context.imageName.c_str()).c_str());
+    case kWholeFileNameToken:
+      if (!settings.filenameCaption) return std::string();
+      *fileNameMark = true;
+      return HtmlEscapeInto(WholeCaptionOf(context.imageName.c_str()).c_str());
     case kFileInfoToken:
       if (!settings.fileInfoCaption) return std::string();
       return (*fileNameMark ? "<br>" : "") + HtmlEscapeInto(context.fileInfo.c_str());
@@ -451,9 +457,10 @@ bool CSimpleTemplateHTMLGenerator::SubstituteTokens(TokenText* text, int32_t pag
   const std::string_view piece = text->bytes;
   if (piece.find(kTokenNames[kFileInfoToken]) != std::string_view::npos) {
     for (size_t at = piece.find('%'); at != std::string_view::npos; at = piece.find('%', at + 1)) {
-      if (TokenAt(piece, at) == kFileNameToken) {
+      const int token = TokenAt(piece, at);
+      if (token == kFileNameToken || token == kWholeFileNameToken) {
         ++state.fileNames;
-        at += kTokenNames[kFileNameToken].size() - 1;
+        at += kTokenNames[token].size() - 1;
       }
     }
   }

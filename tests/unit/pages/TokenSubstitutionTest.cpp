@@ -172,6 +172,9 @@ TEST_F(TokenSubstitutionTest, FileNameAndFileInfoCaptions) {
       {true, true, "%FILEINFO% %FILENAME%", "<br>&lt;i&gt;info&lt;/i&gt; N"},
       {true, true, "%FILENAME%%FILEINFO%/%FILEINFO%",
        "N<br>&lt;i&gt;info&lt;/i&gt;/&lt;i&gt;info&lt;/i&gt;"},
+      // The whole name is a file-name caption too.
+      {true, true, "%WHOLEFILENAME%%FILEINFO%", "N<br>&lt;i&gt;info&lt;/i&gt;"},
+      {false, true, "[%WHOLEFILENAME%]%FILEINFO%", "[]&lt;i&gt;info&lt;/i&gt;"},
   };
   generator->Context().imageName = "a<b";
   for (const auto& c : kCases) {
@@ -184,6 +187,13 @@ TEST_F(TokenSubstitutionTest, FileNameAndFileInfoCaptions) {
     EXPECT_EQ(want, Substitute(c.piece).value_or("<dropped>"))
         << c.piece << " name " << c.fileName << " info " << c.fileInfo;
   }
+
+  // A long name: cut in the caption of the pages, whole for a style that has the room.
+  settings->filenameCaption = true;
+  settings->fileInfoCaption = false;
+  generator->Context().imageName = "a long name & more";
+  EXPECT_EQ("a long name &amp; mo...|a long name &amp; more.jpg",
+            Substitute("%FILENAME%|%WHOLEFILENAME%").value_or("<dropped>"));
 }
 
 TEST_F(TokenSubstitutionTest, ValuesHoldingTokens) {
