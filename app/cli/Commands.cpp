@@ -23,6 +23,7 @@
 #include "gallery/GalleryRecord.h"
 #include "gallery/GalleryRun.h"
 #include "gallery/Leftovers.h"
+#include "gallery/OutputFolders.h"
 #include "gallery/RememberedSettings.h"
 #include "platform/HeldFolders.h"
 #include "platform/Platform.h"
@@ -258,6 +259,7 @@ void AddHostOptions(CLI::App* command, HostFlags& flags) {
 // in them.
 void ExpectOutputFolders(const fs::path& destination, CreatedFolders& created) {
   for (const char* name : {"images", "thumbnails"}) created.Expect(destination / name);
+  for (const char* name : kCopyFolders) created.ExpectOwn(destination / name);
 }
 
 // The plug-in takes a font's name and size for the pages from the dialog's lists only; a run

@@ -10,6 +10,7 @@
 #include "core/AnsiText.h"
 #include "gallery/FolderWalk.h"
 #include "gallery/GalleryRecord.h"
+#include "gallery/OutputFolders.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -99,7 +100,7 @@ host::Status CheckBuildFolders(const fs::path& source, const fs::path& destinati
                                          "; choose a destination outside the source folder");
   }
   if (host::Status links = CheckGalleryFolders(destination); !links.IsOk()) return links;
-  for (const char* name : {"images", "pages", "thumbnails"}) {
+  for (const char* name : kOutputFolders) {
     if (EqualIgnoringAsciiCase(s, d + name + "/")) {
       return host::Status::InvalidArgument(
           "the source " + source.string() + " is the gallery's own \"" + name +
@@ -110,7 +111,7 @@ host::Status CheckBuildFolders(const fs::path& source, const fs::path& destinati
 }
 
 host::Status CheckGalleryFolders(const fs::path& destination) {
-  for (const char* name : {"images", "pages", "thumbnails"}) {
+  for (const char* name : kOutputFolders) {
     std::error_code ec;
     if (!fs::is_symlink(destination / name, ec)) continue;
     const fs::path target = fs::read_symlink(destination / name, ec);
@@ -124,8 +125,9 @@ host::Status CheckGalleryFolders(const fs::path& destination) {
 }
 
 host::Status CheckDestinationWritable(const fs::path& destination) {
-  for (const char* name : {"", "images", "pages", "thumbnails"}) {
-    const fs::path folder = *name ? destination / name : destination;
+  std::vector<fs::path> folders = {destination};
+  for (const char* name : kOutputFolders) folders.push_back(destination / name);
+  for (const fs::path& folder : folders) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) continue;
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
@@ -164,8 +166,7 @@ std::vector<std::string> FilesInTheWay(const fs::path& destination) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
     if (it->is_directory(typeError)) {
-      if ((name == "images" || name == "pages" || name == "thumbnails") &&
-          HoldsFiles(it->path(), destination, &ours)) {
+      if (IsOutputFolder(name) && HoldsFiles(it->path(), destination, &ours)) {
         found.push_back(name + "/");
       }
       continue;
@@ -210,6 +211,8 @@ void CreatedFolders::Expect(const fs::path& folder) {
   std::error_code ec;
   if (!fs::exists(folder, ec)) made_.push_back(folder);
 }
+
+void CreatedFolders::ExpectOwn(const fs::path& folder) { made_.push_back(folder); }
 
 void CreatedFolders::RemoveThoseWithoutFiles() {
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {

@@ -70,6 +70,9 @@ class CreatedFolders {
   // Notes a folder that the run may make inside one that exists (the gallery's images and
   // thumbnails folders): when it does not exist yet, it is treated like the folders Create made.
   void Expect(const std::filesystem::path& folder);
+  // Notes a folder that holds only what builds make (the copies' folders): it is removed when it
+  // ends up without files, whichever run made it, so that a killed build leaves none behind.
+  void ExpectOwn(const std::filesystem::path& folder);
 
   // Removes, deepest first, each folder made by Create or noted by Expect that holds no file at
   // any depth (empty subfolders, such as those a refused run made, go with it). Folders that

@@ -13,6 +13,7 @@
 
 #include "base/FileContents.h"
 #include "gallery/FolderWalk.h"
+#include "gallery/OutputFolders.h"
 #include "platform/HeldFolders.h"
 
 namespace app {
@@ -23,8 +24,7 @@ namespace {
 // files new between two snapshots, so it may name files that others wrote during a run.
 constexpr const char* kHeader = "# vitrine gallery files 2";
 constexpr const char* kSnapshotHeader = "# vitrine gallery files 1";
-// The gallery's folders, and the extensions of an image page and of its two images.
-constexpr const char* kOutputFolders[] = {"images", "pages", "thumbnails"};
+// The extensions of an image page and of its images.
 constexpr const char* kPageExtension = ".htm";
 constexpr const char* kImageExtension = ".jpg";
 // Never taken away: the gallery's own records.
@@ -151,8 +151,8 @@ bool IsRecord(const std::string& relative) {
   return false;
 }
 
-// The images of the photo whose page is relative ("pages/a.htm" gives "images/a.jpg" and
-// "thumbnails/a.jpg"); none for other files.
+// The images of the photo whose page is relative ("pages/a.htm" gives "images/a.jpg",
+// "thumbnails/a.jpg" and the copies of both); none for other files.
 std::vector<std::string> ImagesOfPage(std::string_view relative) {
   constexpr std::string_view kPages = "pages/";
   constexpr std::string_view kPage = kPageExtension;
@@ -165,7 +165,9 @@ std::vector<std::string> ImagesOfPage(std::string_view relative) {
   }
   const std::string image =
       std::string(name.substr(0, name.size() - kPage.size())) + kImageExtension;
-  return {"images/" + image, "thumbnails/" + image};
+  std::vector<std::string> images;
+  for (const char* folder : kImageFolders) images.push_back(std::string(folder) + "/" + image);
+  return images;
 }
 
 // Whether a recorded path is relative and has no empty, "." or ".." part, which leaves it as it

@@ -37,8 +37,8 @@ struct FileStamp {
 // Relative path (native, "images/a.jpg") to stamp.
 using FileStamps = std::map<std::string, FileStamp>;
 
-// The regular files a build may write: those at the top of gallery and those under its
-// "images", "pages" and "thumbnails" folders at any depth, looked at through the held folders
+// The regular files a build may write: those at the top of gallery and those under its output
+// folders (OutputFolders.h) at any depth, looked at through the held folders
 // where the gallery is held. Symbolic links are neither taken nor followed. Up to workers
 // threads (at most one a folder) look at the folders.
 FileStamps SnapshotGallery(const std::filesystem::path& gallery, int workers = 1);
@@ -74,9 +74,9 @@ struct RecordUpdate {
 // or was cancelled, written is added to the record and nothing is removed. After a successful
 // run, a recorded file that belongs to no photo of this run is removed (unless keepRemoved)
 // when it is unchanged since it was recorded; what belongs is what the run wrote, and the
-// recorded image and thumbnail of each image page it wrote. The record then names what belongs
-// (and, with keepRemoved, what was kept). Every look and removal goes through the held folders
-// (platform/HeldFolders.h) where the gallery is held.
+// recorded images (image, thumbnail and their copies) of each image page it wrote. The record then
+// names what belongs (and, with keepRemoved, what was kept). Every look and removal goes through
+// the held folders (platform/HeldFolders.h) where the gallery is held.
 RecordUpdate UpdateRecord(const std::filesystem::path& gallery, const FileStamps& written,
                           bool succeeded, bool keepRemoved, const FileStamps& ours = {});
 

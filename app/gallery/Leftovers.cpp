@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "gallery/OutputFolders.h"
 #include "platform/AtomicWriter.h"
 
 namespace app {
@@ -21,11 +22,12 @@ bool IsOldCopyName(std::string_view name) {
   return true;
 }
 
-// Whether the file relative, of stamp, is an empty image or thumbnail that ours shows this
+// Whether the file relative, of stamp, is an empty image, thumbnail or copy that ours shows this
 // system wrote empty (a placeholder whose save never came).
 bool IsOurPlaceholder(const std::string& relative, const FileStamp& stamp, const FileStamps& ours) {
+  const size_t slash = relative.find('/');
   const bool holdsImages =
-      relative.rfind("images/", 0) == 0 || relative.rfind("thumbnails/", 0) == 0;
+      slash != std::string::npos && IsImageFolder(std::string_view(relative).substr(0, slash));
   if (!holdsImages || stamp.size != 0) return false;
   auto it = ours.find(relative);
   return it != ours.end() && it->second.size == 0 && it->second.modified == stamp.modified;

@@ -62,6 +62,8 @@ TEST(GalleryRecordTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
   temp.Write("gallery/index.htm", "page");
   temp.Write("gallery/images/a.jpg", "jpeg");
   temp.Write("gallery/thumbnails/deep/er/b.jpg");
+  temp.Write("gallery/images-2x/a.jpg", "jpeg");
+  temp.Write("gallery/thumbnails-3x/a.jpg", "jpeg");
   temp.Write("gallery/pages/a.htm", "page");
   temp.Write("gallery/notes/c.txt", "not an output folder");
   temp.Write("gallery/images/sub/d.jpg");
@@ -76,9 +78,10 @@ TEST(GalleryRecordTest, ASnapshotTakesTheFilesABuildMayWriteAndNoLink) {
   const app::FileStamps files = app::SnapshotGallery(gallery);
   std::vector<std::string> names;
   for (const auto& [name, stamp] : files) names.push_back(name);
-  EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "images/sub/d.jpg", "index.htm",
-                                      "thumbnails/deep/er/b.jpg"}),
-            names);
+  EXPECT_EQ(
+      (std::vector<std::string>{"images-2x/a.jpg", "images/a.jpg", "images/sub/d.jpg", "index.htm",
+                                "thumbnails-3x/a.jpg", "thumbnails/deep/er/b.jpg"}),
+      names);
   struct stat info;
   ASSERT_EQ(0, lstat((gallery / "images/a.jpg").c_str(), &info));
   const app::FileStamp& stamp = files.at("images/a.jpg");
@@ -127,14 +130,16 @@ TEST(GalleryRecordTest, ARecordThatHoldsItsTextAlreadyIsLeftAsItIs) {
 TEST(GalleryRecordTest, OnlyWhatTheWritersReportedIsRemoved) {
   testing_support::TempFolder temp;
   const fs::path gallery = temp.MakeFolder("gallery");
-  for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg",
-                           "pages/b.htm", "images/b.jpg", "notes.txt", "images/logo.png"}) {
+  for (const char* name :
+       {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg", "images-2x/a.jpg",
+        "pages/b.htm", "images/b.jpg", "thumbnails-2x/b.jpg", "notes.txt", "images/logo.png"}) {
     temp.Write(std::string("gallery/") + name, name);
   }
   const app::FileStamps all = app::SnapshotGallery(gallery);
   app::FileStamps firstRun;  // what the writers of a first run reported
-  for (const char* name : {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg",
-                           "pages/b.htm", "images/b.jpg"}) {
+  for (const char* name :
+       {"index.htm", "pages/a.htm", "images/a.jpg", "thumbnails/a.jpg", "images-2x/a.jpg",
+        "pages/b.htm", "images/b.jpg", "thumbnails-2x/b.jpg"}) {
     firstRun[name] = all.at(name);
   }
   ASSERT_TRUE(app::UpdateRecord(gallery, firstRun, true, false).failure.IsOk());
@@ -145,9 +150,13 @@ TEST(GalleryRecordTest, OnlyWhatTheWritersReportedIsRemoved) {
   for (const char* name : {"index.htm", "pages/a.htm"}) secondRun[name] = all.at(name);
   const app::RecordUpdate update = app::UpdateRecord(gallery, secondRun, true, false);
   ASSERT_TRUE(update.failure.IsOk()) << update.failure.Message();
-  EXPECT_EQ(2, update.removed);
-  for (const char* gone : {"pages/b.htm", "images/b.jpg"}) EXPECT_FALSE(fs::exists(gallery / gone));
-  for (const char* stays : {"images/a.jpg", "thumbnails/a.jpg", "notes.txt", "images/logo.png"}) {
+  // A photo's copies go and stay with its page, as its image and thumbnail do.
+  EXPECT_EQ(3, update.removed);
+  for (const char* gone : {"pages/b.htm", "images/b.jpg", "thumbnails-2x/b.jpg"}) {
+    EXPECT_FALSE(fs::exists(gallery / gone)) << gone;
+  }
+  for (const char* stays :
+       {"images/a.jpg", "thumbnails/a.jpg", "images-2x/a.jpg", "notes.txt", "images/logo.png"}) {
     EXPECT_TRUE(fs::exists(gallery / stays)) << stays;
   }
 

@@ -39,8 +39,9 @@ TEST(LeftoversTest, OnlyTheWritersOwnTemporaryNamesCount) {
 TEST(LeftoversTest, TheSweepRemovesOnlyWhatIsCertainlyOurs) {
   testing_support::TempFolder temp;
   const fs::path gallery = temp.MakeFolder("gallery");
-  const std::vector<std::string> leftovers = {".vitrine-tmp-Ab12Cd", "thumbnails/cut.jpg",
-                                              "images/cut.jpg", "pages/.vitrine-tmp-Ab12Cd"};
+  const std::vector<std::string> leftovers = {
+      ".vitrine-tmp-Ab12Cd",       "thumbnails/cut.jpg",    "images/cut.jpg",
+      "pages/.vitrine-tmp-Ab12Cd", "thumbnails-3x/cut.jpg", "images-2x/.vitrine-tmp-Ab12Cd"};
   const std::vector<std::string> kept = {"index.htm",
                                          "images/photo.jpg",
                                          "images/sub/empty.jpg",
@@ -49,7 +50,8 @@ TEST(LeftoversTest, TheSweepRemovesOnlyWhatIsCertainlyOurs) {
                                          "thumbnails/p02.jpg.before",
                                          "images/sub/.vitrine-tmp-Ab12Cd",
                                          "thumbnails/ok.jpg",
-                                         "thumbnails/refilled.jpg"};
+                                         "thumbnails/refilled.jpg",
+                                         "thumbnails-2x/empty.jpg"};
   for (const std::string& name : leftovers) temp.Write("gallery/" + name);
   for (const std::string& name : kept) {
     const bool isEmpty = name.find("empty") != std::string::npos ||
@@ -61,7 +63,9 @@ TEST(LeftoversTest, TheSweepRemovesOnlyWhatIsCertainlyOurs) {
   // since by someone else and emptied (another time), which makes it no longer ours.
   app::FileStamps snapshot = app::SnapshotGallery(gallery);
   app::FileStamps ours;
-  for (const char* name : {"thumbnails/cut.jpg", "images/cut.jpg"}) ours[name] = snapshot.at(name);
+  for (const char* name : {"thumbnails/cut.jpg", "images/cut.jpg", "thumbnails-3x/cut.jpg"}) {
+    ours[name] = snapshot.at(name);
+  }
   ours["thumbnails/refilled.jpg"] = {.size = 0, .modified = 1};
   ours["images/photo.jpg"] = snapshot.at("images/photo.jpg");  // ours, but no placeholder
 
