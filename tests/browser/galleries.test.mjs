@@ -318,7 +318,10 @@ function photoBox() {
   const img = [...document.images].find((i) => /\/images\/[^/]+\.jpg$/.test(i.src));
   if (!img) return null;
   const box = img.getBoundingClientRect();
-  return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, natural: img.naturalWidth };
+  // A page that offers copies through srcset names the image's own width in its width
+  // attribute; the browser's natural width is then that of the copy it chose, in CSS pixels.
+  const natural = img.hasAttribute("srcset") ? Number(img.getAttribute("width")) : img.naturalWidth;
+  return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, natural };
 }
 
 // A portrait and a landscape photo larger than the window: shown whole inside the window, and

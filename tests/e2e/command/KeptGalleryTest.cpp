@@ -59,10 +59,12 @@ TEST_F(KeptGalleryTest, ARebuildWithoutOptionsKeepsTheSettingsAndRemovesWhatNoPh
   const CommandResult second = Build();
   ASSERT_EQ(0, second.status) << second.Describe();
   EXPECT_TRUE(Has(second.err, "2 images, 0 exported, 2 up to date")) << second.Describe();
-  EXPECT_TRUE(Has(second.err, ", 3 removed, settings of the last build")) << second.Describe();
+  // The photo's page, image, thumbnail and the thumbnail's copy at twice the size.
+  EXPECT_TRUE(Has(second.err, ", 4 removed, settings of the last build")) << second.Describe();
   EXPECT_TRUE(Has(ReadAll(gallery / "index.htm"), "Memory Lane"));
   EXPECT_TRUE(InGallery("FrameSet.htm")) << "the style was kept";
-  for (const char* gone : {"images/b.jpg", "thumbnails/b.jpg", "pages/b.htm"}) {
+  for (const char* gone :
+       {"images/b.jpg", "thumbnails/b.jpg", "thumbnails-2x/b.jpg", "pages/b.htm"}) {
     EXPECT_FALSE(InGallery(gone)) << gone;
   }
   for (const char* kept : {"images/a.jpg", "thumbnails/c.jpg", "notes.txt", "images/logo.png"}) {

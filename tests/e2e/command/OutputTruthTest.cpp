@@ -167,14 +167,16 @@ TEST_F(OutputTruthTest, EachCase) {
       {"percent mode is recorded after the four values",
        {{{}, Build({"--image-percent", "40", "--plugin-defaults"})}},
        [&](const CommandResult&) {
-         EXPECT_EQ("75 1 350 5 1 40 ", FileBytes(gallery / "UserSelections.txt"));
+         // The shipped style asks for copies, which are noted after the percent pair.
+         EXPECT_EQ("75 1 350 5 1 40 1 1 0 ", FileBytes(gallery / "UserSelections.txt"));
          EXPECT_EQ(320, WidthOf(gallery / "images" / "a.jpg"));
        }},
       {"leaving percent mode makes the images again",
        {{{}, Build({"--image-percent", "40"})}, {{}, Build({"--image-size", "350"})}},
        [&](const CommandResult&) {
-         // A new gallery's settings, which keep photos at their own size.
-         EXPECT_EQ("200 1 350 7 0 0 0 0 1 ", FileBytes(gallery / "UserSelections.txt"));
+         // A new gallery's settings, which keep photos at their own size, with the copies the
+         // shipped style asks for.
+         EXPECT_EQ("200 1 350 7 0 0 1 1 1 ", FileBytes(gallery / "UserSelections.txt"));
          EXPECT_EQ(350, WidthOf(gallery / "images" / "a.jpg"));
        }},
       {"percent mode travels with the action",

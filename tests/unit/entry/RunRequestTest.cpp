@@ -102,10 +102,13 @@ TEST_F(RunRequestTest, SilentPlayBuildsWithoutTheDialogOrTheRegistry) {
     saved.push_back(path.substr(Folder(destination).size()));
   }
   std::sort(saved.begin(), saved.end());
-  EXPECT_EQ((std::vector<std::string>{"images/a.jpg", "images/b.jpg", "thumbnails/a.jpg",
-                                      "thumbnails/b.jpg"}),
+  // The shipped style asks for the copies at twice and three times the size.
+  EXPECT_EQ((std::vector<std::string>{"images-2x/a.jpg", "images-2x/b.jpg", "images/a.jpg",
+                                      "images/b.jpg", "thumbnails-2x/a.jpg", "thumbnails-2x/b.jpg",
+                                      "thumbnails-3x/a.jpg", "thumbnails-3x/b.jpg",
+                                      "thumbnails/a.jpg", "thumbnails/b.jpg"}),
             saved)
-      << "an image and a thumbnail per photo, each saved once";
+      << "an image, a thumbnail and their copies per photo, each saved once";
   EXPECT_FALSE(LastUsed()) << "a silent run neither reads nor writes the registry";
   ASSERT_TRUE(back);
   EXPECT_EQ(platform::Utf8ToAnsi("Played"), back->GetText(K("Stnm")).value_or(""));

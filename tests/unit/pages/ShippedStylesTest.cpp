@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -98,15 +99,19 @@ class ShippedStylesTest : public TemplateTest, public ::testing::WithParamInterf
     settings->fileInfoCaption = 1;
   }
 
-  // The image files the build run would have exported.
+  // The image files the build run would have exported, with the copies the styles ask for,
+  // and their sizes as the build would give them.
   void ExportImages(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      for (const char* folder : {"images/", "thumbnails/"}) {
+      for (const char* folder :
+           {"images/", "images-2x/", "thumbnails/", "thumbnails-2x/", "thumbnails-3x/"}) {
         const fs::path file = Native(gallery + folder + name + ".jpg");
         fs::create_directories(file.parent_path());
         if (!fs::exists(file)) std::ofstream(file) << "jpeg";
       }
+      outputSizes[name] = {{1600, 1067}, {3200, 2134}, {200, 133}, {{400, 267}, {600, 400}}};
     }
+    generatorSizes = &outputSizes;
   }
 
   // The gallery's pages (ANSI paths relative to the gallery).
@@ -118,6 +123,8 @@ class ShippedStylesTest : public TemplateTest, public ::testing::WithParamInterf
     }
     return pages;
   }
+
+  OutputSizeTable outputSizes;
 };
 
 TEST_P(ShippedStylesTest, GalleryPagesHoldWorkingReferences) {
@@ -143,6 +150,25 @@ TEST_P(ShippedStylesTest, GalleryPagesHoldWorkingReferences) {
     }
     for (const std::string& tag : ImageTags(text)) {
       EXPECT_NE(std::string::npos, tag.find("alt=\"")) << Utf8(tag);
+      // Sized before the file arrives, and offered at the sizes a screen may need.
+      EXPECT_TRUE(
+          std::regex_search(tag, std::regex(R"( width="[1-9][0-9]*" height="[1-9][0-9]*")")))
+          << Utf8(tag);
+      std::smatch srcset;
+      ASSERT_TRUE(std::regex_search(tag, srcset, std::regex(R"re( srcset="([^"]*)")re")))
+          << Utf8(tag);
+      std::stringstream candidates(srcset[1].str());
+      int widths = 0;
+      for (std::string candidate; std::getline(candidates, candidate, ',');) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(candidate, parts, std::regex(R"( ?(\S+) [1-9][0-9]*w)")))
+            << Utf8(tag);
+        EXPECT_TRUE(GalleryFileExists(
+            fs::path(folder + Unescape(parts[1].str())).lexically_normal().string()))
+            << "missing candidate " << Utf8(candidate);
+        ++widths;
+      }
+      EXPECT_EQ(folder.empty() ? 3 : 2, widths) << Utf8(tag);
       if (folder.empty()) {
         EXPECT_NE(std::string::npos, tag.find("loading=\"lazy\"")) << Utf8(tag);
       }
@@ -183,8 +209,8 @@ TEST_P(ShippedStylesTest, GridStylesShowTheChosenColumns) {
   std::vector<size_t> thumbnailsPerRow;
   for (const std::string& row : rows) {
     size_t count = 0;
-    for (size_t at = row.find("thumbnails/"); at != std::string::npos;
-         at = row.find("thumbnails/", at + 1)) {
+    for (size_t at = row.find("src=\"thumbnails/"); at != std::string::npos;
+         at = row.find("src=\"thumbnails/", at + 1)) {
       ++count;
     }
     if (count > 0) thumbnailsPerRow.push_back(count);

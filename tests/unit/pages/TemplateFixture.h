@@ -51,6 +51,7 @@ class TemplateTest : public PagesTest {
     if (result != 0) return result;
     fs::create_directories(Native(gallery + "images/"));
     generator->SetImagesFolder((gallery + "images/").c_str());
+    if (generatorSizes != nullptr) generator->SetOutputSizes(generatorSizes);
     return generator->Generate();
   }
 
@@ -64,6 +65,7 @@ class TemplateTest : public PagesTest {
   std::unique_ptr<NameGrid> grid;
   std::vector<char*> infoSlots;
   std::unique_ptr<CSimpleTemplateHTMLGenerator> generator;
+  const OutputSizeTable* generatorSizes = nullptr;  // the outputs' sizes Build hands on, if any
 };
 
 }  // namespace pages_test
