@@ -40,6 +40,10 @@ function(vitrine_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
+  # The sanitizers make every run two to three times slower; the limit is there to end a hang.
+  if(VITRINE_SANITIZE OR VITRINE_TSAN)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "VITRINE_BUILD_DIR=${CMAKE_BINARY_DIR};VITRINE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
