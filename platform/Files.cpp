@@ -310,7 +310,8 @@ std::FILE* OpenForReading(const std::string& systemPath) {
 
 std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
   // Refused as an opening in place would refuse it, before any temporary file is made: a folder
-  // in the way, or a file this user may not write. A link is replaced, whatever it points at.
+  // in the way, or a read-only file (no write bit, or one this user may not write). A link is
+  // replaced, whatever it points at.
   internal::Location location;
   if (!location.Resolve(systemPath)) {
     internal::RecordWriteFailure(systemPath, "open", errno);
@@ -322,8 +323,8 @@ std::FILE* OpenForWriting(const std::string& systemPath, bool canRead) {
     int error = 0;
     if (S_ISDIR(info.st_mode))
       error = EISDIR;
-    else if (S_ISREG(info.st_mode) && faccessat(location.Folder(), location.Name(), W_OK, 0) != 0)
-      error = errno;
+    else if (S_ISREG(info.st_mode) && IsReadOnly(location, info))
+      error = EACCES;  // the owner's mode too, as the read-only attribute refuses everyone
     if (error != 0) {
       internal::RecordWriteFailure(systemPath, "open", error);
       errno = error;

@@ -112,8 +112,8 @@ VITRINE_PLATFORM_API bool ToLocalDosDateTime(FileTimeValue time, uint16_t* dosDa
 VITRINE_PLATFORM_API std::FILE* OpenFile(const char* path, const char* mode);
 
 // Closes a file of OpenFile; a file opened for writing replaces its target here. 0, or EOF with
-// errno set when a write, the flush or the replacement failed (the target is then the old file;
-// the failure is recorded for TakeWriteFailure). Every file of OpenFile is closed with this, not
+// errno set when a write, the flush or the replacement failed (the target is then the old file).
+// Every file of OpenFile is closed with this, not
 // with fclose: on Windows only this puts a written file in place.
 VITRINE_PLATFORM_API int CloseFile(std::FILE* file);
 
@@ -156,6 +156,12 @@ VITRINE_PLATFORM_API bool TakeWriteFailure(WriteFailure* failure);
 // those could not be put in place (recorded as above); a file that vouches for others is
 // written only after a true.
 VITRINE_PLATFORM_API bool FlushWrites();
+
+// ---- Errors ------------------------------------------------------------------------------------
+// The reason of an errno value as a user can act on it, the same text on every system: "the disk
+// is full" for ENOSPC, "another program has the file open" for EBUSY (a sharing violation on
+// Windows), and the C library's text for the rest. ASCII.
+VITRINE_PLATFORM_API std::string ErrorReason(int error);
 
 // ---- Paths ------------------------------------------------------------------------------------
 // Splits a path as a path splitter does: drive (always empty here), folder (up to and including

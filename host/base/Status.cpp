@@ -1,7 +1,8 @@
 #include "base/Status.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/Platform.h"
 
 namespace host {
 
@@ -19,21 +20,7 @@ Status Status::IoError(std::string_view operation, std::string_view path, int er
   return Error(code, std::move(message));
 }
 
-std::string Status::Reason(int errorNumber) {
-  // The reasons a user can act on, in words that say what to do.
-  switch (errorNumber) {
-    case ENOSPC:
-      return "the disk is full";
-#ifdef EDQUOT  // not on Windows
-    case EDQUOT:
-      return "the disk quota is used up";
-#endif
-    case EROFS:
-      return "the file system is read-only";
-    default:
-      return std::strerror(errorNumber);
-  }
-}
+std::string Status::Reason(int errorNumber) { return platform::ErrorReason(errorNumber); }
 
 std::string Status::ToString() const {
   if (IsOk()) return "OK";

@@ -17,6 +17,7 @@
 #include "gallery/SourceList.h"
 #include "gallery/UpToDate.h"
 #include "hostlink/HostLink.h"
+#include "hostlink/OutputWrites.h"
 #include "hostlink/Strings.h"
 #include "pages/ArrowImages.h"
 #include "pages/DefaultHtmlGenerator.h"
@@ -619,6 +620,13 @@ void CBuildRun::DeleteStaleOutputsOfUnopenedFiles() {
   }
 }
 
+// A build that lost one of its files ends with the failed-write result and the alert that names
+// the file; the next build makes every output again.
+int16_t ReportFailedWrite() {
+  ForgetUserSelections();
+  return outputs::Report();
+}
+
 int16_t CBuildRun::Finish() {
   if (notOpened == listed) {
     // Why nothing was built: an error, not a note.
@@ -653,8 +661,11 @@ int16_t CBuildRun::WritePages(int32_t count) {
     styled.SetOutputSizes(&sizes);
     if (styled.Generate() == 0) {
       WriteUserSelections(copies);
-      return 0;
+      return outputs::Failed() ? ReportFailedWrite() : 0;
     }
+    // A page that could not be written is no fault of the style: the built-in pages would
+    // fail the same way.
+    if (outputs::Failed()) return ReportFailedWrite();
   }
 
   // The style could not be used: offer the built-in pages.
@@ -665,18 +676,18 @@ int16_t CBuildRun::WritePages(int32_t count) {
   if (slot != std::string::npos) question.replace(slot, 2, s.styleName);
   if (!AskYesNo(question.c_str())) {
     WriteUserSelections(copies);
-    return kLmAlreadyReported;
+    return outputs::Failed() ? ReportFailedWrite() : int16_t{kLmAlreadyReported};
   }
   const StringRef arrows[] = {strings::kPreviousArrow, strings::kHomeArrow, strings::kNextArrow};
   for (int which = 0; which < 3; ++which) {
     char fileName[kStringBufferSize] = {};
     GetIndexedString(arrows[which], fileName);
-    WriteArrowImage(fileName, which, imagesFolder);  // result not examined
+    WriteArrowImage(fileName, which, imagesFolder);  // a failure is noted in outputs
   }
   builtIn.Init(columns, rows, pages, count, grids.tableNames, grids.tableInfos);
-  builtIn.Generate();  // result not examined
+  builtIn.Generate();  // a failure is noted in outputs
   WriteUserSelections(copies);
-  return 0;
+  return outputs::Failed() ? ReportFailedWrite() : 0;
 }
 
 }  // namespace
@@ -689,6 +700,7 @@ int16_t BuildGallery() {
     ShowErrorAlert(*problem);
     return kLmAlreadyReported;
   }
+  outputs::BeginBuild();
   CBuildRun run(settings);
   return run.Run();
 }

@@ -73,6 +73,7 @@ inline constexpr StringRef kTooManyColumns{kMessageList, 23};     // "%d" value,
 inline constexpr StringRef kSourcePathTooLong{kMessageList, 24};  // "%s" folder
 inline constexpr StringRef kTooManyFiles{kMessageList, 25};       // "%d" files
 inline constexpr StringRef kTemplateTooLarge{kMessageList, 26};   // "%s" file, "%d" limit
+inline constexpr StringRef kCannotWriteFile{kMessageList, 27};    // "%s" file, "%s" reason
 }  // namespace strings
 
 // Asks the dialog manager for the indexed string into buffer (callers pass 256 bytes). A string

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hostlink/OutputWrites.h"
 #include "platform/Platform.h"
 #include "sdk/LmTypes.h"
 
@@ -87,10 +88,14 @@ int16_t WriteArrowImage(const char* fileName, int which, const char* folder) {
   const std::string path =
       std::string(folder != nullptr ? folder : "") + (fileName != nullptr ? fileName : "");
   std::FILE* file = platform::OpenFile(path.c_str(), "wb");
-  if (file == nullptr) return kLmErrParam;
+  if (file == nullptr) {
+    outputs::Note(false, path);
+    return kLmErrParam;
+  }
   size_t size = 0;
   const unsigned char* bytes = ArrowImageBytes(which, &size);
   const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-  const bool closed = platform::CloseFile(file) == 0;
+  // A short write fails the stream, and with it the close.
+  const bool closed = outputs::Close(file, path);
   return written && closed ? 0 : -1;
 }

@@ -3,15 +3,19 @@
 #include <cstring>
 
 #include "hostlink/HostLink.h"
+#include "hostlink/OutputWrites.h"
 #include "pages/HtmlEncoding.h"
 #include "pages/PageWriting.h"
 #include "platform/Platform.h"
 #include "sdk/LmTypes.h"
 
-PageFile::PageFile(const std::string& path) : file_(platform::OpenFile(path.c_str(), "w")) {}
+PageFile::PageFile(const std::string& path)
+    : path_(path), file_(platform::OpenFile(path.c_str(), "w")) {
+  if (file_ == nullptr) outputs::Note(false, path_);
+}
 
 PageFile::~PageFile() {
-  if (file_ != nullptr) platform::CloseFile(file_);
+  if (file_ != nullptr) outputs::Close(file_, path_);
 }
 
 int16_t MakeOutputFolder(const char* parent, const char* name, char* out) {

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
-// A page file opened for writing ("w"), closed on every way out; get() is null when it could
-// not be created.
+// A page file opened for writing ("w"), closed and put in place on every way out; get() is null
+// when it could not be created. A page that cannot be created or put in place is noted as the
+// build's failed write (hostlink/OutputWrites.h).
 class PageFile {
  public:
   explicit PageFile(const std::string& path);
@@ -17,6 +18,7 @@ class PageFile {
   std::FILE* get() const { return file_; }
 
  private:
+  std::string path_;
   std::FILE* file_;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hostlink/HostLink.h"
+#include "hostlink/OutputWrites.h"
 #include "hostlink/Strings.h"
 #include "pages/AlbumLinks.h"
 #include "pages/ArrowImages.h"
@@ -211,7 +212,8 @@ int16_t CSimpleTemplateHTMLGenerator::CopyStyleImages(const LmFolderSpec* folder
     if (ReadPathHandle(handle, path, sizeof path)) {
       std::string name, extension;
       platform::SplitPath(path, nullptr, nullptr, &name, &extension);
-      platform::CopyFileReplacing(path, (imagesFolder + name + extension).c_str());
+      const std::string target = imagesFolder + name + extension;
+      outputs::Note(platform::CopyFileReplacing(path, target.c_str()), target);
     }
     DisposeReceivedHandle(handle);
   }

@@ -1,5 +1,8 @@
 #include "settings/UserSelections.h"
 
+#include <cerrno>
+
+#include "hostlink/OutputWrites.h"
 #include "hostlink/Strings.h"
 #include "platform/Platform.h"
 #include "settings/GallerySettings.h"
@@ -11,14 +14,20 @@ constexpr size_t kFileLimit = 4096;
 
 // The file vouches for the outputs made under its settings: what was written before it is in
 // place and on disk before it replaces the old one (none when that failed), and it is on disk
-// before anything written after it replaces a file.
+// before anything written after it replaces a file. A file that cannot be written, and an
+// earlier output that could not be put in place, are noted as the build's failed write; the
+// host commits some files on a thread of its own, so such an output is named by the gallery's
+// folder (the host's own message names the file).
 void ReplaceUserSelections(const std::string& text) {
-  if (!platform::FlushWrites()) return;
-  std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
-  if (file == nullptr) return;
-  std::fputs(text.c_str(), file);
-  platform::CloseFile(file);
-  platform::FlushWrites();
+  if (!platform::FlushWrites()) {
+    errno = EIO;
+    outputs::Note(false, WorkingSettings()->destinationFolder);
+    return;
+  }
+  const std::string path = UserSelectionsPath();
+  std::FILE* file = platform::OpenFile(path.c_str(), "w");
+  if (file != nullptr) std::fputs(text.c_str(), file);
+  if (outputs::Close(file, path)) platform::FlushWrites();
 }
 
 }  // namespace
@@ -71,6 +80,11 @@ bool SelectionsMatch(std::FILE* file, int kind) {
   char text[platform::kSelectionsReadLimit] = {};
   const size_t read = std::fread(text, 1, sizeof text, file);
   return SelectionsMatch(ParseSelections(text, read), kind);
+}
+
+void ForgetUserSelections() {
+  std::FILE* file = platform::OpenFile(UserSelectionsPath().c_str(), "w");
+  if (file != nullptr) platform::CloseFile(file);
 }
 
 void InvalidateUserSelections(const RecordedSelections& recorded) {

@@ -41,8 +41,8 @@ platform::ImageSelections CurrentSelections();
 // the values that say so (platform::SelectionsText). A reader of the first four values is
 // unaffected.
 std::string SelectionsText(const OutputCopies& copies = {});
-// Writes SelectionsText(copies) into the settings file, replacing it. Silent when it cannot be
-// written.
+// Writes SelectionsText(copies) into the settings file, replacing it. A file that cannot be
+// written is noted as the build's failed write (hostlink/OutputWrites.h).
 void WriteUserSelections(const OutputCopies& copies = {});
 
 // The settings file of the working record's destination; only a regular file is read.
@@ -52,6 +52,12 @@ RecordedSelections ReadRecordedSelections();
 bool SelectionsMatch(const RecordedSelections& recorded, int kind);
 // The same for a settings file open for reading.
 bool SelectionsMatch(std::FILE* file, int kind);
+
+// After a build that failed to write one of its files: the settings file is emptied (or made
+// empty), so that the next build takes none of the outputs for up to date and makes them all
+// again, while the destination still counts as a gallery. Silent: the build reports the first
+// failure.
+void ForgetUserSelections();
 
 // Before a build writes its first output: when the recorded values are not the working
 // record's, the kind that differs is marked in the settings file as matching nothing

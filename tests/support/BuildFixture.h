@@ -42,6 +42,7 @@ inline void SetModuleStrings(testing_support::MapResourceSource& strings) {
        "无法生成画廊：源目录的路径超过 254 "
        "个字节，主机无法列出其中的文件：%s。请选择路径较短的源目录。"},
       {16025, "无法生成画廊：源目录中的文件太多（%d 个）。请分成几个较小的画廊。"},
+      {16027, "无法写入 %s：%s。画廊不完整：请解决此问题后再次生成画廊，它会补全所有文件。"},
       {17001, "UserSelections.txt"},
       {17002, "images"},
       {17003, "thumbnails"},

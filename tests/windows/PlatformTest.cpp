@@ -394,6 +394,32 @@ TEST_F(WindowsWritesTest, AFailedWriteLeavesTheOldFileAndRecordsTheFirstFailure)
   EXPECT_EQ(SystemPath("pages\\a.htm"), failure.path);
 }
 
+// A page that another process holds open without sharing (a virus scanner, a sync client): the
+// stream is written, its commit fails, the caller learns it from CloseFile with the reason, and
+// the page stays as it was until the holder lets go.
+TEST_F(WindowsWritesTest, APageHeldOpenByAnotherProgramFailsItsCommit) {
+  Write(Path("index.htm"), "old page");
+  HANDLE holder = CreateFileW((folder_ + L"\\index.htm").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  std::FILE* page = platform::OpenFile(Path("index.htm").c_str(), "w");
+  if (page != nullptr) {
+    std::fputs("new page\n", page);
+    EXPECT_EQ(EOF, platform::CloseFile(page));
+  }
+  // A sharing violation; some systems answer the replacement of a file in use with access denied.
+  const int error = errno;
+  EXPECT_TRUE(error == EBUSY || error == EACCES) << error;
+  if (error == EBUSY) {
+    EXPECT_EQ("another program has the file open", platform::ErrorReason(error));
+  }
+  CloseHandle(holder);
+  EXPECT_EQ("old page", Read(Path("index.htm")));
+  EXPECT_EQ((std::vector<std::string>{"index.htm"}), List()) << "no temporary file";
+  Write(Path("index.htm"), "new page");
+  EXPECT_EQ("new page", Read(Path("index.htm")));
+}
+
 // A gallery deeper than MAX_PATH: the wide calls take its paths with the \\?\ prefix, so its
 // folders, pages and copies are made, found, read and removed like any others.
 TEST_F(WindowsWritesTest, PathsBeyondMaxPathAreWrittenAndRead) {

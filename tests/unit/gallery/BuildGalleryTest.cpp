@@ -540,6 +540,59 @@ TEST_F(BuildGalleryTest, AFailedStyleAsksForTheBuiltInPages) {
   }
 }
 
+// A file of the gallery that cannot be replaced (read-only here; a full disk or a file another
+// program holds fail the same way, at the commit) ends the build with -1 and one alert naming
+// it, whichever writer lost it and whether or not that writer's caller looks at results. The
+// style is not blamed, the settings file no longer vouches for any output, and once the file
+// can be written again the next build makes the gallery whole.
+TEST_F(BuildGalleryTest, AFileThatCannotBeWrittenEndsTheBuildNamingIt) {
+  struct Case {
+    const char* file;
+    const char* style;
+  };
+  const Case kCases[] = {
+      {"index.htm", "Plain"},          {"pages/b.htm", "Plain"}, {"images/next.gif", "Plain"},
+      {"UserSelections.txt", "Plain"}, {"index.htm", "Missing"}, {"images/home.gif", "Missing"},
+  };
+  player.AddDocument(Source("a.jpg"), Document(600, 800));
+  player.AddDocument(Source("b.jpg"), Document(800, 600));
+  RecordingAlertSink& alerts = testHost.Alerts();
+  const auto forgetAlerts = [&alerts] {
+    alerts.errors.clear();
+    alerts.questions.clear();
+    alerts.yesNoAnswers = {true};
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + " in " + c.style);
+    CopyText(settings.styleName, c.style);
+    forgetAlerts();
+    ASSERT_EQ(0, BuildGallery());
+    const std::string clean = ReadFile(destination / c.file);
+    const fs::path locked = destination / c.file;
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+    forgetAlerts();
+
+    EXPECT_EQ(-1, BuildGallery());
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(0u, errors[0].find("无法写入 " + Utf8(settings.destinationFolder) + c.file + "："))
+        << ::testing::PrintToString(alerts.Transcript());
+    EXPECT_EQ(std::string(c.style) == "Missing" ? 1u : 0u, alerts.questions.size())
+        << "only a style that cannot be used asks for the built-in pages";
+    EXPECT_EQ(clean, ReadFile(locked)) << "the file is left as it was";
+    if (std::string(c.file) != "UserSelections.txt") {
+      EXPECT_EQ("", ReadFile(destination / "UserSelections.txt"));
+    }
+
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+    forgetAlerts();
+    EXPECT_EQ(0, BuildGallery());
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(clean, ReadFile(locked));
+    EXPECT_EQ("75 1 350 5 ", ReadFile(destination / "UserSelections.txt"));
+  }
+}
+
 TEST_F(BuildGalleryTest, FoldersThatWouldTakeInTheirOwnOutputsAreRefused) {
   const std::string base = testHost.Temp().Ansi();
   const struct {

@@ -244,6 +244,15 @@ TEST_F(AtomicWriterTest, StreamsOpenedForWritingReportTheirFirstFailure) {
   EXPECT_EQ(ENAMETOOLONG, failure.error);
   EXPECT_EQ((std::vector<std::string>{"index.htm"}), List());
 
+  // A read-only page is refused before anything is written, whoever runs the build (root too,
+  // as the read-only attribute of the other system refuses everyone).
+  ASSERT_EQ(0, ::chmod(Path("index.htm").c_str(), 0444));
+  EXPECT_EQ(nullptr, platform::OpenFile(Path("index.htm").c_str(), "w"));
+  EXPECT_EQ(EACCES, errno);
+  EXPECT_EQ("the previous page", Read(Path("index.htm")));
+  ASSERT_EQ(0, ::chmod(Path("index.htm").c_str(), 0644));
+  platform::TakeWriteFailure(nullptr);
+
   // Nothing failed: nothing recorded, and a stream opened for update reads back what it wrote.
   std::FILE* file = platform::OpenFile(Path("image.jpg").c_str(), "w+");
   ASSERT_NE(nullptr, file);
