@@ -35,9 +35,10 @@ bool FolderReader::Read(const std::string& nativeFolder, std::vector<FolderEntry
     if (::stat(full.c_str(), &st) != 0 || ::lstat(full.c_str(), &link) != 0) continue;
     bool isFolder = S_ISDIR(st.st_mode);
     if (!isFolder && !S_ISREG(st.st_mode)) continue;
-    entries->push_back(FolderEntry{d->d_name, isFolder, S_ISLNK(link.st_mode),
-                                   static_cast<uint64_t>(st.st_dev),
-                                   static_cast<uint64_t>(st.st_ino)});
+    entries->push_back(
+        FolderEntry{d->d_name, isFolder, S_ISLNK(link.st_mode), static_cast<uint64_t>(st.st_dev),
+                    static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(link.st_dev),
+                    static_cast<uint64_t>(link.st_ino)});
   }
   ::closedir(dir);
   return true;

@@ -17,6 +17,9 @@ struct FolderEntry {
   bool isLink = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+  // For a link (isLink): the link itself, as lstat sees it; device and inode are its target's.
+  uint64_t linkDevice = 0;
+  uint64_t linkInode = 0;
 };
 
 // How a listing reads folders; tests override Read to fail one folder.

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "base/ListedLinks.h"
 #include "base/Utf8Path.h"
 #include "core/AnsiText.h"
 #include "core/UserReport.h"
@@ -91,7 +92,11 @@ class FolderWalker {
       }
       std::string ansi = ansiFolder + *ansiName;
       if (!e.isFolder) {
-        if (kind_ == ListKind::kFiles) out_->push_back(ansi);
+        if (kind_ != ListKind::kFiles) continue;
+        out_->push_back(ansi);
+        // The photo is opened without following a link; this one, listed here, leads to the
+        // file it leads to now, and only to that.
+        if (e.isLink) RememberListedLink({e.linkDevice, e.linkInode}, {e.device, e.inode});
         continue;
       }
       // A link back into the folders being walked would never end; a link to a folder that

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/ListedLinks.h"
 #include "image/ImageDocument.h"
 #include "image/VipsSupport.h"
 
@@ -12,7 +13,7 @@ namespace host::image {
 
 namespace {
 
-int OpenNoFollow(const char* path, int flags) {
+int OpenRetrying(const char* path, int flags) {
   int descriptor;
   do {
     descriptor = ::open(path, flags);
@@ -28,21 +29,55 @@ const char* KindOf(mode_t mode) {
                           : "a device";
 }
 
+// Opens the photo behind a link that the listing of its folder showed, when the link and the
+// file it leads to are still those it showed: a link put or changed there since is refused,
+// and so is anything else found at its end (looked at before the open, checked again on the
+// descriptor). -1 with *refusal set otherwise.
+int OpenListedLink(const std::string& path, const std::string& name, const struct stat& link,
+                   Status* refusal) {
+  const std::optional<FileKey> target =
+      ListedLinkTarget({static_cast<uint64_t>(link.st_dev), static_cast<uint64_t>(link.st_ino)});
+  if (!target) {
+    *refusal = Status::NotImage("could not open " + name +
+                                ": it is a symbolic link that was not there when the folder was "
+                                "listed, which the host does not follow; put the photo itself "
+                                "in the folder");
+    return -1;
+  }
+  const auto isTarget = [&target](const struct stat& info) {
+    return S_ISREG(info.st_mode) && FileKey{static_cast<uint64_t>(info.st_dev),
+                                            static_cast<uint64_t>(info.st_ino)} == *target;
+  };
+  struct stat before;
+  if (::stat(path.c_str(), &before) == 0 && isTarget(before)) {
+    const int descriptor = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat opened;
+    if (descriptor >= 0 && ::fstat(descriptor, &opened) == 0 && isTarget(opened)) {
+      return descriptor;
+    }
+    if (descriptor >= 0) ::close(descriptor);
+  }
+  *refusal = Status::NotImage("could not open " + name +
+                              ": it is a symbolic link that leads elsewhere than when the folder "
+                              "was listed; run the build again to take the photo it leads to now");
+  return -1;
+}
+
 }  // namespace
 
 Status SourceFile::Open(const std::string& path, const std::string& name,
                         std::shared_ptr<const SourceFile>* out) {
-  const int descriptor =
-      OpenNoFollow(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  int descriptor =
+      OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
     const int error = errno;
     struct stat link;
-    if (error == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      return Status::NotImage("could not open " + name +
-                              ": it is a symbolic link, which the host does not follow; put the "
-                              "photo itself in the folder");
+    if (error != ELOOP || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      return Status::IoError("open", name, error);
     }
-    return Status::IoError("open", name, error);
+    Status refusal;
+    descriptor = OpenListedLink(path, name, link, &refusal);
+    if (descriptor < 0) return refusal;
   }
   struct stat info;
   if (::fstat(descriptor, &info) != 0) {
@@ -75,7 +110,7 @@ std::string SourceFile::DescriptorPath() const {
 int SourceFile::Reopen() const {
   // The descriptor's entry in /proc opens the very file it holds, with an offset of its own; a
   // duplicate would share the offset, and readers on two threads would move each other's.
-  const int own = OpenNoFollow(DescriptorPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int own = OpenRetrying(DescriptorPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (own >= 0) {
     struct stat info;
     if (::fstat(own, &info) == 0 && info.st_dev == info_.st_dev && info.st_ino == info_.st_ino) {

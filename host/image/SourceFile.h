@@ -1,7 +1,8 @@
-// A photo held open by the host: opened once without blocking and without following a link, and
-// checked to be a regular file on the descriptor itself. Every later read of the photo (its
-// header, its pixels, its metadata, the structural checks) goes through this descriptor, so what
-// was checked is what is read, whatever is renamed or swapped at its path meanwhile. Thread-safe.
+// A photo held open by the host: opened once without blocking and without following a link
+// (but those its folder's listing showed), and checked to be a regular file on the descriptor
+// itself. Every later read of the photo (its header, its pixels, its metadata, the structural
+// checks) goes through this descriptor, so what was checked is what is read, whatever is
+// renamed or swapped at its path meanwhile. Thread-safe.
 #ifndef VITRINE_HOST_IMAGE_SOURCEFILE_H
 #define VITRINE_HOST_IMAGE_SOURCEFILE_H
 
@@ -19,10 +20,12 @@ namespace host::image {
 class SourceFile {
  public:
   // Opens the file at path with O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC: a FIFO or a
-  // device opens at once, and fstat then refuses it, as it refuses a folder. Fails with
-  // kLmErrFileNotFound (nothing at path), kLmErrNotImage (no regular file: a folder, a link, a
-  // FIFO, a device), kLmErrIO (any other failure of the open, named with its reason: "Too many
-  // open files" is a shortage of descriptors, not damage). Messages name the file as name.
+  // device opens at once, and fstat then refuses it, as it refuses a folder. A symbolic link
+  // is followed only when a listing of its folder showed it (base/ListedLinks.h), and only to
+  // the regular file it led to then. Fails with kLmErrFileNotFound (nothing at path),
+  // kLmErrNotImage (no regular file: a folder, another link, a FIFO, a device), kLmErrIO (any
+  // other failure of the open, named with its reason: "Too many open files" is a shortage of
+  // descriptors, not damage). Messages name the file as name.
   static Status Open(const std::string& path, const std::string& name,
                      std::shared_ptr<const SourceFile>* out);
 

@@ -104,6 +104,20 @@ TEST_F(CommandTest, PhotosThatShareAGalleryNameAreNamed) {
       << result.Describe();
 }
 
+// A photo that is a link in the source (a folder of picks linking into an archive) is the
+// user's photo: the gallery shows it, under the link's name.
+TEST_F(CommandTest, APhotoLinkedIntoTheSourceIsInTheGallery) {
+  const fs::path archive = temp.Path() / "archive";
+  fs::create_directories(archive);
+  fs::create_symlink(fixtures::WriteJpeg((archive / "IMG_0001.jpg").string(), 300, 200),
+                     photos / "pick.jpg");
+  const CommandResult result = Run({"build", photos.string(), gallery.string()});
+  ASSERT_EQ(0, result.status) << result.Describe();
+  EXPECT_EQ(std::string::npos, result.err.find("symbolic link")) << result.Describe();
+  EXPECT_EQ(photoList.size() + 1, FileNames(gallery / "thumbnails").size());
+  EXPECT_TRUE(fs::is_regular_file(gallery / "images" / "pick.jpg"));
+}
+
 TEST_F(CommandTest, FontOptionsSayWhereTheyTakeEffect) {
   // A silent run writes no font into the pages, whatever the options; the user is told.
   const CommandResult result = Run({"build", photos.string(), gallery.string(), "--caption-font",

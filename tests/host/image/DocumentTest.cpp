@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "base/FileContents.h"
+#include "base/ListedLinks.h"
 #include "image/Document.h"
 #include "image/JpegQuality.h"
 #include "support/ImageFixtures.h"
@@ -203,6 +204,70 @@ TEST_F(DocumentTest, OnlyRegularFilesOfTheAcceptedFormatsOpen) {
   std::unique_ptr<Document> device;
   Status status = Document::Open("/dev/zero", {}, &device);
   EXPECT_NE(std::string::npos, status.Message().find("it is a device")) << status.Message();
+}
+
+// A link that the listing of its folder showed is the user's: it is followed, to the file it
+// led to then and to nothing else, whatever is put at its name or its end afterwards.
+TEST_F(DocumentTest, AListedLinkLeadsOnlyToTheFileItLedToWhenListed) {
+  const auto list = [](const std::string& link) {
+    struct stat self, target;
+    ASSERT_EQ(0, ::lstat(link.c_str(), &self));
+    ASSERT_EQ(0, ::stat(link.c_str(), &target));
+    RememberListedLink({self.st_dev, self.st_ino}, {target.st_dev, target.st_ino});
+  };
+  const std::string real = fixtures::WriteJpeg(File("real.jpg"), 16, 12);
+  const std::string other = fixtures::WriteJpeg(File("other.jpg"), 24, 8);
+  const std::string link = File("linked.jpg");
+  fs::create_symlink(real, link);
+  list(link);
+  std::unique_ptr<Document> listed = OpenOk(link);
+  ASSERT_NE(nullptr, listed);
+  EXPECT_EQ(16, listed->width());
+
+  const std::string fifo = File("fifo.jpg");
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  enum Change { kLinkRemade, kTargetReplaced, kTargetBecomesAFifo };
+  const struct {
+    Change change;
+    const char* reasonPart;
+  } kCases[] = {
+      {kLinkRemade, "not there when the folder was listed"},
+      {kTargetReplaced, "leads elsewhere than when the folder was listed"},
+      {kTargetBecomesAFifo, "leads elsewhere than when the folder was listed"},
+  };
+  // A link made while the one it replaces still exists: never the same inode.
+  const auto remake = [&](const std::string& target) {
+    fs::create_symlink(target, File("new-link"));
+    fs::rename(File("new-link"), link);
+  };
+  for (const auto& c : kCases) {
+    const std::string target = File("target.jpg");
+    fs::copy_file(real, target, fs::copy_options::overwrite_existing);
+    remake(target);
+    ForgetListedLinks();  // a later link may take the inode of one listed before
+    list(link);
+    ASSERT_NE(nullptr, OpenOk(link)) << c.reasonPart;
+    switch (c.change) {
+      case kLinkRemade:  // the same target, through a link made since
+        remake(target);
+        break;
+      case kTargetReplaced:
+        fs::copy_file(other, File("other-copy.jpg"), fs::copy_options::overwrite_existing);
+        fs::rename(File("other-copy.jpg"), target);
+        break;
+      case kTargetBecomesAFifo:
+        fs::rename(fifo, target);
+        break;
+    }
+    std::unique_ptr<Document> document;
+    const Status status = Document::Open(link, {}, &document);
+    EXPECT_EQ(kLmErrNotImage, status.Code()) << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find("linked.jpg")) << status.Message();
+    EXPECT_NE(std::string::npos, status.Message().find(c.reasonPart)) << status.Message();
+    EXPECT_EQ(nullptr, document);
+    if (c.change == kTargetBecomesAFifo) fs::rename(target, fifo);
+  }
+  ForgetListedLinks();
 }
 
 // With descriptors running short at each step of an open and a save, a failure says so and
