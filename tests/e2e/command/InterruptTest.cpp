@@ -73,10 +73,12 @@ TEST_P(InterruptTest, ACancelledRebuildLeavesNothingThatPassesForUpToDate) {
   // Another quality, cut short once its first image has been written again.
   RunOptions interrupt;
   interrupt.interruptWhen = [&] {
-    // Saves are renamed into place, so a new inode is a finished image.
+    // Saves are renamed into place, so a new inode is a finished image, and a new name is one
+    // written and waiting for its rename: the renames are done on a thread of their own, and
+    // on a busy machine they can all come at the end of the build.
     for (const auto& [name, inode] : Inodes(gallery / "images")) {
       auto it = inodes.find(name);
-      if (it != inodes.end() && it->second != inode) return true;
+      if (it == inodes.end() || it->second != inode) return true;
     }
     return false;
   };
