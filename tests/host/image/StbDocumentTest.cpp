@@ -103,7 +103,9 @@ std::string Exif(bool bigEndian, uint16_t tag, uint16_t type, uint16_t value,
 
 TEST(JpegExifOrientationTest, ReadsTheTagAndGivesOneForAnythingElse) {
   const std::string jfif("JFIF\0\x01\x02\0\0\x01\0\x01\0\0", 14);
-  const std::string xmp = "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>";
+  // An APP1 segment that holds other metadata than EXIF: only its identifier tells them apart.
+  const char otherMetadata[] = "http://ns.example.org/metadata/\0<x:xmpmeta/>";
+  const std::string otherApp1(otherMetadata, sizeof otherMetadata - 1);
   std::vector<uint8_t> cutSegment = JpegStart({{0xE1, Exif(true, 0x0112, 3, 6)}});
   cutSegment.resize(20);
   struct Case {
@@ -113,7 +115,8 @@ TEST(JpegExifOrientationTest, ReadsTheTagAndGivesOneForAnythingElse) {
   } cases[] = {
       {"big-endian 6 after JFIF", JpegStart({{0xE0, jfif}, {0xE1, Exif(true, 0x0112, 3, 6)}}), 6},
       {"little-endian 8", JpegStart({{0xE1, Exif(false, 0x0112, 3, 8)}}), 8},
-      {"XMP's APP1 before EXIF's", JpegStart({{0xE1, xmp}, {0xE1, Exif(true, 0x0112, 3, 3)}}), 3},
+      {"another APP1 before EXIF's",
+       JpegStart({{0xE1, otherApp1}, {0xE1, Exif(true, 0x0112, 3, 3)}}), 3},
       {"no EXIF", JpegStart({{0xE0, jfif}}), 1},
       {"another tag", JpegStart({{0xE1, Exif(true, 0x0110, 3, 6)}}), 1},
       {"not a SHORT", JpegStart({{0xE1, Exif(true, 0x0112, 4, 6)}}), 1},
